@@ -1,0 +1,109 @@
+#include "engine/psd/image_resources.h"
+
+#include <string>
+
+#include "engine/error.h"
+
+namespace engine {
+namespace {
+
+// Resolution info: horizontal resolution as 16.16 fixed point pixels per inch,
+// its display unit, the width unit, then the same three for vertical.
+void readResolution(ByteCursor block, DocumentInfo& info) {
+  if (block.remaining() < 16) return;  // too short to hold both resolutions: ignore, it only feeds pHYs
+  const uint32_t h = block.u32();
+  block.skip(4);
+  const uint32_t v = block.u32();
+  info.resolutionX = h / 65536.0;
+  info.resolutionY = v / 65536.0;
+}
+
+// Version info: u32 version, then one byte that is zero when the merged image
+// is not a real composite (the document was saved without maximum
+// compatibility), then the writer's and reader's names.
+void readVersionInfo(ByteCursor block, DocumentInfo& info) {
+  if (block.remaining() < 5) return;
+  block.skip(4);
+  info.hasRealMergedData = block.u8() != 0;
+}
+
+// Alpha names: one Pascal string per saved extra channel.
+uint16_t countPascalNames(ByteCursor block) {
+  uint16_t n = 0;
+  while (block.remaining() > 0) {
+    const uint8_t length = block.u8();
+    if (length > block.remaining()) break;
+    block.skip(length);
+    ++n;
+  }
+  return n;
+}
+
+// Unicode alpha names: one u32 length (in UTF-16 units) and the text per channel.
+uint16_t countUnicodeNames(ByteCursor block) {
+  uint16_t n = 0;
+  while (block.remaining() >= 4) {
+    const uint64_t units = block.u32();
+    if (units * 2 > block.remaining()) break;
+    block.skip(units * 2);
+    ++n;
+  }
+  return n;
+}
+
+void noteNamedChannels(PsdSections& out, uint16_t count) {
+  if (!out.namedChannels || count > *out.namedChannels) out.namedChannels = count;
+}
+
+}  // namespace
+
+void readImageResources(ByteCursor section, PsdSections& out) {
+  while (section.remaining() > 0) {
+    const uint64_t blockStart = section.fileOffset();
+    const uint8_t* signature = section.bytes(4);
+    // Every block the editor writes is "8BIM"; a few old writers used other
+    // four-letter tags with the same layout.
+    for (int i = 0; i < 4; ++i) {
+      if (signature[i] < 0x20 || signature[i] > 0x7e)
+        throw Error("The document is damaged: the image resource at byte " + std::to_string(blockStart) +
+                    " has no valid signature.");
+    }
+    const uint16_t id = section.u16();
+    const uint8_t nameLength = section.u8();
+    section.skip(nameLength + ((nameLength + 1) % 2));  // the name with its length byte is padded to even
+    const uint32_t dataLength = section.u32();
+    ByteCursor block = section.sub(dataLength, "image resource " + std::to_string(id));
+    if (dataLength % 2 != 0 && section.remaining() > 0) section.skip(1);
+
+    switch (id) {
+      case kIccProfile: {
+        const uint8_t* p = block.bytes(block.remaining());
+        out.iccProfile.assign(p, p + dataLength);
+        out.info.hasIccProfile = dataLength > 0;
+        break;
+      }
+      case kResolutionInfo:
+        readResolution(block, out.info);
+        break;
+      case kVersionInfo:
+        readVersionInfo(block, out.info);
+        break;
+      case kAlphaNames:
+        noteNamedChannels(out, countPascalNames(block));
+        break;
+      case kUnicodeAlphaNames:
+        noteNamedChannels(out, countUnicodeNames(block));
+        break;
+      case kTransparencyIndex:
+        if (block.remaining() >= 2) out.transparencyIndex = block.u16();
+        break;
+      case kIndexedColorCount:
+        if (block.remaining() >= 2) out.paletteSize = block.u16();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace engine

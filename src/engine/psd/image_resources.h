@@ -1,0 +1,25 @@
+#pragma once
+// The image resources section: a list of "8BIM" blocks, each with an id, a
+// padded Pascal name and its data. Only the blocks that change the PNG are
+// kept; the rest are skipped by length.
+#include "engine/io/byte_cursor.h"
+#include "engine/psd/psd_sections.h"
+
+namespace engine {
+
+// Resource ids read by the engine.
+enum ResourceId : uint16_t {
+  kResolutionInfo = 1005,
+  kAlphaNames = 1006,
+  kIccProfile = 1039,
+  kUnicodeAlphaNames = 1045,
+  kIndexedColorCount = 1046,
+  kTransparencyIndex = 1047,
+  kVersionInfo = 1057,
+};
+
+// Reads every block in `section` (the section's contents, after its length
+// field) into `out`.
+void readImageResources(ByteCursor section, PsdSections& out);
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Row sources over a document's merged image data, one per compression:
+//   raw: channel after channel, each `height` rows of packed samples;
+//   RLE: a table of every row's compressed length (u16 in PSD, u32 in PSB,
+//        channel after channel), then each row in PackBits;
+//   ZIP / ZIP with prediction: zlib data of the same planar layout; with
+//        prediction each row is delta-coded (8/16-bit samples; 32-bit samples
+//        are split into byte planes first).
+// Raw and RLE rows are decoded straight from the mapped file and the pages
+// behind the reader are handed back, so memory stays flat however tall the
+// image is. ZIP data is planar in one stream, so each channel gets an
+// inflater of its own, started at its plane by copying the state of one
+// pass that skips through the stream: memory stays a few rows plus 40 KB per
+// channel, at the cost of inflating all but the last plane twice.
+#include <memory>
+#include <vector>
+
+#include "engine/image/row_source.h"
+#include "engine/psd/psd_sections.h"
+
+namespace engine {
+
+class MappedFile;
+
+// A row source yielding `channels` (indices into the document's channels, in
+// the order given) of the merged image. The file must outlive the source.
+// Validates the data layout (sizes, RLE table) before returning; throws Error.
+std::unique_ptr<RowSource> openMergedImage(const MappedFile& file, const PsdSections& sections,
+                                           const std::vector<uint16_t>& channels);
+
+}  // namespace engine
