@@ -1,0 +1,20 @@
+# One interface target carries the compiler settings that every target of the
+# project shares, so flags are changed in exactly one place.
+add_library(tessavane_common INTERFACE)
+target_compile_features(tessavane_common INTERFACE cxx_std_20)
+target_compile_options(tessavane_common INTERFACE
+  -Wall -Wextra -pedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  $<$<BOOL:${TESSAVANE_WERROR}>:-Werror>)
+target_compile_definitions(tessavane_common INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# Sanitizer build: -DTESSAVANE_SANITIZE=ON adds ASan and UBSan everywhere.
+option(TESSAVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(TESSAVANE_SANITIZE)
+  target_compile_options(tessavane_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(tessavane_common INTERFACE -fsanitize=address,undefined)
+endif()

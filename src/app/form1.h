@@ -1,0 +1,41 @@
+#pragma once
+// The main window's logic: runs the start-up sequence and routes each event
+// of the view to the handler that owns it.
+#include "platform/main_view.h"
+#include "platform/services.h"
+#include "shell/app_context.h"
+#include "shell/startup.h"
+
+#include <memory>
+
+namespace app {
+
+class Form1 final : public platform::MainViewEvents {
+ public:
+  explicit Form1(platform::Services& services);
+  ~Form1() override;
+
+  // Form_Load: the start-up sequence; the caller shows the window afterwards.
+  void load();
+
+  shell::AppContext& context() { return context_; }
+
+  void buttonClicked(platform::Control button) override;
+  void optionClicked(platform::Control option) override;
+  void folderTextChanged() override;
+  void mouseMoved(platform::Control control, QPoint position) override;
+  void listKeyDown(int keyCode) override;
+  void listDoubleClicked() override;
+  void listMousePressed() override;
+  void listMouseReleased() override;
+  void listItemClicked() override;
+  bool listDragOver(bool offersFileList) override;
+  void listDropped(const QStringList& paths) override;
+  void windowClosing() override;
+
+ private:
+  shell::AppContext context_;
+  shell::StartupHooks hooks_;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// Tessavane: batch conversion of Photoshop documents to PNG files.
+#include "app/form1.h"
+#include "platform/posix/ini_settings_backend.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/system_clock.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_main_window.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tessavane"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessavane/icon.png")));
+
+  platform::QtMainWindow window;
+  platform::QtDialogs dialogs(&window);
+  platform::IniSettingsBackend settings;
+  platform::PosixFileSystem fileSystem;
+  platform::QtDesktop desktop;
+  platform::SystemClock clock;
+  platform::SeededRandom random;
+  platform::QtEventPump pump;
+
+  platform::Services services;
+  services.view = &window;
+  services.dialogs = &dialogs;
+  services.settings = &settings;
+  services.fileSystem = &fileSystem;
+  services.desktop = &desktop;
+  services.clock = &clock;
+  services.random = &random;
+  services.pump = &pump;
+
+  app::Form1 form(services);
+  form.load();
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Modal boxes and the file and folder dialogs, each owned by the main window.
+#include <QString>
+
+namespace platform {
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Exclamation };
+enum class MessageResult { Ok, Yes, No };
+
+// What the open-file dialog is asked to show (the properties set before it is
+// shown).
+struct OpenFileRequest {
+  QString title;
+  QString filter;  // "Label (*.ext)|*.ext|"
+  int flags = 0;
+  int maxFileSize = 30000;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  virtual MessageResult messageBox(const QString& text, MessageButtons buttons,
+                                   MessageIcon icon, const QString& caption) = 0;
+
+  // A text-input box; the empty text when the user cancelled.
+  virtual QString inputBox(const QString& prompt, const QString& caption,
+                           const QString& defaultAnswer) = 0;
+
+  // The open-file dialog. Result: "" on cancel; one full path; or, for several
+  // files, the folder and then each name, separated by NUL characters. A
+  // result longer than maxFileSize raises Failure kBufferTooSmall.
+  virtual QString showOpen(const OpenFileRequest& request) = 0;
+
+  // The folder browser: the chosen folder's path without a trailing separator
+  // (a root keeps its own), or the empty text when the user cancelled. The
+  // dialog opens at startFolder when that folder exists.
+  virtual QString browseForFolder(const QString& title, const QString& startFolder) = 0;
+};
+
+}  // namespace platform

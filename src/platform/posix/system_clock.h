@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/clock.h"
+
+#include <random>
+
+namespace platform {
+
+class SystemClock final : public Clock {
+ public:
+  double secondsSinceMidnight() override;
+};
+
+// A seedable generator: the same seed gives the same numbers.
+class SeededRandom final : public Random {
+ public:
+  void seed(double seed) override;
+  double next() override;
+
+ private:
+  std::mt19937_64 engine_{std::random_device{}()};
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "shell/output_options.h"
+
+#include "fsutil/folder_picker.h"
+#include "fsutil/path_text.h"
+#include "shell/locations.h"
+
+namespace shell {
+
+using platform::Control;
+
+void OptionClick(AppContext& context) {
+  platform::MainView& view = context.view();
+  context.settings.save(QStringLiteral("Option1"),
+                        booleanText(view.isOptionSelected(Control::Option1)));
+  context.settings.save(QStringLiteral("Option2"),
+                        booleanText(view.isOptionSelected(Control::Option2)));
+  view.setFrame1Enabled(view.isOptionSelected(Control::Option1));
+}
+
+void FolderTextChange(AppContext& context) {
+  context.settings.save(QStringLiteral("Folder"), context.view().folderText());
+}
+
+void BrowseOutputFolderClick(AppContext& context) {
+  Trap trap = context.trap(location::kBrowseOutput);
+  const QString sep = platform::separatorText(context.pathStyle());
+  QString folder;
+  trap.assign(100, folder, [&] {
+    return fsutil::BrowseForFolder(context.dialogs(), QStringLiteral("Select Folder"), QString());
+  });
+  if (trap.when(102, [&] { return folder.isEmpty(); })) return;
+  trap.run(104, [&] {
+    context.view().setFolderText(fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
+  });
+  trap.run(106, [&] {
+    context.settings.save(QStringLiteral("Folder"),
+                          fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
+  });
+}
+
+}  // namespace shell
