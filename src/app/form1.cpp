@@ -1,12 +1,19 @@
 #include "app/form1.h"
 
+#include "filelist/add_by_dialog.h"
+#include "filelist/add_folder.h"
+#include "filelist/drop.h"
+#include "samples/sample_files.h"
+#include "shell/help_pointer.h"
 #include "shell/output_options.h"
 
 namespace app {
 
 using platform::Control;
 
-Form1::Form1(platform::Services& services) : context_(services) {
+Form1::Form1(platform::Services& services)
+    : context_(services), listEditing_(context_), conversionRun_(context_) {
+  hooks_.recordSampleFiles = [this] { samples::RecordSampleFiles(context_); };
   services.view->setEventSink(this);
 }
 
@@ -18,8 +25,26 @@ void Form1::load() { shell::FormLoad(context_, hooks_); }
 
 void Form1::buttonClicked(Control button) {
   switch (button) {
+    case Control::PushButton1:
+      filelist::AddFilesByDialogClick(context_);
+      break;
     case Control::PushButton4:
       shell::BrowseOutputFolderClick(context_);
+      break;
+    case Control::PushButton5:
+      listEditing_.clearClick();
+      break;
+    case Control::PushButton6:
+      filelist::AddFolderClick(context_);
+      break;
+    case Control::PushButton7:
+      conversionRun_.startClick();
+      break;
+    case Control::PushButton9:
+      samples::LoadSampleFilesClick(context_);
+      break;
+    case Control::PushButton16:
+      shell::HelpClick(context_);
       break;
     default:
       break;
@@ -30,14 +55,25 @@ void Form1::optionClicked(Control) { shell::OptionClick(context_); }
 
 void Form1::folderTextChanged() { shell::FolderTextChange(context_); }
 
-void Form1::mouseMoved(Control, QPoint) {}
-void Form1::listKeyDown(int) {}
-void Form1::listDoubleClicked() {}
-void Form1::listMousePressed() {}
-void Form1::listMouseReleased() {}
-void Form1::listItemClicked() {}
-bool Form1::listDragOver(bool offersFileList) { return offersFileList; }
-void Form1::listDropped(const QStringList&) {}
-void Form1::windowClosing() {}
+void Form1::mouseMoved(Control control, QPoint position) {
+  if (control == Control::ListView1) {
+    listEditing_.mouseMoved(position);
+  } else {
+    shell::PointerMoved(context_, control);
+  }
+}
+
+void Form1::listKeyDown(int keyCode) { listEditing_.keyDown(keyCode); }
+void Form1::listDoubleClicked() { listEditing_.doubleClicked(); }
+void Form1::listMousePressed() { listEditing_.mousePressed(); }
+void Form1::listMouseReleased() { listEditing_.mouseReleased(); }
+void Form1::listItemClicked() { listEditing_.itemClicked(); }
+bool Form1::listDragOver(bool offersFileList) { return filelist::AcceptsDrag(offersFileList); }
+void Form1::listDropped(const QStringList& paths) { filelist::DropPaths(context_, paths); }
+
+void Form1::windowClosing() {
+  conversionRun_.abandon();
+  if (onClose_) onClose_();
+}
 
 }  // namespace app

@@ -1,12 +1,14 @@
 #pragma once
 // The main window's logic: runs the start-up sequence and routes each event
 // of the view to the handler that owns it.
+#include "convert/conversion_run.h"
+#include "filelist/list_editing.h"
 #include "platform/main_view.h"
 #include "platform/services.h"
 #include "shell/app_context.h"
 #include "shell/startup.h"
 
-#include <memory>
+#include <functional>
 
 namespace app {
 
@@ -18,7 +20,12 @@ class Form1 final : public platform::MainViewEvents {
   // Form_Load: the start-up sequence; the caller shows the window afterwards.
   void load();
 
+  // What closing the window does after the run has let go of the outside
+  // world; the application ends the program here.
+  void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+
   shell::AppContext& context() { return context_; }
+  convert::ConversionRun& conversionRun() { return conversionRun_; }
 
   void buttonClicked(platform::Control button) override;
   void optionClicked(platform::Control option) override;
@@ -36,6 +43,9 @@ class Form1 final : public platform::MainViewEvents {
  private:
   shell::AppContext context_;
   shell::StartupHooks hooks_;
+  filelist::ListEditing listEditing_;
+  convert::ConversionRun conversionRun_;
+  std::function<void()> onClose_;
 };
 
 }  // namespace app

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessavane"));
@@ -35,6 +38,13 @@ int main(int argc, char** argv) {
   services.pump = &pump;
 
   app::Form1 form(services);
+  // Closing the window ends the program at once, also in the middle of a
+  // long operation that is letting events through: every setting is already
+  // on disk, so nothing is lost by not unwinding.
+  form.setOnClose([] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  });
   form.load();
   window.show();
   return QApplication::exec();

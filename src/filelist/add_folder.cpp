@@ -1,0 +1,7 @@
+#include "filelist/add_folder.h"
+
+namespace filelist {
+
+void AddFolderClick(shell::AppContext&) {}
+
+}  // namespace filelist
