@@ -1,0 +1,101 @@
+#include "engine/png/png_writer.h"
+
+#include <new>
+#include <thread>
+
+#include "engine/png/adam7.h"
+#include "engine/png/idat_stream.h"
+
+namespace engine {
+
+namespace {
+
+unsigned resolveThreads(int threads) {
+  if (threads > 0) return static_cast<unsigned>(threads);
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : hardware;
+}
+
+// Filtering pays for 8- and 16-bit samples; palette indices and packed
+// sub-byte samples compress better as they are.
+bool wantsAdaptiveFilter(const PngImageSpec& spec) {
+  return spec.colorType != PngColorType::Palette && spec.bitDepth >= 8;
+}
+
+}  // namespace
+
+PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads) : chunks_(out), spec_(spec) {
+  checkPngSpec(spec_);
+  rowBytes_ = pngRowBytes(spec_.width, spec_);
+  if (spec_.interlaced) {
+    const uint64_t total = uint64_t{rowBytes_} * spec_.height;  // cannot overflow: both below 2^34
+    try {
+      wholeImage_.reserve(static_cast<size_t>(total));
+    } catch (const std::bad_alloc&) {
+      throw PngError("Cannot write the PNG image: an interlaced image of " + std::to_string(spec_.width) + " x " +
+                     std::to_string(spec_.height) + " pixels needs more memory than is available.");
+    }
+  }
+  idat_ = std::make_unique<IdatStream>(chunks_, resolveThreads(threads), pngFilterDistance(spec_),
+                                       wantsAdaptiveFilter(spec_));
+  failed_ = true;  // until the header is out
+  writePngHeader(chunks_, spec_);
+  if (!spec_.interlaced) idat_->beginPass(rowBytes_);
+  failed_ = false;
+}
+
+PngWriter::~PngWriter() = default;
+
+void PngWriter::ensureUsable() const {
+  if (failed_) throw PngError("Cannot write the PNG image: writing failed earlier.");
+  if (finished_) throw PngError("Cannot write the PNG image: it is already finished.");
+}
+
+void PngWriter::writeRows(const uint8_t* rows, uint32_t count) {
+  ensureUsable();
+  if (count > spec_.height - rowsWritten_) {
+    failed_ = true;
+    throw PngError("Cannot write the PNG image: more rows were given than its height of " +
+                   std::to_string(spec_.height) + ".");
+  }
+  failed_ = true;
+  if (spec_.interlaced)
+    wholeImage_.insert(wholeImage_.end(), rows, rows + size_t{count} * rowBytes_);
+  else
+    idat_->addRows(rows, count);
+  rowsWritten_ += count;
+  failed_ = false;
+}
+
+void PngWriter::writeInterlaced() {
+  const unsigned bits = pngBitsPerPixel(spec_);
+  for (int p = 0; p < 7; ++p) {
+    const Adam7Pass pass = adam7Pass(p, spec_.width, spec_.height);
+    if (pass.width == 0 || pass.height == 0) continue;  // empty passes have no rows, not even filter bytes
+    std::vector<uint8_t> row(pngRowBytes(pass.width, spec_));
+    idat_->beginPass(row.size());
+    for (uint32_t y = 0; y < pass.height; ++y) {
+      const size_t sourceRow = size_t{pass.startY} + size_t{y} * pass.stepY;
+      extractAdam7Row(wholeImage_.data() + sourceRow * rowBytes_, bits, pass, row.data());
+      idat_->addRows(row.data(), 1);
+    }
+  }
+  std::vector<uint8_t>().swap(wholeImage_);
+}
+
+void PngWriter::finish() {
+  ensureUsable();
+  if (rowsWritten_ != spec_.height) {
+    failed_ = true;
+    throw PngError("Cannot write the PNG image: only " + std::to_string(rowsWritten_) + " of its " +
+                   std::to_string(spec_.height) + " rows were written.");
+  }
+  failed_ = true;
+  if (spec_.interlaced) writeInterlaced();
+  idat_->finish();
+  chunks_.chunk("IEND", std::span<const uint8_t>());
+  failed_ = false;
+  finished_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Writes a PNG image from rows of pixels, top to bottom.
+//
+// Usage: describe the image in a PngImageSpec, construct a PngWriter on a
+// sink (the signature and header chunks are written at once), hand it the
+// rows in PNG layout through writeRows() in as many calls as convenient, then
+// call finish(). Rows are filtered and deflated in strips on `threads` worker
+// threads while later rows are still being produced; the file is the same for
+// every thread count.
+//
+// Memory: without interlacing, a few strips of about 1 MiB per thread,
+// whatever the height. With Adam7 interlacing (spec.interlaced) every pass
+// needs rows from the whole image, so the writer keeps the whole image in
+// memory until finish(); that is why interlacing is not the default.
+//
+// Errors: the constructor throws PngError for a spec PNG cannot express;
+// writeRows() for more rows than the height; finish() if rows are missing.
+// Exceptions of the sink pass through unchanged. After any exception the
+// writer is failed: further calls throw PngError, and the sink holds a
+// partial file that the caller must discard.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/png/byte_sink.h"
+#include "engine/png/png_chunks.h"
+#include "engine/png/png_error.h"
+#include "engine/png/png_layout.h"
+
+namespace engine {
+
+class IdatStream;
+
+class PngWriter {
+ public:
+  PngWriter(ByteSink& out, const PngImageSpec& spec, int threads = 0 /*0 = hardware*/);
+  ~PngWriter();
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  // Bytes of one row in PNG layout: samples big-endian at 16 bits, sub-byte
+  // samples packed most significant bits first, no filter byte.
+  size_t rowBytes() const { return rowBytes_; }
+  uint32_t rowsWritten() const { return rowsWritten_; }
+
+  // `count` rows, each rowBytes() long, continuing from the last call.
+  void writeRows(const uint8_t* rows, uint32_t count);
+  // Writes the rest of the image data and IEND.
+  void finish();
+
+ private:
+  void ensureUsable() const;
+  void writeInterlaced();
+
+  PngChunkWriter chunks_;
+  PngImageSpec spec_;
+  size_t rowBytes_ = 0;
+  uint32_t rowsWritten_ = 0;
+  std::vector<uint8_t> wholeImage_;  // interlaced only
+  std::unique_ptr<IdatStream> idat_;
+  bool failed_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Compresses one strip of rows - filtered, then deflated - so that strips
+// compressed independently, on any thread, join into one zlib stream.
+//
+// Each strip is a raw deflate stream that ends in a sync flush: an empty,
+// non-final stored block that leaves the output byte-aligned. Streams ending
+// that way can be concatenated, and the whole is closed by one empty final
+// block and the Adler-32 of all filtered bytes (combined from each strip's).
+// A strip starts with the last 32 KiB of filtered bytes before it as preset
+// dictionary, so it can refer back across the seam exactly as one long
+// stream would; a decoder needs nothing special, since those bytes are in
+// its window anyway.
+//
+// The output of a strip depends only on its rows, the row above it and the
+// dictionary, never on which thread or in which order it ran: the PNG file is
+// the same for any number of threads.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// zlib keeps a window of 32 KiB: more dictionary would never be used.
+constexpr size_t kDeflateWindow = 32768;
+
+struct StripJob {
+  std::vector<uint8_t> rows;         // rowCount rows of rowBytes, unfiltered
+  size_t rowBytes = 0;
+  uint32_t rowCount = 0;
+  std::vector<uint8_t> previousRow;  // the row above the first row; empty at the start of a pass
+  std::vector<uint8_t> dictionary;   // up to kDeflateWindow filtered bytes that precede the strip
+  unsigned filterDistance = 1;
+  bool adaptiveFilter = true;
+};
+
+struct DeflatedStrip {
+  std::vector<uint8_t> bytes;  // raw deflate data, byte-aligned, not final
+  uint32_t adler = 1;          // Adler-32 of the strip's filtered bytes alone
+  uint64_t filteredSize = 0;   // how many filtered bytes that covers
+};
+
+// Filters and deflates a strip. Throws PngError if zlib fails (out of memory).
+DeflatedStrip deflateStrip(const StripJob& job);
+
+// The dictionary for the strip after `job`: the last kDeflateWindow bytes of
+// job.dictionary followed by the job's filtered rows. Filters only the rows
+// it needs, with the same filter choices deflateStrip makes.
+std::vector<uint8_t> dictionaryAfter(const StripJob& job);
+
+// The bytes that end a stream made of strips: an empty final block (fixed
+// Huffman codes) and the big-endian Adler-32.
+std::vector<uint8_t> deflateStreamTrailer(uint32_t adler);
+
+// The two-byte zlib header for a 32 KiB window.
+std::vector<uint8_t> zlibStreamHeader();
+
+// zlib's adler32_combine, wrapped so callers need not include zlib.
+uint32_t combineAdler(uint32_t first, uint32_t second, uint64_t secondLength);
+
+}  // namespace engine
