@@ -4,7 +4,12 @@
 
 #include <vector>
 
+#include <cmath>
+
+#include "engine/color/row_converter.h"
 #include "engine/corpus_manifest.h"
+#include "engine/document.h"
+#include "engine/temp_folder.h"
 #include "engine/error.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_image.h"
@@ -70,6 +75,82 @@ TEST_P(CorpusDocument, ReadsHeaderSectionsAndMergedImage) {
   const std::string real = !info.hasRealMergedData ? "unknown" : *info.hasRealMergedData ? "yes" : "no";
   EXPECT_EQ(real, m.realMerged);
   EXPECT_EQ(mergedHash(file, s), m.mergedSha256);
+}
+
+// What the PNG rows must hold for a gray, RGB or indexed document: the
+// merged samples, interleaved, with the white matte removed where there is
+// transparency (rounded to nearest).
+std::vector<uint8_t> expectedPngRow(const std::vector<uint8_t>& planar, const engine::RowFormat& f,
+                                    unsigned colors, bool alpha) {
+  const unsigned bytes = f.depth / 8;
+  const double max = bytes == 1 ? 255.0 : 65535.0;
+  const size_t plane = f.channelRowBytes();
+  auto sample = [&](unsigned c, uint32_t x) {
+    const uint8_t* p = planar.data() + c * plane + x * bytes;
+    return bytes == 1 ? double(p[0]) : double(p[0] << 8 | p[1]);
+  };
+  std::vector<uint8_t> out;
+  for (uint32_t x = 0; x < f.width; ++x) {
+    const double a = alpha ? sample(colors, x) : max;
+    for (unsigned c = 0; c <= colors; ++c) {
+      if (c == colors && !alpha) break;
+      double v = sample(c, x);
+      if (c < colors && a < max) {
+        v = a == 0 ? 0 : std::lround((v * max - (max - a) * max) / a);
+        v = std::clamp(v, 0.0, max);
+      }
+      const auto iv = static_cast<uint32_t>(v);
+      if (bytes == 2) out.push_back(static_cast<uint8_t>(iv >> 8));
+      out.push_back(static_cast<uint8_t>(iv));
+    }
+  }
+  return out;
+}
+
+bool keepsStoredSamples(const ManifestRow& m) {
+  return m.known && m.realMerged != "no" && (m.depth == 8 || m.depth == 16) &&
+         (m.mode == 1 || m.mode == 2 || m.mode == 3);
+}
+
+// For gray, RGB and indexed documents the PNG rows are the merged image
+// itself (unblended); every other document must convert or, without a real
+// composite, refuse with the re-save advice.
+TEST_P(CorpusDocument, ConvertsToPng) {
+  const ManifestRow& m = GetParam();
+  const std::string path = corpusDir() + "/files/" + m.file;
+  if (!m.known) return;  // covered above
+  if (keepsStoredSamples(m)) {
+    engine::MappedFile file(path);
+    const auto s = engine::readPsdSections(file);
+    engine::RowConverter converter(s, file);
+    const unsigned colors = m.mode == 3 ? 3 : 1;
+    std::vector<uint16_t> channels;
+    for (uint16_t c = 0; c < colors; ++c) channels.push_back(c);
+    if (s.info.hasMergedTransparency) channels.push_back(colors);
+    ASSERT_EQ(converter.sourceChannels(), channels);
+    auto rows = engine::openMergedImage(file, s, channels);
+    std::vector<uint8_t> planar(rows->format().rowBytes());
+    std::vector<uint8_t> png(engine::pngRowBytes(s.info.width, converter.spec()));
+    for (uint32_t y = 0; y < s.info.height; ++y) {
+      rows->readRow(planar.data());
+      converter.convert(planar.data(), png.data());
+      ASSERT_EQ(png, expectedPngRow(planar, rows->format(), colors, s.info.hasMergedTransparency)) << "row " << y;
+    }
+  }
+  TempFolder out;
+  auto doc = engine::Document::open(path);
+  if (m.realMerged == "no") {
+    try {
+      doc->saveAsPng(out.file("out.png"));
+      FAIL() << "a document without a real composite was converted";
+    } catch (const engine::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("maximum compatibility"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(out.entries().empty());
+    return;
+  }
+  doc->saveAsPng(out.file("out.png"));
+  EXPECT_EQ(out.entries(), std::vector<std::string>{"out.png"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusDocument, ::testing::ValuesIn(readManifest()),

@@ -1,0 +1,266 @@
+#include "engine/color/row_converter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/color/cms_transform.h"
+#include "engine/color/srgb_curve.h"
+#include "engine/color/unblend.h"
+#include "engine/error.h"
+#include "engine/io/mapped_file.h"
+
+namespace engine {
+namespace {
+
+template <typename T>
+T readSample(const uint8_t* p) {
+  if constexpr (sizeof(T) == 1) {
+    return *p;
+  } else {
+    return static_cast<T>(p[0] << 8 | p[1]);
+  }
+}
+
+float readFloat(const uint8_t* p) {
+  const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+template <typename T>
+uint8_t* writeSample(uint8_t* out, T v) {
+  if constexpr (sizeof(T) == 1) {
+    *out++ = v;
+  } else {
+    *out++ = static_cast<uint8_t>(v >> 8);
+    *out++ = static_cast<uint8_t>(v);
+  }
+  return out;
+}
+
+// Pixels per metre from pixels per inch, or 0 when unknown or absurd.
+uint32_t pixelsPerMeter(double ppi) {
+  const double ppm = ppi / 0.0254;
+  if (!(ppm >= 1.0) || ppm > 1e8) return 0;
+  return static_cast<uint32_t>(std::lround(ppm));
+}
+
+}  // namespace
+
+RowConverter::RowConverter(const PsdSections& s, const MappedFile& file) { setUpSpec(s, file); }
+
+RowConverter::~RowConverter() = default;
+
+void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
+  const DocumentInfo& info = s.info;
+  const uint16_t depth = info.depth;
+  const uint32_t max = depth == 16 ? 65535u : 255u;
+  spec_.width = info.width;
+  spec_.height = info.height;
+  spec_.bitDepth = depth == 8 ? 8 : depth == 1 ? 1 : 16;
+  spec_.pixelsPerMeterX = pixelsPerMeter(info.resolutionX);
+  spec_.pixelsPerMeterY = pixelsPerMeter(info.resolutionY);
+  if (spec_.pixelsPerMeterX == 0 || spec_.pixelsPerMeterY == 0) spec_.pixelsPerMeterX = spec_.pixelsPerMeterY = 0;
+  alpha_ = info.hasMergedTransparency;
+
+  switch (info.mode) {
+    case ColorMode::Bitmap:
+      kind_ = Kind::Bitmap;
+      colorIn_ = colorOut_ = 1;
+      alpha_ = false;
+      break;
+    case ColorMode::Grayscale:
+    case ColorMode::Duotone:
+      colorIn_ = colorOut_ = 1;
+      break;
+    case ColorMode::Indexed: {
+      colorIn_ = colorOut_ = 1;
+      alpha_ = false;
+      const unsigned entries = s.paletteSize && *s.paletteSize >= 1 && *s.paletteSize <= 256 ? *s.paletteSize : 256;
+      const uint8_t* palette = file.data() + s.colorModeData.offset;  // 768 bytes: all reds, greens, blues
+      for (unsigned i = 0; i < entries; ++i) {
+        for (unsigned c = 0; c < 3; ++c) spec_.palette.push_back(palette[c * 256 + i]);
+      }
+      if (s.transparencyIndex && *s.transparencyIndex < entries) {
+        spec_.transparency.assign(*s.transparencyIndex + 1u, 255);
+        spec_.transparency.back() = 0;
+      }
+      break;
+    }
+    case ColorMode::Rgb:
+      colorIn_ = colorOut_ = 3;
+      break;
+    case ColorMode::Cmyk:
+      kind_ = Kind::Cmyk;
+      colorIn_ = 4;
+      colorOut_ = 3;
+      transform_ = CmsTransform::create(CmsTransform::Source::Cmyk, s.iccProfile, depth / 8);
+      if (!transform_ && !s.iccProfile.empty())
+        warnings_.push_back("The embedded CMYK profile cannot be used; colours were converted without it.");
+      spec_.srgb = true;
+      break;
+    case ColorMode::Lab:
+      kind_ = Kind::Lab;
+      colorIn_ = 3;
+      colorOut_ = 3;
+      transform_ = CmsTransform::create(CmsTransform::Source::Lab, {}, depth / 8);
+      if (!transform_) throw Error("The colour engine could not set up the Lab to sRGB conversion.");
+      spec_.srgb = true;
+      break;
+    case ColorMode::Multichannel:
+      colorIn_ = info.channels >= 3 ? 3 : info.channels;
+      colorOut_ = colorIn_ == 1 ? 1 : 3;
+      alpha_ = false;
+      break;
+  }
+  if (depth == 32) kind_ = Kind::Float;
+
+  for (uint16_t c = 0; c < colorIn_; ++c) sourceChannels_.push_back(c);
+  if (alpha_) sourceChannels_.push_back(info.colorChannels);
+  source_ = {info.width, info.height, depth, static_cast<uint16_t>(sourceChannels_.size())};
+
+  // White, per stored channel, for unblending.
+  matte_.assign(colorIn_, max);
+  if (info.mode == ColorMode::Lab) matte_[1] = matte_[2] = depth == 16 ? 32768u : 128u;
+
+  const bool gray = colorOut_ == 1;
+  if (info.mode == ColorMode::Bitmap) {
+    spec_.colorType = PngColorType::Gray;
+  } else if (info.mode == ColorMode::Indexed) {
+    spec_.colorType = PngColorType::Palette;
+  } else {
+    spec_.colorType = gray ? (alpha_ ? PngColorType::GrayAlpha : PngColorType::Gray)
+                           : (alpha_ ? PngColorType::Rgba : PngColorType::Rgb);
+  }
+
+  // Colour spaces: gray, RGB and indexed images keep the document's own,
+  // by embedding its profile.
+  const bool keepsOwnSpace = info.mode == ColorMode::Grayscale || info.mode == ColorMode::Rgb ||
+                             info.mode == ColorMode::Indexed;
+  if (kind_ == Kind::Float) {
+    if (info.mode == ColorMode::Rgb) transform_ = CmsTransform::create(CmsTransform::Source::Rgb, s.iccProfile, 4);
+    spec_.srgb = true;
+  } else if (keepsOwnSpace && !s.iccProfile.empty()) {
+    const bool fits = gray ? profileIsGray(s.iccProfile) : profileIsRgb(s.iccProfile);
+    if (fits) {
+      spec_.iccProfile = s.iccProfile;
+    } else {
+      warnings_.push_back("The embedded colour profile is damaged or does not fit the image; it was left out.");
+    }
+  }
+
+  const size_t pixels = info.width;
+  const size_t sample = depth == 32 ? 4 : depth == 16 ? 2 : 1;
+  colors_.resize(pixels * colorIn_ * sample);
+  alphas_.resize(pixels * sample);
+  converted_.resize(pixels * 3 * (depth == 8 ? 1 : 2));
+}
+
+template <typename T>
+void RowConverter::gather(const uint8_t* sourceRow) {
+  const size_t plane = source_.channelRowBytes();
+  const uint32_t width = source_.width;
+  T* colors = reinterpret_cast<T*>(colors_.data());
+  for (unsigned c = 0; c < colorIn_; ++c) {
+    const uint8_t* p = sourceRow + c * plane;
+    for (uint32_t x = 0; x < width; ++x) colors[size_t{x} * colorIn_ + c] = readSample<T>(p + x * sizeof(T));
+  }
+  if (alpha_) {
+    T* alphas = reinterpret_cast<T*>(alphas_.data());
+    const uint8_t* p = sourceRow + colorIn_ * plane;
+    for (uint32_t x = 0; x < width; ++x) alphas[x] = readSample<T>(p + x * sizeof(T));
+  }
+}
+
+template <typename T>
+void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
+  gather<T>(sourceRow);
+  const uint32_t width = source_.width;
+  T* colors = reinterpret_cast<T*>(colors_.data());
+  const T* alphas = reinterpret_cast<const T*>(alphas_.data());
+  if (alpha_) unblend(colors, alphas, width, colorIn_, matte_.data());
+
+  const T* out = colors;
+  constexpr uint32_t kMax = sizeof(T) == 1 ? 255 : 65535;
+  if (kind_ == Kind::Cmyk || kind_ == Kind::Lab || colorIn_ != colorOut_) {
+    T* rgb = reinterpret_cast<T*>(converted_.data());
+    if (transform_) {
+      transform_->apply(colors, rgb, width);
+    } else if (kind_ == Kind::Cmyk) {
+      // Stored values are 1 - ink: light left by each ink times the black's.
+      for (uint32_t x = 0; x < width; ++x) {
+        const T* px = colors + size_t{x} * 4;
+        for (unsigned c = 0; c < 3; ++c)
+          rgb[size_t{x} * 3 + c] = static_cast<T>((uint64_t{px[c]} * px[3] + kMax / 2) / kMax);
+      }
+    } else {
+      // Two-ink multichannel: the missing third ink leaves blue at white.
+      for (uint32_t x = 0; x < width; ++x) {
+        rgb[size_t{x} * 3] = colors[size_t{x} * 2];
+        rgb[size_t{x} * 3 + 1] = colors[size_t{x} * 2 + 1];
+        rgb[size_t{x} * 3 + 2] = static_cast<T>(kMax);
+      }
+    }
+    out = rgb;
+  }
+
+  uint8_t* o = pngRow;
+  for (uint32_t x = 0; x < width; ++x) {
+    for (unsigned c = 0; c < colorOut_; ++c) o = writeSample<T>(o, out[size_t{x} * colorOut_ + c]);
+    if (alpha_) o = writeSample<T>(o, alphas[x]);
+  }
+}
+
+void RowConverter::convertFloat(const uint8_t* sourceRow, uint8_t* pngRow) {
+  const size_t plane = source_.channelRowBytes();
+  const uint32_t width = source_.width;
+  float* colors = reinterpret_cast<float*>(colors_.data());
+  float* alphas = reinterpret_cast<float*>(alphas_.data());
+  for (unsigned c = 0; c < colorIn_; ++c) {
+    for (uint32_t x = 0; x < width; ++x) colors[size_t{x} * colorIn_ + c] = readFloat(sourceRow + c * plane + x * 4);
+  }
+  if (alpha_) {
+    for (uint32_t x = 0; x < width; ++x) alphas[x] = readFloat(sourceRow + colorIn_ * plane + x * 4);
+    unblend(colors, alphas, width, colorIn_);
+  }
+  uint16_t* rgb = reinterpret_cast<uint16_t*>(converted_.data());
+  if (transform_) {
+    // The profile's transform clips; keep NaN and negative values out of it.
+    for (size_t i = 0; i < size_t{width} * colorIn_; ++i) {
+      if (!(colors[i] > 0.0f)) colors[i] = 0.0f;
+      if (colors[i] > 1.0f) colors[i] = 1.0f;
+    }
+    transform_->apply(colors, rgb, width);
+  } else {
+    for (size_t i = 0; i < size_t{width} * colorIn_; ++i) rgb[i] = linearToSrgb16(colors[i]);
+  }
+  uint8_t* o = pngRow;
+  for (uint32_t x = 0; x < width; ++x) {
+    for (unsigned c = 0; c < colorOut_; ++c) o = writeSample<uint16_t>(o, rgb[size_t{x} * colorOut_ + c]);
+    if (alpha_) o = writeSample<uint16_t>(o, unitTo16(alphas[x]));
+  }
+}
+
+void RowConverter::convert(const uint8_t* sourceRow, uint8_t* pngRow) {
+  switch (kind_) {
+    case Kind::Bitmap: {
+      const size_t bytes = source_.channelRowBytes();
+      for (size_t i = 0; i < bytes; ++i) pngRow[i] = static_cast<uint8_t>(~sourceRow[i]);
+      const unsigned spare = static_cast<unsigned>(bytes * 8 - source_.width);
+      if (spare > 0) pngRow[bytes - 1] &= static_cast<uint8_t>(0xff << spare);
+      return;
+    }
+    case Kind::Float:
+      convertFloat(sourceRow, pngRow);
+      return;
+    default:
+      if (source_.depth == 16) {
+        convertInteger<uint16_t>(sourceRow, pngRow);
+      } else {
+        convertInteger<uint8_t>(sourceRow, pngRow);
+      }
+  }
+}
+
+}  // namespace engine

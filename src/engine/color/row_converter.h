@@ -1,0 +1,84 @@
+#pragma once
+// Turns rows of a document's merged image (as a RowSource yields them) into
+// rows of the PNG that shows what the editor shows.
+//
+// Per colour mode:
+//   Bitmap        1-bit gray; the document stores 1 = black, PNG 0 = black.
+//   Grayscale     gray (+ alpha), its ICC profile kept.
+//   Duotone       its grayscale channel, without the inks: the document keeps
+//                 the tone as gray, and PNG has no way to carry the ink curves.
+//   Indexed       palette PNG; the transparency index becomes tRNS.
+//   RGB           RGB (+ alpha), its ICC profile kept.
+//   CMYK          sRGB through LittleCMS from the embedded profile. Without
+//                 one there is no way to know the press the numbers were
+//                 made for, and LittleCMS ships no CMYK profile, so a plain
+//                 device conversion is used (R = (1 - C)(1 - K), ...): pure
+//                 inks and neutrals stay what they look like.
+//   Lab           sRGB through LittleCMS from Lab D50.
+//   Multichannel  each channel is an ink whose stored value is the paper's
+//                 lightness under it (as in CMYK); the first three render as
+//                 cyan, magenta and yellow inks, i.e. their values become red,
+//                 green and blue; two channels leave blue at white; one
+//                 channel renders as gray; further channels (spot inks) are
+//                 not shown.
+// Depths: 8 and 16 bits stay as they are; 32-bit samples are linear light
+// and become 16-bit sRGB-encoded (through the embedded RGB profile when there
+// is a usable one, else taken as linear sRGB). Where the merged image has
+// transparency its colours are unblended from white (unblend.h) before any
+// conversion. Extra alpha and spot channels are never read.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image/row_source.h"
+#include "engine/png/png_layout.h"
+#include "engine/psd/psd_sections.h"
+
+namespace engine {
+
+class CmsTransform;
+class MappedFile;
+
+class RowConverter {
+ public:
+  // `file` provides the palette of indexed documents.
+  RowConverter(const PsdSections& sections, const MappedFile& file);
+  ~RowConverter();
+  RowConverter(const RowConverter&) = delete;
+  RowConverter& operator=(const RowConverter&) = delete;
+
+  // The channels of the merged image to read, in the order convert() wants them.
+  const std::vector<uint16_t>& sourceChannels() const { return sourceChannels_; }
+  // The PNG to write (no interlacing; resolution filled in).
+  const PngImageSpec& spec() const { return spec_; }
+  // Things the user should know about the result (an unusable profile).
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // One row in the source's layout (sourceChannels() planes) to one PNG row
+  // of pngRowBytes(width, spec()) bytes.
+  void convert(const uint8_t* sourceRow, uint8_t* pngRow);
+
+ private:
+  enum class Kind { Bitmap, Copy, Cmyk, Lab, Float };
+  void setUpSpec(const PsdSections& s, const MappedFile& file);
+  template <typename T>
+  void gather(const uint8_t* sourceRow);
+  template <typename T>
+  void convertInteger(const uint8_t* sourceRow, uint8_t* pngRow);
+  void convertFloat(const uint8_t* sourceRow, uint8_t* pngRow);
+
+  Kind kind_ = Kind::Copy;
+  RowFormat source_;
+  std::vector<uint16_t> sourceChannels_;
+  unsigned colorIn_ = 0;   // colour channels read
+  unsigned colorOut_ = 0;  // colour channels written (3 for CMYK/Lab/2-ink multichannel)
+  bool alpha_ = false;
+  std::vector<uint32_t> matte_;
+  PngImageSpec spec_;
+  std::unique_ptr<CmsTransform> transform_;
+  std::vector<std::string> warnings_;
+  // Working rows, interleaved: colour samples, alpha samples, converted colour.
+  std::vector<uint8_t> colors_, alphas_, converted_;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// A Photoshop document (PSD or PSB) opened for conversion to PNG: the engine's
+// front door for the automation server and the command-line converter.
+//
+//   auto doc = engine::Document::open("in.psd");   // reads and checks the outline
+//   doc->saveAsPng("out.png");                      // streams rows into the PNG
+//
+// Every failure is an engine::Error whose message a user can act on. A
+// Document is used from one thread at a time; separate Documents are
+// independent.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/document_info.h"
+#include "engine/error.h"
+
+namespace engine {
+
+class MappedFile;
+class RowConverter;
+class RowSource;
+struct PsdSections;
+
+struct SaveOptions {
+  bool interlaced = false;  // Adam7 (the writer then holds the whole image)
+  int threads = 0;          // compression threads; 0 = one per core
+};
+
+struct OpenOptions {
+  bool forceComposite = false;  // composite the layers even when the merged image is real
+};
+
+class Document {
+ public:
+  // Opens `path` and validates its header and sections. Throws Error when
+  // the file is missing or unreadable, not a Photoshop document, truncated
+  // or damaged (naming the section and the offset), or of an invalid
+  // mode/depth combination.
+  static std::unique_ptr<Document> open(const std::string& path, const OpenOptions& options = {});
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Writes the PNG to `destination`: to a temporary file in the destination
+  // folder, renamed into place when complete, so a failed save leaves no
+  // partial file; an existing file is replaced. Writing over the source
+  // document itself (the same file under any name) is refused. Returns
+  // warnings about the result (e.g. a colour profile that had to be left
+  // out). Throws Error.
+  std::vector<std::string> saveAsPng(const std::string& destination, const SaveOptions& options = {});
+
+  const DocumentInfo& info() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  Document(std::string path, std::unique_ptr<MappedFile> file, std::unique_ptr<PsdSections> sections,
+           const OpenOptions& options);
+
+  std::string path_;
+  std::unique_ptr<MappedFile> file_;
+  std::unique_ptr<PsdSections> sections_;
+  OpenOptions options_;
+};
+
+}  // namespace engine

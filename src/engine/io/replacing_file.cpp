@@ -1,0 +1,98 @@
+#include "engine/io/replacing_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "engine/error.h"
+
+namespace engine {
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void cannotWrite(const std::string& destination, const std::string& why) {
+  throw Error("Cannot write \"" + destination + "\": " + why);
+}
+
+void refuseSourceOrFolder(const std::string& destination, uint64_t device, uint64_t inode) {
+  struct stat st {};
+  if (::stat(destination.c_str(), &st) != 0) return;  // nothing there yet (or unreachable: creating will tell)
+  if (S_ISDIR(st.st_mode)) cannotWrite(destination, "it is a folder.");
+  if (inode != 0 && uint64_t(st.st_dev) == device && uint64_t(st.st_ino) == inode)
+    cannotWrite(destination, "it is the source document itself; choose another name or folder for the PNG.");
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedDevice, uint64_t protectedInode)
+    : destination_(destination), protectedDevice_(protectedDevice), protectedInode_(protectedInode) {
+  if (destination.empty() || destination.back() == '/') cannotWrite(destination, "the name of the PNG file is missing.");
+  refuseSourceOrFolder(destination, protectedDevice, protectedInode);
+
+  const std::string folder = folderOf(destination);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) cannotWrite(destination, "the folder " + folder + " does not exist.");
+  if (!S_ISDIR(st.st_mode)) cannotWrite(destination, folder + " is not a folder.");
+
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = folder + "/." + nameOf(destination) + "." + std::to_string(::getpid()) + "-" +
+                 std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".part";
+    // 0666 less the umask: the finished file gets the permissions a newly
+    // created file would.
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    if (errno != EEXIST) {
+      const int err = errno;
+      if (err == EACCES || err == EPERM || err == EROFS)
+        cannotWrite(destination, "no permission to create files in " + folder + ".");
+      cannotWrite(destination, std::string(std::strerror(err)) + ".");
+    }
+  }
+  cannotWrite(destination, "no temporary file name is free in " + folder + ".");
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+int ReplacingFile::releaseDescriptor() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void ReplacingFile::commit() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  // The destination may have been replaced by the source in the meantime
+  // (a link made while converting): look again right before replacing it.
+  refuseSourceOrFolder(destination_, protectedDevice_, protectedInode_);
+  if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    const int err = errno;
+    cannotWrite(destination_, std::string(std::strerror(err)) + ".");
+  }
+  committed_ = true;
+}
+
+}  // namespace engine
