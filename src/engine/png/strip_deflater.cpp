@@ -12,21 +12,24 @@ namespace engine {
 
 namespace {
 
-// Compression settings, chosen on measurement (zlib 1.2.13, 2-core x86-64;
-// filtered rows of an 18 MB noisy photographic RGB image / of four
-// graphic-art documents of 1 to 2.4 MPixel, sizes relative to zlib level 7
-// with Z_FILTERED, which is what ImageMagick writes by default):
-//   zlib  level 1          : photo +17%, 134 MB/s | graphics +5..+210%
-//   zlib  Z_RLE            : photo  -2%, 134 MB/s | graphics -8..+31%
-//   zlib  level 4 Z_FILTERED: photo -1%,  27 MB/s | graphics -1..+9%
-//   zlib  level 5 Z_FILTERED: photo -0.5%, 15 MB/s | graphics  0..+3%
-//   zlib  level 6 default  : photo  +9%,  11 MB/s | graphics  0..+2%
-//   libdeflate level 6     : photo  +5%,  42 MB/s | graphics -8..0%
-// libdeflate is fast and small, but it always ends its output with a final
-// block at an unknown bit position, so separately compressed strips cannot be
-// joined into one stream; parallel strips need zlib. Z_FILTERED at level 4
-// stays within a few percent of the usual output at twice level 5's speed,
-// and strips run on every core.
+// Compression settings, chosen on measurement (zlib 1.2.13, libdeflate 1.14,
+// x86-64). Input: the filtered rows of an 18 MB photographic RGB image with
+// grain, and of four graphic-art documents of 0.3 to 1 MPixel. Sizes are
+// relative to zlib level 7 with Z_FILTERED, what ImageMagick writes by
+// default; speeds are for the photo on one core.
+//   zlib level 1             photo +17%  100 MB/s   graphics +26%..+214%
+//   zlib level 1, Z_RLE      photo  -2%  134 MB/s   graphics  -8%..+31%
+//   zlib level 4, Z_FILTERED photo  -1%   27 MB/s   graphics   0%..+8%
+//   zlib level 5, Z_FILTERED photo  -1%   13 MB/s   graphics   0%..+5%
+//   zlib level 6             photo  +9%   11 MB/s   graphics  -1%..+2%
+//   zlib level 7, Z_FILTERED photo   0%    4 MB/s   graphics   0%
+//   libdeflate level 6       photo  +5%   42 MB/s   graphics  -8%..0%
+// libdeflate always ends its output with a final block at a bit position it
+// does not report, so separately compressed strips cannot be joined into one
+// stream: parallel strips need zlib. Level 4 with Z_FILTERED keeps sizes
+// within a few percent of the usual output at twice level 5's speed.
+// The whole writer on a 6000 x 4000 RGB image of that photo: 3.5 s on one
+// thread, 2.4 s on two; 30.10 MB, where ImageMagick takes 14.7 s for 30.52 MB.
 constexpr int kLevel = 4;
 constexpr int kMemLevel = 9;
 constexpr int kStrategy = Z_FILTERED;
