@@ -1,23 +1,17 @@
 #include "engine/document.h"
 
-#include <algorithm>
 #include <new>
 
-#include "engine/color/row_converter.h"
 #include "engine/image/document_rows.h"
 #include "engine/io/mapped_file.h"
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
-#include "engine/png/png_writer.h"
+#include "engine/png_conversion.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {
 namespace {
-
-// Rows handed to the PNG writer per call: enough to keep calls few, small
-// enough that the batch stays far below the writer's own strips.
-constexpr size_t kBatchBytes = size_t{256} << 10;
 
 // Runs `work`, turning failures that are not the engine's own into Errors a
 // user can read, so callers see one kind of failure.
@@ -57,33 +51,16 @@ const DocumentInfo& Document::info() const { return sections_->info; }
 
 std::vector<std::string> Document::saveAsPng(const std::string& destination, const SaveOptions& options) {
   return guarded([&] {
-    RowConverter converter(*sections_, *file_);
-    auto rows = openDocumentRows(*file_, *sections_, converter.sourceChannels(), options_.forceComposite);
-    PngImageSpec spec = converter.spec();
-    spec.interlaced = options.interlaced;
-
     ReplacingFile output(destination, file_->device(), file_->inode());
     FileSink sink(output.releaseDescriptor(), destination);
-    PngWriter writer(sink, spec, options.threads);
-
-    const uint32_t height = sections_->info.height;
-    const size_t pngRow = writer.rowBytes();
-    const uint32_t batch = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(height, kBatchBytes / pngRow)));
-    std::vector<uint8_t> sourceRow(rows->format().rowBytes());
-    std::vector<uint8_t> pngRows(pngRow * batch);
-    for (uint32_t y = 0; y < height;) {
-      const uint32_t n = std::min(batch, height - y);
-      for (uint32_t i = 0; i < n; ++i) {
-        rows->readRow(sourceRow.data());
-        converter.convert(sourceRow.data(), pngRows.data() + i * pngRow);
-      }
-      writer.writeRows(pngRows.data(), n);
-      y += n;
-    }
-    writer.finish();
+    PngConversionOptions conversion;
+    conversion.interlaced = options.interlaced;
+    conversion.threads = options.threads;
+    conversion.forceComposite = options_.forceComposite;
+    auto warnings = convertToPng(*file_, *sections_, sink, conversion);
     sink.close();
     output.commit();
-    return converter.warnings();
+    return warnings;
   });
 }
 

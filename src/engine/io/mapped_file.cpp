@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/error.h"
 
@@ -81,6 +82,11 @@ MappedFile::MappedFile(const std::string& path) {
       throw Error("The file " + path + " is too large to read from a stream; save it to a regular file first.");
     buffer_.insert(buffer_.end(), chunk, chunk + n);
   }
+  data_ = buffer_.data();
+  size_ = buffer_.size();
+}
+
+MappedFile::MappedFile(std::vector<uint8_t> bytes) : buffer_(std::move(bytes)) {
   data_ = buffer_.data();
   size_ = buffer_.size();
 }

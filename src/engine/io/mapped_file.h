@@ -12,6 +12,8 @@ class MappedFile {
  public:
   // Throws Error with a message naming why the file cannot be read.
   explicit MappedFile(const std::string& path);
+  // Takes bytes already in memory (fuzzing, tests); device and inode are 0.
+  explicit MappedFile(std::vector<uint8_t> bytes);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;

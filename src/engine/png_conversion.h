@@ -1,0 +1,24 @@
+#pragma once
+// The conversion itself: rows from the document's image source, through the
+// colour conversion, into the PNG writer. Document::saveAsPng wraps it with
+// the file handling; the fuzzer calls it on a sink in memory.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ByteSink;
+class MappedFile;
+struct PsdSections;
+
+struct PngConversionOptions {
+  bool interlaced = false;
+  int threads = 0;  // 0 = one per core
+  bool forceComposite = false;
+};
+
+// Writes the whole PNG to `sink`. Returns warnings; throws Error.
+std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections& sections, ByteSink& sink,
+                                      const PngConversionOptions& options);
+
+}  // namespace engine
