@@ -51,9 +51,12 @@ void Form1::buttonClicked(Control button) {
   }
 }
 
-void Form1::optionClicked(Control) { shell::OptionClick(context_); }
+// The option buttons and the folder box have no error trap of their own; a
+// store that cannot be written must still not pass unnoticed, so the user is
+// told that the choice was not saved.
+void Form1::optionClicked(Control) { untrapped([this] { shell::OptionClick(context_); }); }
 
-void Form1::folderTextChanged() { shell::FolderTextChange(context_); }
+void Form1::folderTextChanged() { untrapped([this] { shell::FolderTextChange(context_); }); }
 
 void Form1::mouseMoved(Control control, QPoint position) {
   if (control == Control::ListView1) {
@@ -70,6 +73,17 @@ void Form1::listMouseReleased() { listEditing_.mouseReleased(); }
 void Form1::listItemClicked() { listEditing_.itemClicked(); }
 bool Form1::listDragOver(bool offersFileList) { return filelist::AcceptsDrag(offersFileList); }
 void Form1::listDropped(const QStringList& paths) { filelist::DropPaths(context_, paths); }
+
+template <class Handler>
+void Form1::untrapped(Handler&& handler) {
+  try {
+    handler();
+  } catch (const platform::Failure& failure) {
+    context_.message(failure.description());
+  } catch (const std::exception& error) {
+    context_.message(QString::fromUtf8(error.what()));
+  }
+}
 
 void Form1::windowClosing() {
   conversionRun_.abandon();

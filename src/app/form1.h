@@ -41,6 +41,11 @@ class Form1 final : public platform::MainViewEvents {
   void windowClosing() override;
 
  private:
+  // Runs a handler that has no error trap; a failure is shown, never thrown
+  // back into the window system.
+  template <class Handler>
+  void untrapped(Handler&& handler);
+
   shell::AppContext context_;
   shell::StartupHooks hooks_;
   filelist::ListEditing listEditing_;
