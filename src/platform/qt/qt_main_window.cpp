@@ -52,6 +52,8 @@ QFont arialBold(qreal points) {
 void paintWhite(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, Qt::white);
+  // An option button draws its face with the button colour.
+  if (qobject_cast<QRadioButton*>(widget)) palette.setColor(QPalette::Button, Qt::white);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
