@@ -24,5 +24,5 @@ convert -size 330x200 xc:white "${tiles[@]}" \
   -gravity northwest -annotate +22+100 "Tessavane" \
   -fill "#595959" -font "$font_dir/LiberationSans-Regular.ttf" -pointsize 15 \
   -annotate +24+148 "Photoshop documents to PNG, in batches" \
-  -strip -colors 32 "PNG8:$out"
+  -dither None -colors 32 -fuzz 2% -fill white -opaque white -strip "PNG8:$out"
 echo "wrote $out ($(stat -c %s "$out") bytes)"
