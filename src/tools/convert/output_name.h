@@ -1,0 +1,17 @@
+#pragma once
+// Where a converted document goes and what it is called: the file name less
+// its last extension, plus ".png". "a.b.psd" gives "a.b.png", "name." gives
+// "name.png", and a name without a dot, or whose only dot is its first
+// character (".psd"), gives ".png".
+#include <filesystem>
+#include <string>
+
+namespace convert_cli {
+
+// The result's file name for a source file name (no folders).
+std::string pngFileNameFor(const std::string& sourceFileName);
+
+// The result's path: in `outputFolder`, or beside the source when it is empty.
+std::filesystem::path pngPathFor(const std::filesystem::path& source, const std::filesystem::path& outputFolder);
+
+}  // namespace convert_cli

@@ -1,0 +1,191 @@
+// tessavane-convert run as a user would: the real program on documents in a
+// temporary folder, judged by its exit code, its output and the files it
+// leaves behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "tiny_psd.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ConvertProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tessavane_cli_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "docs");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in the documents folder; output goes to files so it is
+  // not a terminal (no progress bar).
+  RunResult run(const std::vector<std::string>& args) {
+    std::string cmd = "cd " + quote((dir_ / "docs").string()) + " && " + quote(TESSAVANE_BIN_DIR "/tessavane-convert");
+    for (const auto& a : args) cmd += " " + quote(a);
+    cmd += " >" + quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string()) + " </dev/null";
+    const int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readText(dir_ / "out.txt");
+    r.err = readText(dir_ / "err.txt");
+    return r;
+  }
+
+  fs::path docs() const { return dir_ / "docs"; }
+  fs::path dir() const { return dir_; }
+
+  // Every file below `folder`, relative to it.
+  static std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) names.insert(fs::relative(e.path(), folder).string());
+    return names;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+struct PngHeader {
+  bool valid = false;
+  uint32_t width = 0, height = 0;
+  int depth = 0, colorType = 0, interlace = 0;
+};
+
+PngHeader readPngHeader(const fs::path& p) {
+  const std::string b = readText(p);
+  PngHeader h;
+  if (b.size() < 33 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) return h;
+  auto u32 = [&](size_t at) {
+    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) | (uint32_t(uint8_t(b[at + 2])) << 8) |
+           uint8_t(b[at + 3]);
+  };
+  h.valid = b.compare(b.size() - 8, 4, "IEND") == 0;
+  h.width = u32(16);
+  h.height = u32(20);
+  h.depth = uint8_t(b[24]);
+  h.colorType = uint8_t(b[25]);
+  h.interlace = uint8_t(b[28]);
+  return h;
+}
+
+}  // namespace
+
+TEST_F(ConvertProgram, ConvertsFoldersBesideTheirSourcesAndReportsSuccess) {
+  testpsd::writeTinyRgbPsd(docs() / "one.psd", 7, 5);
+  fs::create_directories(docs() / "sub");
+  testpsd::writeTinyRgbPsd(docs() / "sub" / "Two.v2.PSB", 3, 9);
+  std::ofstream(docs() / "notes.txt") << "not a document";
+
+  const RunResult r = run({"."});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Converted 2 of 2 documents"), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(docs()),
+            (std::set<std::string>{"one.psd", "one.png", "notes.txt", "sub/Two.v2.PSB", "sub/Two.v2.png"}));
+  const PngHeader h = readPngHeader(docs() / "one.png");
+  EXPECT_TRUE(h.valid);
+  EXPECT_EQ(h.width, 7u);
+  EXPECT_EQ(h.height, 5u);
+  EXPECT_EQ(h.interlace, 0);
+}
+
+TEST_F(ConvertProgram, OutputFolderIsCreatedAndOptionsReachTheFiles) {
+  testpsd::writeTinyRgbPsd(docs() / "a.psd", 300, 200, 1);
+  testpsd::writeTinyRgbPsd(docs() / "b.psd", 301, 199, 2);
+  testpsd::writeTinyRgbPsd(docs() / "c.psd", 17, 3, 3);
+
+  const RunResult one = run({"-o", (dir() / "serial").string(), "-j", "1", "a.psd", "b.psd", "c.psd"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  const RunResult many = run({"--jobs=3", "--output=" + (dir() / "parallel" / "deep").string(), "."});
+  ASSERT_EQ(many.exitCode, 0) << many.err;
+  for (const char* name : {"a.png", "b.png", "c.png"})
+    EXPECT_EQ(readText(dir() / "serial" / name), readText(dir() / "parallel" / "deep" / name)) << name;
+
+  const RunResult interlaced = run({"--interlaced", "-o", (dir() / "adam7").string(), "b.psd"});
+  ASSERT_EQ(interlaced.exitCode, 0) << interlaced.err;
+  const PngHeader h = readPngHeader(dir() / "adam7" / "b.png");
+  EXPECT_TRUE(h.valid);
+  EXPECT_EQ(h.interlace, 1);
+  EXPECT_EQ(h.width, 301u);
+}
+
+TEST_F(ConvertProgram, FailuresNameFileAndReasonLeaveNoPartialFileAndDoNotStopTheRest) {
+  testpsd::writeTinyRgbPsd(docs() / "good.psd", 10, 10);
+  testpsd::writeTinyRgbPsd(docs() / "cut.psd", 10, 10);
+  fs::resize_file(docs() / "cut.psd", fs::file_size(docs() / "cut.psd") - 50);
+  std::ofstream(docs() / "text.psd") << "hello";
+
+  const RunResult r = run({".", "missing.psd"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("missing.psd: no such file or folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cut.psd: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("truncated"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("text.psd: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not a Photoshop document"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << "progress bar drawn although not on a terminal";
+  EXPECT_NE(r.out.find("Converted 1 of 4 documents"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 failed"), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(docs()), (std::set<std::string>{"good.psd", "good.png", "cut.psd", "text.psd"}));
+}
+
+TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
+  testpsd::writeTinyRgbPsd(docs() / "a.psd", 4, 4);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--frobnicate", "a.psd"}, {"-j", "zero", "a.psd"}, {"a.psd", "-o"}}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(filesIn(docs()), (std::set<std::string>{"a.psd"}));
+
+  const RunResult help = run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* word : {"Usage: tessavane-convert", "-o, --output DIR", "-j, --jobs N", "--interlaced",
+                           "--composite", "Exit status"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+// Real documents from the editor: a 16-bit one stays 16-bit, an indexed one
+// becomes a palette image.
+TEST_F(ConvertProgram, ConvertsEditorDocuments) {
+  const fs::path corpus = fs::path(TESSAVANE_CORPUS_DIR) / "files";
+  if (!fs::exists(corpus / "16bit5x5.psd")) GTEST_SKIP() << "corpus not found at " << corpus;
+  fs::copy_file(corpus / "16bit5x5.psd", docs() / "deep.psd");
+  fs::copy_file(corpus / "colormodes" / "4x4_8bit_index_color.psd", docs() / "indexed.psd");
+
+  const RunResult r = run({"."});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readPngHeader(docs() / "deep.png").depth, 16);
+  EXPECT_EQ(readPngHeader(docs() / "indexed.png").colorType, 3);
+  // Remarks on a written result are warnings, not failures.
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(line.rfind("tessavane-convert: warning: ", 0), 0u) << line;
+}
