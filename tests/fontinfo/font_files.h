@@ -1,14 +1,12 @@
 #pragma once
-// Files for the inspector's tests: in memory (MemoryFontFiles) or on disk
-// (DiskFontFiles). Each answers the attribute query and opens files for
-// reading; the rest of the file system is never asked for by the inspector.
+// Font files in memory for the inspector's tests: they answer the attribute
+// query and open files for reading; the rest of the file system is never
+// asked for by the inspector.
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/memory_file.h"
-#include "platform/posix/file_reader_qfile.h"
 #include "platform/random_access_file.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -50,22 +48,6 @@ class MemoryFontFiles final : public AttributesOnlyFileSystem, public platform::
     if (!files.contains(path)) return nullptr;
     return std::make_unique<platform::MemoryFile>(files.value(path));
   }
-};
-
-class DiskFontFiles final : public AttributesOnlyFileSystem, public platform::FileReader {
- public:
-  std::uint32_t attributes(const QString& path) override {
-    const QFileInfo info(path);
-    if (!info.exists()) throw platform::fileNotFound(path);
-    return info.isDir() ? platform::attribute::kDirectory : platform::attribute::kArchive;
-  }
-
-  std::unique_ptr<platform::RandomAccessFile> openForReading(const QString& path) override {
-    return reader_.openForReading(path);
-  }
-
- private:
-  platform::QFileReader reader_;
 };
 
 }  // namespace fontinfo_test

@@ -1,6 +1,8 @@
-// CFontPreview end to end: real font files on disk and Qt's font database.
-#include "font_files.h"
+// CFontPreview end to end: real font files, the POSIX file system and Qt's
+// font database.
 #include "fontinfo/font_preview.h"
+#include "platform/posix/file_reader_qfile.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_locale_info.h"
 #include "platform/qt/qt_font_registry.h"
 #include "truetype_writer.h"
@@ -26,10 +28,11 @@ QByteArray readAll(const QString& path) {
 
 TEST(FontPreviewWithQt, InstalledSystemFontIsReadAndNotAdded) {
   ASSERT_TRUE(QFile::exists(kLiberationSans)) << "install fonts-liberation";
-  DiskFontFiles files;
+  platform::PosixFileSystem fileSystem;
+  platform::QFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
-  CFontPreview preview(files, files, fonts, locale);
+  CFontPreview preview(fileSystem, files, fonts, locale);
   int broadcasts = 0;
   QObject::connect(&preview, &CFontPreview::fontResourcesChanged, [&] { ++broadcasts; });
   preview.setBroadcast(true);
@@ -69,12 +72,13 @@ TEST(FontPreviewWithQt, UnknownFamilyIsRegisteredUntilTheNextFile) {
   out.write(writeFont(tables));
   out.close();
 
-  DiskFontFiles files;
+  platform::PosixFileSystem fileSystem;
+  platform::QFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
   ASSERT_FALSE(fonts.isFamilyAvailable(family));
   {
-    CFontPreview preview(files, files, fonts, locale);
+    CFontPreview preview(fileSystem, files, fonts, locale);
     int broadcasts = 0;
     QObject::connect(&preview, &CFontPreview::fontResourcesChanged, [&] { ++broadcasts; });
     preview.setBroadcast(true);
