@@ -1,9 +1,71 @@
 #include "samples/sample_files.h"
 
+#include "fsutil/file_queries.h"
+#include "samples/scramble.h"
+#include "shell/constants.h"
+#include "shell/file_exists.h"
+#include "shell/locations.h"
+
+#include <QStringList>
+
 namespace samples {
+namespace {
 
-void RecordSampleFiles(shell::AppContext&) {}
+constexpr QChar kPathSeparatorInList = QLatin1Char('|');
 
-void LoadSampleFilesClick(shell::AppContext&) {}
+// Stored when "Snapshot" was never written; it unscrambles to no path.
+const QString kMissingSnapshot = QStringLiteral("False");
+
+}  // namespace
+
+void RecordSampleFiles(shell::AppContext& context) {
+  const QString sep = platform::separatorText(context.pathStyle());
+  const QString samplesFolder = context.programFile(shell::kSamplesFolder);
+  // A missing folder holds no samples; a folder that exists but cannot be
+  // listed is a failure for the start-up to report.
+  fsutil::FileNameList names;
+  if (fsutil::IsFolder(context.fileSystem(), samplesFolder)) {
+    names = fsutil::ListFilesInFolder(context.fileSystem(), samplesFolder, QStringLiteral("*.*"),
+                                      context.pathStyle());
+  }
+  QString list;
+  for (int i = 1; i <= names.upperBound(); ++i) {
+    list += samplesFolder + sep + names.at(i) + kPathSeparatorInList;
+  }
+  if (!list.isEmpty()) list.chop(1);
+  context.settings.save(kSnapshotKey, ScrambleText(list, kScrambleKey, context.services.pump));
+}
+
+bool IsListed(platform::MainView& view, const QString& text) {
+  const int count = view.listCount();
+  for (int i = 1; i <= count; ++i) {
+    if (view.listText(i) == text) return true;
+  }
+  return false;
+}
+
+void LoadSampleFiles(shell::AppContext& context) {
+  platform::MainView& view = context.view();
+  const QString stored = context.settings.get(kSnapshotKey, kMissingSnapshot);
+  const QString list = UnscrambleText(stored, kScrambleKey, context.services.pump);
+  const QStringList pieces =
+      list.isEmpty() ? QStringList() : list.split(kPathSeparatorInList);
+  for (const QString& piece : pieces) {
+    if (shell::FileExists(context.fileSystem(), piece) && !IsListed(view, piece)) {
+      view.listAdd(piece);
+    }
+  }
+  const platform::MessageResult answer =
+      context.dialogs().messageBox(kOpenSamplesQuestion, platform::MessageButtons::YesNo,
+                                   platform::MessageIcon::None, context.applicationTitle);
+  if (answer == platform::MessageResult::Yes) {
+    context.services.desktop->openFolder(context.programFile(shell::kSamplesFolder));
+  }
+}
+
+void LoadSampleFilesClick(shell::AppContext& context) {
+  shell::Trap trap = context.trap(shell::location::kLoadSamples);
+  trap.run(100, [&] { LoadSampleFiles(context); });
+}
 
 }  // namespace samples

@@ -1,12 +1,32 @@
 #pragma once
+// The sample documents kept in the "Samples" folder beside the program.
+//
+// The first start records their full paths, joined by "|" and scrambled, in
+// the setting "Snapshot"; "Load Sample/Example Files" adds the recorded paths
+// that still exist and are not listed yet, and offers to show the folder.
 #include "shell/app_context.h"
+
+#include <QString>
 
 namespace samples {
 
-// Records the sample documents beside the program under "Snapshot".
+inline const QString kSnapshotKey = QStringLiteral("Snapshot");
+inline const QString kOpenSamplesQuestion = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so "
+    "that you can view them before working with them)?");
+
+// Records the sample documents beside the program under "Snapshot". A
+// missing Samples folder records the empty text.
 void RecordSampleFiles(shell::AppContext& context);
+
+// Adds the recorded samples to the file list and asks whether to show the
+// Samples folder; raises the first failure to the caller.
+void LoadSampleFiles(shell::AppContext& context);
 
 // PushButton9_Click: "Load Sample/Example Files".
 void LoadSampleFilesClick(shell::AppContext& context);
+
+// Is the exact text (letter case included) the text of an entry of the list?
+bool IsListed(platform::MainView& view, const QString& text);
 
 }  // namespace samples
