@@ -1,0 +1,330 @@
+#include "engine/composite/band_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/composite/channel_rows.h"
+#include "engine/error.h"
+
+namespace engine {
+namespace {
+
+float sampleToFloat(const uint8_t* row, size_t i, uint16_t depth) {
+  switch (depth) {
+    case 8:
+      return row[i] * (1.0f / 255.0f);
+    case 16:
+      return static_cast<float>(row[2 * i] << 8 | row[2 * i + 1]) * (1.0f / 65535.0f);
+    default: {
+      const uint8_t* p = row + 4 * i;
+      const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      return f == f ? f : 0.0f;  // NaN: no light
+    }
+  }
+}
+
+// Samples [first, first + n) of a decoded row into every `stride`-th float.
+void toFloats(const uint8_t* row, size_t first, size_t n, uint16_t depth, float* out, unsigned stride) {
+  for (size_t i = 0; i < n; ++i) out[i * stride] = sampleToFloat(row, first + i, depth);
+}
+
+float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+}  // namespace
+
+bool maskApplies(const LayerRecord& record) { return record.mask.present && !record.mask.disabled; }
+
+struct BandRenderer::LayerState {
+  bool opened = false;
+  std::vector<std::unique_ptr<ChannelRows>> colors;
+  std::unique_ptr<ChannelRows> alpha, mask;
+  std::vector<uint8_t> row;
+  std::vector<float> maskCache;  // mask row of the whole canvas width
+  int64_t maskCacheY = -1;
+  int64_t lastRow = 0;  // canvas row after which the layer is not needed
+};
+
+BandRenderer::BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree,
+                           const CanvasSpec& canvas)
+    : file_(file), info_(info), tree_(tree), canvas_(canvas), stride_(canvas.target.colors + 1) {
+  if (canvas.target.colors > 7) throw Error("Compositing layers of more than seven colour channels is not supported.");
+  states_.resize(info.layers.size());
+  rowScratch_.resize(size_t{canvas.width} * stride_);
+  maskScratch_.resize(canvas.width);
+}
+
+BandRenderer::~BandRenderer() = default;
+
+BandRenderer::Buffer BandRenderer::acquire() {
+  Buffer b;
+  if (!pool_.empty()) {
+    b = std::move(pool_.back());
+    pool_.pop_back();
+  }
+  b.assign(size_t{canvas_.width} * (y1_ - y0_) * stride_, 0.0f);
+  return b;
+}
+
+void BandRenderer::release(Buffer&& buffer) { pool_.push_back(std::move(buffer)); }
+
+BandRenderer::LayerState& BandRenderer::state(const LayerRecord& record) {
+  const size_t index = static_cast<size_t>(&record - info_.layers.data());
+  auto& slot = states_.at(index);
+  if (!slot) slot = std::make_unique<LayerState>();
+  LayerState& st = *slot;
+  if (st.opened) return st;
+  st.opened = true;
+  size_t rowBytes = 0;
+  st.lastRow = record.rect.bottom;
+  if (!record.rect.empty()) {
+    const auto w = static_cast<uint32_t>(record.rect.width());
+    const auto h = static_cast<uint32_t>(record.rect.height());
+    st.colors.resize(canvas_.target.colors);
+    for (unsigned c = 0; c < canvas_.target.colors; ++c) {
+      if (const LayerChannel* ch = record.channel(static_cast<int16_t>(c)))
+        st.colors[c] = std::make_unique<ChannelRows>(file_, *ch, w, h, canvas_.depth, canvas_.psb);
+    }
+    if (const LayerChannel* ch = record.channel(kTransparencyChannel))
+      st.alpha = std::make_unique<ChannelRows>(file_, *ch, w, h, canvas_.depth, canvas_.psb);
+    rowBytes = size_t{w} * (canvas_.depth / 8);
+  }
+  const LayerMask& m = record.mask;
+  if (maskApplies(record) && !m.rect.empty()) {
+    if (const LayerChannel* ch = record.channel(m.channel)) {
+      const auto w = static_cast<uint32_t>(m.rect.width());
+      st.mask = std::make_unique<ChannelRows>(file_, *ch, w, static_cast<uint32_t>(m.rect.height()), canvas_.depth,
+                                              canvas_.psb);
+      rowBytes = std::max(rowBytes, size_t{w} * (canvas_.depth / 8));
+      st.lastRow = std::max<int64_t>(st.lastRow, m.rect.bottom);
+    }
+  }
+  st.row.resize(rowBytes);
+  return st;
+}
+
+void BandRenderer::finishLayersAbove(uint32_t y) {
+  // Layers that end above the next band give back their decoders.
+  for (auto& st : states_) {
+    if (st && st->opened && st->lastRow <= y) {
+      st->colors.clear();
+      st->alpha.reset();
+      st->mask.reset();
+      st->row = {};
+      st->maskCache = {};
+    }
+  }
+}
+
+void BandRenderer::render(uint32_t y0, uint32_t y1, float* out) {
+  y0_ = y0;
+  y1_ = y1;
+  const size_t count = size_t{canvas_.width} * (y1 - y0) * stride_;
+  std::fill(out, out + count, 0.0f);
+  renderList(tree_.children, out);
+  finishLayersAbove(y1);
+}
+
+void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
+  const LayerMask& m = record.mask;
+  const float outside = m.defaultColor / 255.0f;
+  LayerState& st = state(record);
+  const int64_t n = x1 - x0;
+  if (!st.mask || y < m.rect.top || y >= m.rect.bottom) {
+    std::fill(out, out + n, outside);
+  } else {
+    const int64_t width = canvas_.width;
+    if (st.maskCacheY != y) {
+      st.maskCache.assign(static_cast<size_t>(width), outside);
+      st.mask->read(static_cast<uint32_t>(y - m.rect.top), st.row.data());
+      const int64_t from = std::max<int64_t>(0, m.rect.left), to = std::min<int64_t>(width, m.rect.right);
+      if (to > from)
+        toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from), canvas_.depth,
+                 st.maskCache.data() + from, 1);
+      st.maskCacheY = y;
+    }
+    for (int64_t i = 0; i < n; ++i) out[i] = clampUnit(st.maskCache[static_cast<size_t>(x0 + i)]);
+  }
+  if (m.density < 255) {
+    const float d = m.density / 255.0f;
+    for (int64_t i = 0; i < n; ++i) out[i] = 1 - d * (1 - out[i]);
+  }
+}
+
+void BandRenderer::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
+  LayerState& st = state(record);
+  const unsigned colors = canvas_.target.colors;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  const auto ly = static_cast<uint32_t>(y - record.rect.top);
+  const auto first = static_cast<size_t>(x0 - record.rect.left);
+  for (unsigned c = 0; c < colors; ++c) {
+    if (st.colors[c]) {
+      st.colors[c]->read(ly, st.row.data());
+      toFloats(st.row.data(), first, n, canvas_.depth, out + c, stride_);
+    } else {
+      for (size_t i = 0; i < n; ++i) out[i * stride_ + c] = 0;
+    }
+  }
+  float* alpha = out + colors;
+  if (st.alpha) {
+    st.alpha->read(ly, st.row.data());
+    toFloats(st.row.data(), first, n, canvas_.depth, alpha, stride_);
+    for (size_t i = 0; i < n; ++i) alpha[i * stride_] = clampUnit(alpha[i * stride_]);
+  } else {
+    for (size_t i = 0; i < n; ++i) alpha[i * stride_] = 1;
+  }
+  if (maskApplies(record)) {
+    maskRow(record, y, x0, x1, maskScratch_.data());
+    for (size_t i = 0; i < n; ++i) alpha[i * stride_] *= maskScratch_[i];
+  }
+}
+
+void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
+  for (size_t i = 0; i < nodes.size();) {
+    size_t j = i + 1;
+    while (j < nodes.size() && nodes[j].record && nodes[j].record->clipped) ++j;
+    if (j == i + 1) {
+      renderNode(nodes[i], dst);
+    } else if (nodes[i].record && nodes[i].record->visible) {
+      renderClipGroup(nodes[i], &nodes[i + 1], j - i - 1, dst);
+    }
+    i = j;
+  }
+}
+
+void BandRenderer::renderNode(const LayerNode& node, float* dst) {
+  if (!node.record || !node.record->visible) return;
+  const LayerRecord& r = *node.record;
+  if (node.group) {
+    const BlendMode mode = r.effectiveBlendMode();
+    if (mode == BlendMode::PassThrough) {
+      renderGroupPassThrough(node, dst);
+    } else {
+      renderGroupIsolated(node, dst, mode);
+    }
+    return;
+  }
+  if (r.rect.empty()) return;
+  renderPixelLayer(r, dst, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f), r.blendMode);
+}
+
+void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alphaScale, BlendMode mode) {
+  const int64_t top = std::max<int64_t>(y0_, r.rect.top), bottom = std::min<int64_t>(y1_, r.rect.bottom);
+  const int64_t x0 = std::max<int64_t>(0, r.rect.left), x1 = std::min<int64_t>(canvas_.width, r.rect.right);
+  if (top >= bottom || x0 >= x1 || alphaScale <= 0) return;
+  const unsigned colors = canvas_.target.colors;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  for (int64_t y = top; y < bottom; ++y) {
+    float* row = rowScratch_.data();
+    layerRow(r, y, x0, x1, row);
+    if (alphaScale < 1)
+      for (size_t i = 0; i < n; ++i) row[i * stride_ + colors] *= alphaScale;
+    float* target = dst + ((static_cast<size_t>(y - y0_) * canvas_.width) + static_cast<size_t>(x0)) * stride_;
+    blendPixels(mode, target, row, n, canvas_.target, x0, y);
+  }
+}
+
+void BandRenderer::blendBand(float* dst, float* src, BlendMode mode, float scale, const LayerRecord* maskOwner) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  const bool masked = maskOwner && maskApplies(*maskOwner);
+  if (mode == BlendMode::PassThrough) mode = BlendMode::Normal;
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    float* s = src + size_t{y - y0_} * width * stride_;
+    if (masked) maskRow(*maskOwner, y, 0, canvas_.width, maskScratch_.data());
+    for (size_t i = 0; i < width; ++i) s[i * stride_ + colors] *= scale * (masked ? maskScratch_[i] : 1.0f);
+    blendPixels(mode, dst + size_t{y - y0_} * width * stride_, s, width, canvas_.target, 0, y);
+  }
+}
+
+void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode) {
+  Buffer content = acquire();
+  renderList(group.children, content.data());
+  blendBand(dst, content.data(), mode, group.record->opacity / 255.0f, group.record);
+  release(std::move(content));
+}
+
+void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
+  const LayerRecord& r = *group.record;
+  const bool masked = maskApplies(r);
+  if (r.opacity == 255 && !masked) {
+    renderList(group.children, dst);
+    return;
+  }
+  // The children blend straight onto what is below; the group's opacity
+  // and mask then fade between the result and what was there before.
+  Buffer before = acquire();
+  std::copy(dst, dst + before.size(), before.begin());
+  renderList(group.children, dst);
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  const float opacity = r.opacity / 255.0f;
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    const size_t rowStart = size_t{y - y0_} * width * stride_;
+    for (size_t i = 0; i < width; ++i) {
+      const float k = opacity * (masked ? maskScratch_[i] : 1.0f);
+      if (k >= 1) continue;
+      float* a = dst + rowStart + i * stride_;
+      const float* b = before.data() + rowStart + i * stride_;
+      const float ab = b[colors], aa = a[colors];
+      const float ar = ab + (aa - ab) * k;
+      for (unsigned c = 0; c < colors; ++c) {
+        const float premultiplied = b[c] * ab + (a[c] * aa - b[c] * ab) * k;
+        a[c] = ar > 0 ? premultiplied / ar : 0;
+      }
+      a[colors] = ar;
+    }
+  }
+  release(std::move(before));
+}
+
+void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst) {
+  // The clipped layers composite onto the base alone; the result then shows
+  // through the base's shape (its transparency and mask) with the base's
+  // opacity and blend mode. The base's fill opacity fades only its own
+  // pixels.
+  const LayerRecord& br = *base.record;
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  Buffer inner = acquire();
+  std::vector<float> shape(width * (y1_ - y0_), 0.0f);
+  BlendMode mode = br.blendMode;
+  if (base.group) {
+    mode = br.effectiveBlendMode();
+    renderList(base.children, inner.data());
+    const bool masked = maskApplies(br);
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      if (masked) maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      for (size_t i = 0; i < width; ++i) {
+        const size_t p = size_t{y - y0_} * width + i;
+        float& a = inner[p * stride_ + colors];
+        shape[p] = a * (masked ? maskScratch_[i] : 1.0f);
+        a = shape[p] > 0 ? 1.0f : 0.0f;
+      }
+    }
+  } else if (!br.rect.empty()) {
+    const int64_t top = std::max<int64_t>(y0_, br.rect.top), bottom = std::min<int64_t>(y1_, br.rect.bottom);
+    const int64_t x0 = std::max<int64_t>(0, br.rect.left), x1 = std::min<int64_t>(canvas_.width, br.rect.right);
+    const float fill = br.fillOpacity / 255.0f;
+    for (int64_t y = top; y < bottom && x0 < x1; ++y) {
+      float* row = rowScratch_.data();
+      layerRow(br, y, x0, x1, row);
+      for (int64_t x = x0; x < x1; ++x) {
+        const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
+        const float* s = row + static_cast<size_t>(x - x0) * stride_;
+        float* d = inner.data() + p * stride_;
+        shape[p] = s[colors];
+        for (unsigned c = 0; c < colors; ++c) d[c] = s[c];
+        d[colors] = s[colors] > 0 ? fill : 0.0f;
+      }
+    }
+  }
+  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], inner.data());
+  for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
+  blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
+  release(std::move(inner));
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Renders the layer tree into a band of canvas rows, band after band, top
+// to bottom. The result is float colour + alpha per pixel, colours not
+// premultiplied (blend_functions.h).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/composite/blend_functions.h"
+#include "engine/composite/layer_tree.h"
+
+namespace engine {
+
+class MappedFile;
+class ChannelRows;
+
+struct CanvasSpec {
+  uint32_t width = 0, height = 0;
+  uint16_t depth = 8;  // 8, 16 or 32 (float)
+  BlendTarget target;
+  bool psb = false;
+};
+
+class BandRenderer {
+ public:
+  // `file`, `info` and its `tree` must outlive the renderer.
+  BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree, const CanvasSpec& canvas);
+  ~BandRenderer();
+  BandRenderer(const BandRenderer&) = delete;
+  BandRenderer& operator=(const BandRenderer&) = delete;
+
+  // Renders rows [y0, y1) into `out` (width x (y1 - y0) pixels of
+  // colors + 1 floats). Bands must come in order, top to bottom.
+  void render(uint32_t y0, uint32_t y1, float* out);
+
+ private:
+  struct LayerState;
+  using Buffer = std::vector<float>;
+
+  Buffer acquire();
+  void release(Buffer&& buffer);
+  LayerState& state(const LayerRecord& record);
+  void finishLayersAbove(uint32_t y);
+
+  void renderList(const std::vector<LayerNode>& nodes, float* dst);
+  void renderNode(const LayerNode& node, float* dst);
+  void renderClipGroup(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
+  void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
+  void renderGroupPassThrough(const LayerNode& group, float* dst);
+  void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
+  // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`
+  // and by the mask of `maskOwner` (when it has one).
+  void blendBand(float* dst, float* src, BlendMode mode, float scale, const LayerRecord* maskOwner);
+
+  // The layer's pixels of canvas row y, columns [x0, x1), into `out`
+  // (colours + alpha, the alpha already times the layer mask).
+  void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  // Mask values (0..1) of canvas row y, columns [x0, x1).
+  void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+
+  const MappedFile& file_;
+  const LayerInfo& info_;
+  const LayerNode& tree_;
+  CanvasSpec canvas_;
+  unsigned stride_;
+  uint32_t y0_ = 0, y1_ = 0;
+  std::vector<std::unique_ptr<LayerState>> states_;
+  std::vector<Buffer> pool_;
+  std::vector<float> rowScratch_, maskScratch_;
+};
+
+// Whether the record's mask takes part in rendering.
+bool maskApplies(const LayerRecord& record);
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/composite/composite_warnings.h"
+
+namespace engine {
+namespace {
+
+std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
+
+void describe(const LayerRecord& r, std::vector<std::string>& out) {
+  const std::string name = quoted(r);
+  if (r.isAdjustment && r.rect.empty()) out.push_back("adjustment layer " + name + " is not applied");
+  if (r.hasEffects) out.push_back("layer effects of " + name + " are not rendered");
+  if (r.hasVectorMask && r.rect.empty() && !r.isGroupEnd())
+    out.push_back("vector mask of " + name + " is not applied");
+  if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
+  if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
+  if (r.hasKnockout) out.push_back("knockout of " + name + " is ignored");
+  if (!r.blendModeKnown) out.push_back("unknown blend mode of " + name + " composited as normal");
+}
+
+}  // namespace
+
+bool maskFeathered(const LayerRecord& r) { return r.mask.present && !r.mask.disabled && r.mask.feather > 0; }
+
+std::vector<std::string> describeUnrendered(const LayerInfo& info) {
+  std::vector<std::string> out;
+  // Walk top down so a group's visibility is known before its children.
+  std::vector<bool> hidden{false};  // per open group: hidden itself or inside a hidden group
+  for (size_t i = info.layers.size(); i-- > 0;) {
+    const LayerRecord& r = info.layers[i];
+    if (r.isGroupEnd()) {
+      if (!hidden.back() && r.visible) describe(r, out);
+      hidden.push_back(hidden.back() || !r.visible);
+      continue;
+    }
+    if (r.section == SectionType::Divider) {
+      if (hidden.size() > 1) hidden.pop_back();
+      continue;
+    }
+    if (!hidden.back() && r.visible) describe(r, out);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// The parts of a document's look that the compositor cannot reproduce from
+// the stored pixels, as messages for the person converting it.
+#include <string>
+#include <vector>
+
+#include "engine/composite/layer_records.h"
+
+namespace engine {
+
+// One message per visible layer and missing feature, e.g. "layer effects of
+// 'Layer 3' are not rendered". Hidden layers (and layers in hidden groups)
+// do not change the result and are not reported.
+std::vector<std::string> describeUnrendered(const LayerInfo& info);
+
+// Whether the layer's mask is feathered (a blur the compositor leaves out).
+bool maskFeathered(const LayerRecord& record);
+
+}  // namespace engine

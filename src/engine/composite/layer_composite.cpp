@@ -1,0 +1,150 @@
+#include "engine/composite/layer_composite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/composite/band_renderer.h"
+#include "engine/composite/composite_warnings.h"
+#include "engine/composite/layer_records.h"
+#include "engine/composite/layer_tree.h"
+#include "engine/error.h"
+#include "engine/psd/merged_image.h"
+#include "engine/psd/psd_sections.h"
+
+namespace engine {
+namespace {
+
+// Budget of one band buffer; a band is at most kMaxBandRows rows. Nested
+// groups and clipping groups each hold one more buffer of this size.
+constexpr size_t kBandBytes = size_t{8} << 20;
+constexpr uint32_t kMaxBandRows = 64;
+
+class LayerComposite final : public RowSource {
+ public:
+  LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels)
+      : info_(readLayerInfo(file, sections)), tree_(buildLayerTree(info_)) {
+    const DocumentInfo& doc = sections.info;
+    if (doc.depth != 8 && doc.depth != 16 && doc.depth != 32)
+      throw Error(std::string("Compositing layers of ") + std::to_string(doc.depth) + "-bit documents is not supported.");
+    format_ = {doc.width, doc.height, doc.depth, static_cast<uint16_t>(channels.size())};
+    canvas_.width = doc.width;
+    canvas_.height = doc.height;
+    canvas_.depth = doc.depth;
+    canvas_.psb = doc.version == 2;
+    canvas_.target.colors = doc.colorChannels;
+    canvas_.target.rgbLike = doc.mode != ColorMode::Lab;
+    colors_ = doc.colorChannels;
+    alphaChannel_ = doc.hasMergedTransparency ? doc.colorChannels : -1;
+    channels_ = channels;
+    // White, per channel, in 0..1: Lab's a and b are neutral in the middle.
+    white_.assign(colors_, 1.0f);
+    if (doc.mode == ColorMode::Lab) {
+      const float mid = doc.depth == 16 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
+      for (unsigned c = 1; c < colors_ && c < 3; ++c) white_[c] = mid;
+    }
+    const size_t pixelBytes = (size_t{colors_} + 1) * sizeof(float);
+    const size_t rowBytes = std::max<size_t>(1, size_t{doc.width} * pixelBytes);
+    bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
+    band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
+    renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
+    warnings_ = describeUnrendered(info_);
+  }
+
+  const RowFormat& format() const override { return format_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  void readRow(uint8_t* out) override {
+    if (row_ >= format_.height) throw Error("Internal error: more rows read than the image has.");
+    if (row_ == bandEnd_) {
+      bandStart_ = row_;
+      bandEnd_ = std::min(format_.height, row_ + bandRows_);
+      renderer_->render(bandStart_, bandEnd_, band_.data());
+    }
+    const float* pixels = band_.data() + size_t{row_ - bandStart_} * format_.width * (colors_ + 1);
+    const size_t planeBytes = format_.channelRowBytes();
+    for (size_t i = 0; i < channels_.size(); ++i) writePlane(pixels, channels_[i], out + i * planeBytes);
+    ++row_;
+  }
+
+ private:
+  // One channel of the current row in the document's sample format.
+  void writePlane(const float* pixels, uint16_t channel, uint8_t* out) const {
+    const unsigned stride = colors_ + 1;
+    const uint32_t width = format_.width;
+    for (uint32_t x = 0; x < width; ++x) {
+      const float* p = pixels + size_t{x} * stride;
+      const float a = std::clamp(p[colors_], 0.0f, 1.0f);
+      float v = 0;
+      if (channel < colors_) {
+        // Matted against white, as the editor stores a merged image.
+        v = p[channel] * a + white_[channel] * (1 - a);
+      } else if (static_cast<int>(channel) == alphaChannel_) {
+        v = a;
+      }
+      writeSample(v, x, out);
+    }
+  }
+
+  void writeSample(float v, uint32_t x, uint8_t* out) const {
+    switch (format_.depth) {
+      case 8:
+        out[x] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        break;
+      case 16: {
+        const auto s = static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+        out[2 * x] = static_cast<uint8_t>(s >> 8);
+        out[2 * x + 1] = static_cast<uint8_t>(s);
+        break;
+      }
+      default: {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 0; b < 4; ++b) out[4 * x + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
+      }
+    }
+  }
+
+  LayerInfo info_;
+  LayerNode tree_;
+  CanvasSpec canvas_;
+  RowFormat format_;
+  unsigned colors_ = 3;
+  int alphaChannel_ = -1;
+  std::vector<uint16_t> channels_;
+  std::vector<float> white_;
+  std::vector<float> band_;
+  uint32_t bandRows_ = 1, bandStart_ = 0, bandEnd_ = 0, row_ = 0;
+  std::unique_ptr<BandRenderer> renderer_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
+                                              const std::vector<uint16_t>& channels) {
+  if (sections.info.layerCount == 0) return openMergedImage(file, sections, channels);
+  return std::make_unique<LayerComposite>(file, sections, channels);
+}
+
+std::vector<std::string> compositeWarnings(const RowSource& rows) {
+  if (const auto* composite = dynamic_cast<const LayerComposite*>(&rows)) return composite->warnings();
+  return {};
+}
+
+void prepareLayerComposite(const MappedFile& file, PsdSections& sections) {
+  if (sections.info.layerCount == 0) return;
+  const LayerInfo info = readLayerInfo(file, sections);
+  if (info.layers.empty()) return;
+  // The editor's background layer: the bottom layer, without transparency.
+  const LayerRecord& bottom = info.layers.front();
+  const bool opaqueBackground = bottom.visible && bottom.section == SectionType::None &&
+                                !bottom.channel(kTransparencyChannel) && bottom.rect.top <= 0 && bottom.rect.left <= 0 &&
+                                bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
+                                bottom.rect.right >= static_cast<int64_t>(sections.info.width) &&
+                                bottom.opacity == 255 && !maskApplies(bottom);
+  if (!opaqueBackground && sections.info.mode != ColorMode::Bitmap && sections.info.mode != ColorMode::Indexed)
+    sections.info.hasMergedTransparency = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The document's image composited from its layers, for documents whose
+// stored merged image is not a real composite (saved without maximum
+// compatibility) or when a caller asks for it.
+//
+// The composite is a RowSource like the merged-image reader, so it goes
+// through the same colour conversion and PNG writer. It renders band by
+// band (a few dozen rows): every layer's channels are decoded row by row
+// straight from the mapped file for the band at hand, so memory is a few
+// band buffers per group nesting level plus one row decoder per layer
+// channel, whatever the number of layers.
+//
+// What is rendered: pixel layers with their channels at 8, 16 and 32 bits,
+// visibility, opacity and fill opacity, layer masks (default colour,
+// disabled, density), groups (pass-through and isolated) with their opacity
+// and masks, clipping groups, and every blend mode (blend_functions.h), in
+// the document's own colour space. Rendered from the stored pixels only:
+// text, shape, fill and smart-object layers (their stored pixels are what
+// the editor last drew). Not rendered, each reported in warnings():
+// adjustment layers, layer effects, vector masks the stored pixels do not
+// reflect, "blend if" ranges, mask feathering and knockout.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image/row_source.h"
+
+namespace engine {
+
+class MappedFile;
+struct PsdSections;
+
+// Rows of `channels` (numbered as the merged image's channels: colour
+// channels, then the transparency when the sections say the image has one;
+// other extra channels come out empty). The colours are matted against
+// white where the composite is transparent, as the editor stores a merged
+// image. A document without layers yields its merged image. Throws Error.
+std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
+                                              const std::vector<uint16_t>& channels);
+
+// What the composite made by openLayerComposite() could not render (empty
+// for any other row source).
+std::vector<std::string> compositeWarnings(const RowSource& rows);
+
+// Readies `sections` of a document that will be composited: its image has
+// transparency unless its bottom layer is an opaque background layer.
+// Validates the layer records; throws Error.
+void prepareLayerComposite(const MappedFile& file, PsdSections& sections);
+
+}  // namespace engine

@@ -1,0 +1,293 @@
+#include "engine/composite/layer_records.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/error.h"
+#include "engine/io/byte_cursor.h"
+#include "engine/io/checked_math.h"
+#include "engine/io/mapped_file.h"
+#include "engine/psd/psd_sections.h"
+
+namespace engine {
+namespace {
+
+// Coordinates the editor can produce: the canvas limit with generous room
+// for layers moved off the canvas. Anything beyond is damage.
+constexpr int32_t kMaxCoordinate = 2 * 300000 + 100000;
+constexpr uint16_t kMaxLayerChannels = 56 + 3;
+constexpr int kMaxLayers = 32767;
+
+[[noreturn]] void damaged(const std::string& what) {
+  throw Error("The document's layer records are damaged: " + what + ".");
+}
+
+bool keyIs(const uint8_t* key, const char* text) { return std::memcmp(key, text, 4) == 0; }
+
+// Tagged-block keys whose length is a u64 in PSB documents.
+bool hasLongLength(const uint8_t* key) {
+  static const char* const kKeys[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                      "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+  for (const char* k : kKeys) {
+    if (keyIs(key, k)) return true;
+  }
+  return false;
+}
+
+LayerRect readRect(ByteCursor& c, const char* what, size_t layer) {
+  LayerRect r;
+  r.top = c.i32();
+  r.left = c.i32();
+  r.bottom = c.i32();
+  r.right = c.i32();
+  const auto out = [](int32_t v) { return v > kMaxCoordinate || v < -kMaxCoordinate; };
+  if (out(r.top) || out(r.left) || out(r.bottom) || out(r.right))
+    damaged(std::string("the ") + what + " of layer " + std::to_string(layer + 1) + " lies far outside any canvas");
+  // An inverted rectangle means "no pixels".
+  if (r.bottom < r.top) r.bottom = r.top;
+  if (r.right < r.left) r.right = r.left;
+  return r;
+}
+
+// Layer mask / adjustment layer data: rect, default colour, flags; 20 bytes
+// (with 2 of padding) for a plain mask, or followed by the "real" flags,
+// background and rect of the user mask when the layer also has a vector
+// mask; the mask parameters (density, feather) come last when flags bit 4
+// says they are present.
+void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
+  if (c.remaining() == 0) return;
+  if (c.remaining() < 18) return;  // too short to hold a mask: ignored as the editor does
+  LayerMask mask;
+  mask.present = true;
+  mask.rect = readRect(c, "mask", index);
+  mask.defaultColor = c.u8();
+  const uint8_t flags = c.u8();
+  mask.relativeToLayer = flags & 1;
+  mask.disabled = flags & 2;
+  if (c.remaining() >= 18 && c.size() != 20) {
+    // Both a vector and a pixel mask: the fields above describe the vector
+    // mask, these the pixel mask (channel -3).
+    const uint8_t realFlags = c.u8();
+    const uint8_t realBackground = c.u8();
+    const LayerRect realRect = readRect(c, "mask", index);
+    if (layer.channel(kRealUserMaskChannel)) {
+      mask.channel = kRealUserMaskChannel;
+      mask.relativeToLayer = realFlags & 1;
+      mask.disabled = realFlags & 2;
+      mask.defaultColor = realBackground;
+      mask.rect = realRect;
+    }
+  }
+  if ((flags & 16) && c.remaining() >= 1) {
+    const uint8_t params = c.u8();
+    if ((params & 1) && c.remaining() >= 1) mask.density = c.u8();
+    if ((params & 2) && c.remaining() >= 8) {
+      const uint64_t bits = c.u64();
+      std::memcpy(&mask.feather, &bits, sizeof mask.feather);
+      if (!(mask.feather >= 0 && mask.feather < 1e6)) mask.feather = 0;
+    }
+  }
+  if (mask.defaultColor != 0) mask.defaultColor = 255;
+  layer.mask = mask;
+}
+
+// Blending ranges ("blend if"): pairs of source/destination ranges, each
+// four bytes (black low, black high, white low, white high). The default,
+// 0 0 255 255, lets everything through.
+void readBlendingRanges(ByteCursor c, LayerRecord& layer) {
+  while (c.remaining() >= 4) {
+    const uint8_t* r = c.bytes(4);
+    if (r[0] != 0 || r[1] != 0 || r[2] != 255 || r[3] != 255) layer.hasBlendingRanges = true;
+  }
+}
+
+std::string readUnicodeName(ByteCursor c) {
+  if (c.remaining() < 4) return {};
+  const uint32_t count = c.u32();
+  if (count > c.remaining() / 2) return {};
+  std::string out;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t cp = c.u16();
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < count) {
+      const uint32_t low = c.u16();
+      ++i;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (cp == 0) break;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool isAdjustmentKey(const uint8_t* key) {
+  static const char* const kKeys[] = {"SoCo", "GdFl", "PtFl", "brit", "levl", "curv", "expA", "vibA", "hue ",
+                                      "hue2", "blnc", "blwh", "phfl", "mixr", "clrL", "nvrt", "post", "thrs",
+                                      "grdm", "selc"};
+  for (const char* k : kKeys) {
+    if (keyIs(key, k)) return true;
+  }
+  return false;
+}
+
+bool contains(const uint8_t* data, uint64_t size, const char* text, size_t n, uint64_t from, uint64_t* at) {
+  for (uint64_t i = from; i + n <= size; ++i) {
+    if (std::memcmp(data + i, text, n) == 0) {
+      *at = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether an "lfx2"/"lmfx" effects descriptor turns any effect on. Instead
+// of a full descriptor reader, this looks at the booleans the editor writes:
+// the master switch ("masterFXSwitch") and each effect's "enab".
+bool effectsEnabled(ByteCursor c) {
+  const uint64_t size = c.remaining();
+  const uint8_t* d = c.bytes(size);
+  uint64_t at = 0;
+  if (contains(d, size, "masterFXSwitchbool", 18, 0, &at) && at + 18 < size && d[at + 18] == 0) return false;
+  bool sawSwitch = false;
+  for (uint64_t from = 0; contains(d, size, "enabbool", 8, from, &at); from = at + 8) {
+    sawSwitch = true;
+    if (at + 8 < size && d[at + 8] != 0) return true;
+  }
+  return !sawSwitch;
+}
+
+bool atSignature(ByteCursor& c) {
+  const uint8_t* p = c.bytes(4);
+  c.seek(c.position() - 4);
+  return keyIs(p, "8BIM") || keyIs(p, "8B64");
+}
+
+void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
+  while (c.remaining() >= 12) {
+    const uint8_t* signature = c.bytes(4);
+    if (!keyIs(signature, "8BIM") && !keyIs(signature, "8B64")) return;  // trailing padding or junk
+    const uint8_t* key = c.bytes(4);
+    const uint64_t length = psb && hasLongLength(key) ? c.u64() : c.u32();
+    if (length > c.remaining()) return;  // a block overrunning the record: keep what was read
+    ByteCursor data = c.sub(length, "layer information block");
+    if (keyIs(key, "luni")) {
+      std::string name = readUnicodeName(data);
+      if (!name.empty()) layer.name = std::move(name);
+    } else if (keyIs(key, "lsct") || keyIs(key, "lsdk")) {
+      if (data.remaining() >= 4) {
+        const uint32_t type = data.u32();
+        if (type <= 3) layer.section = static_cast<SectionType>(type);
+        if (data.remaining() >= 8) {
+          data.skip(4);  // "8BIM"
+          if (auto mode = blendModeFromKey(data.bytes(4))) {
+            layer.sectionBlendGiven = true;
+            layer.sectionBlendMode = *mode;
+          }
+        }
+      }
+    } else if (keyIs(key, "iOpa")) {
+      if (data.remaining() >= 1) layer.fillOpacity = data.u8();
+    } else if (keyIs(key, "lfx2") || keyIs(key, "lmfx")) {
+      layer.hasEffects = layer.hasEffects || effectsEnabled(data);
+    } else if (keyIs(key, "vmsk") || keyIs(key, "vsms")) {
+      layer.hasVectorMask = true;
+    } else if (keyIs(key, "SoLd") || keyIs(key, "SoLE") || keyIs(key, "PlLd") || keyIs(key, "plLd")) {
+      layer.isSmartObject = true;
+    } else if (keyIs(key, "knko")) {
+      if (data.remaining() >= 1 && data.u8() != 0) layer.hasKnockout = true;
+    } else if (isAdjustmentKey(key)) {
+      layer.isAdjustment = true;
+    }
+    // Writers differ in whether a block's length includes its padding to an
+    // even or four-byte boundary: step over up to three bytes to the next
+    // signature.
+    for (int pad = 0; pad < 3 && c.remaining() >= 4 && !atSignature(c); ++pad) c.skip(1);
+  }
+}
+
+LayerRecord readRecord(ByteCursor& c, bool psb, size_t index) {
+  LayerRecord layer;
+  layer.rect = readRect(c, "rectangle", index);
+  const uint16_t channelCount = c.u16();
+  if (channelCount > kMaxLayerChannels)
+    damaged("layer " + std::to_string(index + 1) + " has " + std::to_string(channelCount) + " channels");
+  layer.channels.resize(channelCount);
+  for (auto& ch : layer.channels) {
+    ch.id = c.i16();
+    ch.length = psb ? c.u64() : c.u32();
+  }
+  if (std::memcmp(c.bytes(4), "8BIM", 4) != 0)
+    damaged("layer " + std::to_string(index + 1) + " lacks its \"8BIM\" blend-mode signature");
+  const uint8_t* key = c.bytes(4);
+  if (auto mode = blendModeFromKey(key)) {
+    layer.blendMode = *mode;
+  } else {
+    layer.blendModeKnown = false;
+  }
+  layer.opacity = c.u8();
+  layer.clipped = c.u8() != 0;
+  const uint8_t flags = c.u8();
+  layer.visible = !(flags & 2);
+  c.u8();  // filler
+
+  const uint32_t extraLength = c.u32();
+  ByteCursor extra = c.sub(extraLength, "layer extra data");
+  const uint32_t maskLength = extra.u32();
+  ByteCursor maskData = extra.sub(maskLength, "layer mask data");
+  const uint32_t rangesLength = extra.u32();
+  readBlendingRanges(extra.sub(rangesLength, "layer blending ranges"), layer);
+  // Pascal name padded to a multiple of four bytes, length byte included.
+  const uint8_t nameLength = extra.u8();
+  layer.name.assign(reinterpret_cast<const char*>(extra.bytes(nameLength)), nameLength);
+  const uint64_t namePad = (4 - (nameLength + 1) % 4) % 4;
+  extra.skip(namePad < extra.remaining() ? namePad : extra.remaining());
+  readTaggedBlocks(extra, psb, layer);
+  // The mask needs the channel list (to know whether a "real" mask exists).
+  readMaskData(maskData, layer, index);
+  return layer;
+}
+
+}  // namespace
+
+LayerInfo readLayerInfo(const MappedFile& file, const PsdSections& sections) {
+  LayerInfo info;
+  const FileSpan span = sections.layerInfo;
+  if (span.length < 2) return info;
+  if (span.offset > file.size() || span.length > file.size() - span.offset) damaged("the layer info overruns the file");
+  ByteCursor c(file.data() + span.offset, span.length, span.offset, "layer info", span.offset + span.length == file.size());
+  const bool psb = sections.info.version == 2;
+  int count = c.i16();
+  if (count < 0) count = -count;
+  if (count > kMaxLayers) damaged("too many layers");
+  info.layers.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) info.layers.push_back(readRecord(c, psb, static_cast<size_t>(i)));
+
+  // Channel data follows the records, layer after layer.
+  uint64_t at = c.position();
+  for (size_t i = 0; i < info.layers.size(); ++i) {
+    for (auto& ch : info.layers[i].channels) {
+      const uint64_t end = checkedAdd(at, ch.length, "layer channel data");
+      if (end > span.length)
+        damaged("the channel data of layer " + std::to_string(i + 1) + " (\"" + info.layers[i].name +
+                "\") runs past the end of the layer info");
+      ch.offset = span.offset + at;
+      at = end;
+    }
+  }
+  return info;
+}
+
+}  // namespace engine

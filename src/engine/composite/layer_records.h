@@ -1,0 +1,102 @@
+#pragma once
+// The layer records of a document's layer info: what each layer is, where
+// its channel data lies in the file, and the settings that decide how it is
+// composited. Records are kept in file order, bottom layer first.
+//
+// Layout of the layer info (after its length field):
+//   i16 layer count (negative: the merged image's first extra channel is
+//     its transparency);
+//   per layer: rect (i32 top, left, bottom, right), u16 channel count,
+//     per channel i16 id and u32 data length (u64 in PSB), "8BIM", blend
+//     mode key, u8 opacity, u8 clipping, u8 flags, u8 filler, u32 extra
+//     length and the extra data: mask data, blending ranges, Pascal name
+//     padded to four bytes, then tagged blocks ("8BIM"/"8B64", key, u32
+//     length, or u64 in PSB for a few keys);
+//   then the channel data of every layer, in record order, each channel
+//   starting with its u16 compression.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/composite/blend_mode.h"
+
+namespace engine {
+
+class MappedFile;
+struct PsdSections;
+
+struct LayerRect {
+  int32_t top = 0, left = 0, bottom = 0, right = 0;
+  int64_t width() const { return int64_t{right} - left; }
+  int64_t height() const { return int64_t{bottom} - top; }
+  bool empty() const { return width() <= 0 || height() <= 0; }
+};
+
+// Channel ids with a meaning of their own; 0.. are the colour channels.
+constexpr int16_t kTransparencyChannel = -1;
+constexpr int16_t kUserMaskChannel = -2;
+constexpr int16_t kRealUserMaskChannel = -3;
+
+struct LayerChannel {
+  int16_t id = 0;
+  uint64_t offset = 0;  // absolute file offset of the compression field
+  uint64_t length = 0;  // including the compression field
+};
+
+// A layer's pixel mask as it applies: for a layer with both a vector and a
+// pixel mask this is the "real" user mask (channel -3).
+struct LayerMask {
+  bool present = false;
+  int16_t channel = kUserMaskChannel;
+  LayerRect rect;
+  uint8_t defaultColor = 0;  // outside rect: 0 hides, 255 shows
+  bool disabled = false;
+  bool relativeToLayer = false;  // the mask follows the layer when moved; no effect on the pixels
+  uint8_t density = 255;         // 255 = the mask applies fully
+  double feather = 0;            // pixels of blur the editor applies; not rendered
+};
+
+enum class SectionType : uint8_t { None = 0, OpenFolder = 1, ClosedFolder = 2, Divider = 3 };
+
+struct LayerRecord {
+  LayerRect rect;
+  std::vector<LayerChannel> channels;
+  BlendMode blendMode = BlendMode::Normal;
+  bool blendModeKnown = true;
+  uint8_t opacity = 255;
+  uint8_t fillOpacity = 255;  // "iOpa"
+  bool clipped = false;       // clipped to the nearest unclipped layer below
+  bool visible = true;
+  LayerMask mask;
+  std::string name;           // Unicode name ("luni") when present, else the Pascal name
+  SectionType section = SectionType::None;
+  bool sectionBlendGiven = false;  // the section divider names the group's blend mode
+  BlendMode sectionBlendMode = BlendMode::PassThrough;
+  // What the stored pixels of this layer do not show.
+  bool hasEffects = false;          // enabled layer effects
+  bool isAdjustment = false;        // adjustment layer (no pixels of its own)
+  bool hasVectorMask = false;
+  bool isSmartObject = false;
+  bool hasBlendingRanges = false;   // non-default "blend if" ranges
+  bool hasKnockout = false;
+
+  const LayerChannel* channel(int16_t id) const {
+    for (const auto& c : channels)
+      if (c.id == id) return &c;
+    return nullptr;
+  }
+  bool isGroupEnd() const { return section == SectionType::OpenFolder || section == SectionType::ClosedFolder; }
+  // The blend mode the layer or group composites with.
+  BlendMode effectiveBlendMode() const { return sectionBlendGiven && isGroupEnd() ? sectionBlendMode : blendMode; }
+};
+
+struct LayerInfo {
+  std::vector<LayerRecord> layers;  // bottom first
+};
+
+// Reads the layer records of the document (none when it has no layers).
+// Validates every record and that the channel data lies inside the layer
+// info; throws Error naming what is damaged.
+LayerInfo readLayerInfo(const MappedFile& file, const PsdSections& sections);
+
+}  // namespace engine
