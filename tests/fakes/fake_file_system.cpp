@@ -85,6 +85,10 @@ void FakeFileSystem::failListing(const QString& folder, int code) {
 
 void FakeFileSystem::refuseOpen(const QString& path) { nodes_[normal(path)].openRefused = true; }
 
+void FakeFileSystem::failAttributes(const QString& path, int code) {
+  nodes_[normal(path)].attributesFailure = code;
+}
+
 FakeFileSystem::Node& FakeFileSystem::folderForListing(const QString& folder) {
   ++listings;
   Node* node = find(folder);
@@ -100,6 +104,9 @@ FakeFileSystem::Node& FakeFileSystem::folderForListing(const QString& folder) {
 std::uint32_t FakeFileSystem::attributes(const QString& path) {
   Node* node = find(path);
   if (!node || path.isEmpty()) throw fileNotFound(path);
+  if (node->attributesFailure) {
+    throw Failure(*node->attributesFailure, QStringLiteral("Cannot read the attributes of %1").arg(path));
+  }
   return node->attributes;
 }
 

@@ -24,6 +24,9 @@ class FakeFileSystem final : public platform::FileSystem {
   void failListing(const QString& folder, int code);
   // Opening this file fails although it exists.
   void refuseOpen(const QString& path);
+  // Reading the attributes of this path raises a failure although a
+  // directory search finds it (a path that cannot be examined).
+  void failAttributes(const QString& path, int code);
   void setRoot(const QString& path) { roots_.append(normal(path)); }
 
   // --- FileSystem
@@ -49,6 +52,7 @@ class FakeFileSystem final : public platform::FileSystem {
     QStringList children;  // names, in the order they were added
     std::optional<int> listingFailure;
     bool openRefused = false;
+    std::optional<int> attributesFailure;
     std::uint64_t inode = 0;
   };
   QString normal(const QString& path) const;
