@@ -1,7 +1,91 @@
 #include "filelist/add_folder.h"
 
-namespace filelist {
+#include "fsutil/file_queries.h"
+#include "fsutil/folder_picker.h"
+#include "fsutil/path_text.h"
+#include "shell/locations.h"
 
-void AddFolderClick(shell::AppContext&) {}
+#include <optional>
+
+namespace filelist {
+namespace {
+
+const QString kExtensionKey = QStringLiteral("Extension");
+const QString kLastFolderKey = QStringLiteral("LastFolder");
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r"
+    "(* for all files, txt for all txt files, doc for all doc files, etc.)");
+const QString kFolderPrompt = QStringLiteral("Please select folder:");
+
+// Hidden plus archive: on this system, a dot-file. Only the exact value is
+// skipped; a hidden file with any other attribute combination is listed.
+constexpr std::uint32_t kHiddenArchive = platform::attribute::kHidden | platform::attribute::kArchive;
+
+}  // namespace
+
+fsutil::FolderWalkContext folderWalkContext(shell::AppContext& context) {
+  return {context.services, [&context](const QString& description, const QString& location, int step) {
+            context.errorReport.show(description, location, step);
+          }};
+}
+
+void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
+                       const QString& pattern) {
+  platform::FileSystem& fs = context.fileSystem();
+  const platform::PathStyle style = context.pathStyle();
+  const QChar sep = platform::separator(style);
+  // [120] Each folder of the list, in list order.
+  for (const QString& item : folders) {
+    QString folder;
+    trap.assign(122, folder, [&] { return item.chopped(1); });  // drop the trailing separator
+    fsutil::FileNameList names;
+    trap.assign(124, names, [&] { return fsutil::ListFilesInFolder(fs, folder, pattern, style); });
+    for (int n = 1; n <= names.upperBound(); ++n) {  // [126]
+      const QString& name = names.at(n);
+      if (trap.when(128, [&] { return name.startsWith(QLatin1Char('~')); })) continue;
+      QString path;
+      trap.assign(130, path, [&] { return folder + sep + name; });
+      if (trap.when(134, [&] {
+            return fsutil::IsExistingFile(fs, path) && fs.attributes(path) != kHiddenArchive;
+          })) {
+        trap.run(134, [&] { context.view().listAdd(fsutil::CollapseBackslashes(path, style)); });
+      }
+    }  // [136]
+  }
+}
+
+void AddFolderClick(shell::AppContext& context) {
+  shell::Trap trap = context.trap(shell::location::kAddFolder);
+  platform::MainView& view = context.view();
+
+  // [100] The extension, remembered as soon as one is given.
+  QString extension;
+  trap.assign(100, extension, [&] { return context.settings.get(kExtensionKey, QStringLiteral("psd")); });
+  QString answer;
+  trap.assign(100, answer, [&] {
+    return context.dialogs().inputBox(kExtensionPrompt, context.applicationTitle, extension);
+  });
+  if (trap.when(100, [&] { return !answer.isEmpty(); })) {
+    trap.run(100, [&] { context.settings.save(kExtensionKey, answer); });
+  }
+  // [102] An empty answer (also a cancelled box) ends the click.
+  if (trap.when(102, [&] { return answer.isEmpty(); })) return;
+
+  // [106] The folder, opened at the one chosen last time.
+  QString lastFolder;
+  trap.assign(106, lastFolder, [&] { return context.settings.get(kLastFolderKey, QString()); });
+  QString chosen;
+  trap.assign(106, chosen, [&] { return fsutil::BrowseForFolder(context.dialogs(), kFolderPrompt, lastFolder); });
+  if (trap.when(108, [&] { return chosen.isEmpty(); })) return;
+  trap.assign(333, lastFolder, [&] { return chosen; });
+  trap.run(334, [&] { context.settings.save(kLastFolderKey, lastFolder); });
+
+  trap.run(114, [&] { view.setMousePointer(platform::pointer::kHourglass); });
+  QStringList folders;
+  trap.run(116, [&] { folders = QStringList{chosen + platform::separator(context.pathStyle())}; });
+  trap.run(118, [&] { fsutil::GetSubDirectories2016(folderWalkContext(context), folders, true); });
+  AddFilesOfFolders(context, trap, folders, QStringLiteral("*.") + answer);
+  trap.run(138, [&] { view.setMousePointer(platform::pointer::kDefault); });
+}
 
 }  // namespace filelist

@@ -10,8 +10,16 @@ using namespace platform;
 FakeFileSystem::FakeFileSystem(PathStyle style) : style_(style) {}
 
 QString FakeFileSystem::normal(const QString& path) const {
-  QString p = path;
   const QChar sep = separator(style_);
+  // Doubled separators inside a path name the same entry, as the system
+  // treats them (C:\\a is C:\a); a Windows network path keeps its leading
+  // pair.
+  const qsizetype keep = style_ == PathStyle::Windows && path.startsWith(QString(2, sep)) ? 2 : 0;
+  QString p = path.left(keep);
+  for (qsizetype i = keep; i < path.size(); ++i) {
+    if (path[i] == sep && p.endsWith(sep) && p.size() > keep) continue;
+    p.append(path[i]);
+  }
   // A root keeps its separator ("C:\", "/"); anything else loses trailing ones.
   while (p.size() > 1 && p.endsWith(sep) && !(style_ == PathStyle::Windows && p.size() == 3 && p[1] == QLatin1Char(':'))) {
     p.chop(1);
