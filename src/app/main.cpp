@@ -1,5 +1,6 @@
 // Tessavane: batch conversion of Photoshop documents to PNG files.
 #include "app/form1.h"
+#include "platform/posix/engine_server_host.h"
 #include "platform/posix/ini_settings_backend.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   platform::SeededRandom random;
   platform::QtEventPump pump;
+  // The conversion engine runs as its own process, started by a conversion
+  // run; while it works the window keeps drawing but takes no input.
+  platform::EngineServerHost automation({platform::engineServerBesideProgram(), 120000, {}});
 
   platform::Services services;
   services.view = &window;
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
   services.clock = &clock;
   services.random = &random;
   services.pump = &pump;
+  services.automation = &automation;
 
   app::Form1 form(services);
   // Closing the window ends the program at once, also in the middle of a

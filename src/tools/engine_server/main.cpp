@@ -1,0 +1,66 @@
+// tessavane-engine: serves the image editor's automation objects to the
+// window over standard input and output (see engine_server_protocol.h). It
+// runs until the application's "quit" or until its input closes.
+#include "platform/failure.h"
+#include "platform/posix/engine_server_protocol.h"
+#include "tools/engine_server/server_session.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+namespace protocol = platform::engine_protocol;
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Replies go to a private copy of standard output; the standard output
+  // itself then leads to standard error, so nothing a library prints can
+  // ever be taken for a reply.
+  const int replies = ::dup(STDOUT_FILENO);
+  if (replies < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    std::perror("tessavane-engine: cannot set up its output");
+    return 2;
+  }
+  QCoreApplication application(argc, argv);
+  engine_server::ServerSession session;
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const std::optional<QJsonObject> request =
+        line.size() <= static_cast<size_t>(protocol::kMaxMessageBytes)
+            ? protocol::decode(QByteArray::fromStdString(line))
+            : std::nullopt;
+    if (!request) {
+      std::fprintf(stderr, "tessavane-engine: ignoring a malformed request\n");
+      if (!writeAll(replies, protocol::encode(protocol::failureReply(
+                                 0, platform::error_code::kAutomationError,
+                                 QStringLiteral("Automation error: malformed request"))))) {
+        return 1;
+      }
+      continue;
+    }
+    const std::optional<QJsonObject> reply = session.handle(*request);
+    if (reply && !writeAll(replies, protocol::encode(*reply))) return 1;
+    if (session.quitRequested()) return 0;
+  }
+  return 0;
+}

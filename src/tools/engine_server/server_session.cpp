@@ -1,0 +1,170 @@
+#include "tools/engine_server/server_session.h"
+
+#include "engine/error.h"
+#include "platform/failure.h"
+#include "platform/posix/engine_server_protocol.h"
+
+#include <new>
+
+namespace engine_server {
+namespace {
+
+namespace protocol = platform::engine_protocol;
+using platform::Failure;
+namespace code = platform::error_code;
+
+constexpr int kMemberNotSupported = 438;
+constexpr int kArgumentNotOptional = 449;
+
+bool sameName(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Runs `work`; an engine failure whose message does not name the file gets
+// the file put in front, so the report says which document it was about.
+template <class Work>
+auto namingFile(const QString& path, const char* what, Work work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const engine::Error& error) {
+    const QString message = QString::fromStdString(error.what());
+    if (message.contains(path)) throw;
+    throw engine::Error(QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, message).toStdString());
+  }
+}
+
+Failure memberNotSupported() {
+  return {kMemberNotSupported, QStringLiteral("Object doesn't support this property or method")};
+}
+
+QString textArgument(const QJsonArray& args, qsizetype index) {
+  if (index >= args.size() || args.at(index).isNull() || args.at(index).isUndefined()) {
+    throw Failure(kArgumentNotOptional, QStringLiteral("Argument not optional"));
+  }
+  if (!args.at(index).isString()) throw platform::typeMismatch();
+  return args.at(index).toString();
+}
+
+bool booleanValue(const QJsonValue& value) {
+  if (value.isBool()) return value.toBool();
+  if (value.isDouble()) return value.toDouble() != 0.0;
+  throw platform::typeMismatch();
+}
+
+}  // namespace
+
+std::optional<QJsonObject> ServerSession::handle(const QJsonObject& request) {
+  const QString op = request.value(QStringLiteral("op")).toString();
+  const qint64 handle = request.value(QStringLiteral("object")).toInteger();
+  if (op == protocol::kOpRelease) {
+    if (handle != protocol::kApplicationHandle) objects_.erase(handle);
+    return std::nullopt;
+  }
+  const qint64 id = request.value(QStringLiteral("id")).toInteger();
+  try {
+    QJsonValue result;
+    if (op == protocol::kOpCreate) {
+      result = create(request.value(QStringLiteral("progId")).toString());
+    } else if (op == protocol::kOpInvoke) {
+      result = invoke(handle, request.value(QStringLiteral("member")).toString(),
+                      request.value(QStringLiteral("args")).toArray());
+    } else if (op == protocol::kOpSet) {
+      set(handle, request.value(QStringLiteral("name")).toString(), request.value(QStringLiteral("value")));
+    } else {
+      throw Failure(code::kAutomationError, QStringLiteral("Automation error: unknown request \"%1\"").arg(op));
+    }
+    return protocol::successReply(id, result);
+  } catch (const Failure& failure) {
+    return protocol::failureReply(id, failure.code(), failure.description());
+  } catch (const engine::Error& error) {
+    return protocol::failureReply(id, code::kAutomationError, QString::fromStdString(error.what()));
+  } catch (const std::bad_alloc&) {
+    return protocol::failureReply(id, 7, QStringLiteral("Out of memory"));
+  } catch (const std::exception& error) {
+    return protocol::failureReply(id, code::kAutomationError,
+                                  QStringLiteral("Unexpected failure: %1").arg(QString::fromStdString(error.what())));
+  }
+}
+
+QJsonValue ServerSession::create(const QString& progId) {
+  if (sameName(progId, "Photoshop.Application")) return protocol::objectValue(protocol::kApplicationHandle);
+  if (sameName(progId, "Photoshop.PNGSaveOptions")) {
+    Object object;
+    object.saveOptions = std::make_unique<SaveOptions>();
+    return protocol::objectValue(add(std::move(object)));
+  }
+  throw Failure(code::kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+}
+
+QJsonValue ServerSession::invoke(qint64 handle, const QString& member, const QJsonArray& args) {
+  if (handle == protocol::kApplicationHandle) return invokeApplication(member, args);
+  return invokeDocument(handle, member, args);
+}
+
+QJsonValue ServerSession::invokeApplication(const QString& member, const QJsonArray& args) {
+  if (sameName(member, "Open")) {
+    Object object;
+    const QString path = textArgument(args, 0);
+    object.document = namingFile(path, "Cannot open", [&] { return openDocument(path); });
+    return protocol::objectValue(add(std::move(object)));
+  }
+  if (sameName(member, "Quit")) {
+    quit_ = true;
+    return {};
+  }
+  throw memberNotSupported();
+}
+
+QJsonValue ServerSession::invokeDocument(qint64 handle, const QString& member, const QJsonArray& args) {
+  Object& object = objectAt(handle);
+  if (!object.document) throw memberNotSupported();
+  if (sameName(member, "SaveAs")) {
+    const QString destination = textArgument(args, 0);
+    bool interlaced = false;
+    if (args.size() > 1 && !args.at(1).isNull()) {
+      const std::optional<qint64> optionsHandle = protocol::objectHandle(args.at(1));
+      if (!optionsHandle) throw platform::typeMismatch();
+      Object& options = objectAt(*optionsHandle);
+      if (!options.saveOptions) throw platform::typeMismatch();
+      interlaced = options.saveOptions->interlaced;
+    }
+    QJsonArray warnings;
+    const std::vector<std::string> written =
+        namingFile(destination, "Cannot save", [&] { return object.document->saveAsPng(destination, interlaced); });
+    for (const std::string& warning : written) {
+      warnings.append(QString::fromStdString(warning));
+    }
+    return warnings;
+  }
+  if (sameName(member, "Close")) {
+    objects_.erase(handle);
+    return {};
+  }
+  throw memberNotSupported();
+}
+
+void ServerSession::set(qint64 handle, const QString& name, const QJsonValue& value) {
+  if (handle == protocol::kApplicationHandle) throw memberNotSupported();
+  Object& object = objectAt(handle);
+  if (object.saveOptions && sameName(name, "Interlaced")) {
+    object.saveOptions->interlaced = booleanValue(value);
+    return;
+  }
+  throw memberNotSupported();
+}
+
+ServerSession::Object& ServerSession::objectAt(qint64 handle) {
+  const auto found = objects_.find(handle);
+  if (found == objects_.end()) {
+    throw Failure(code::kAutomationError, QStringLiteral("Automation error: the object is no longer available"));
+  }
+  return found->second;
+}
+
+qint64 ServerSession::add(Object object) {
+  const qint64 handle = nextHandle_++;
+  objects_.emplace(handle, std::move(object));
+  return handle;
+}
+
+}  // namespace engine_server

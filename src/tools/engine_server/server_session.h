@@ -1,0 +1,44 @@
+#pragma once
+// The objects one server holds and the requests that reach them: the
+// application (handle 1), PNG save options and open documents, each called by
+// member name as the program's automation layer calls them.
+#include "tools/engine_server/opened_document.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace engine_server {
+
+class ServerSession {
+ public:
+  // Answers one request. Returns no reply for requests that take none
+  // ("release"). Sets quitRequested after the application's "quit".
+  std::optional<QJsonObject> handle(const QJsonObject& request);
+  bool quitRequested() const { return quit_; }
+
+ private:
+  struct SaveOptions {
+    bool interlaced = false;
+  };
+  struct Object {
+    std::unique_ptr<SaveOptions> saveOptions;
+    std::unique_ptr<OpenedDocument> document;
+  };
+
+  QJsonValue create(const QString& progId);
+  QJsonValue invoke(qint64 handle, const QString& member, const QJsonArray& args);
+  void set(qint64 handle, const QString& name, const QJsonValue& value);
+  QJsonValue invokeApplication(const QString& member, const QJsonArray& args);
+  QJsonValue invokeDocument(qint64 handle, const QString& member, const QJsonArray& args);
+  Object& objectAt(qint64 handle);
+  qint64 add(Object object);
+
+  std::map<qint64, Object> objects_;
+  qint64 nextHandle_ = 2;
+  bool quit_ = false;
+};
+
+}  // namespace engine_server

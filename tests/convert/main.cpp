@@ -1,0 +1,11 @@
+// Runs the conversion tests inside one QCoreApplication: the engine server
+// tests start processes through QProcess.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
