@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -12,39 +16,117 @@ enum : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 // The cost of a filtered byte: its distance from zero read as a signed value.
 inline uint32_t cost(uint8_t v) { return static_cast<uint32_t>(std::abs(static_cast<int>(static_cast<int8_t>(v)))); }
 
-uint64_t sumCost(const uint8_t* bytes, size_t n) {
+inline uint8_t paethPredict(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return static_cast<uint8_t>((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c));
+}
+
+#if defined(__SSE2__)
+// Filtering is a fifth of the writer's time in plain C++; SSE2 (present on
+// every x86-64) does 16 bytes at a time. Each function fills out[from, to)
+// in steps of 16 and returns where it stopped; the scalar loop below
+// finishes the row, so both paths give the same bytes.
+inline __m128i costOf(__m128i v) { return _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v)); }
+inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline uint64_t total(__m128i sums) {
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
+template <typename Predict>
+size_t vectorRun(const uint8_t* r, size_t from, size_t n, uint8_t* out, uint64_t& sum, Predict predict) {
+  __m128i sums = _mm_setzero_si128();
+  size_t i = from;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_sub_epi8(load(r + i), predict(i));
+    store(out + i, v);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(costOf(v), _mm_setzero_si128()));
+  }
+  sum += total(sums);
+  return i;
+}
+
+inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+// Paeth on eight 16-bit lanes.
+inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {
+  const __m128i pa = abs16(_mm_sub_epi16(b, c));
+  const __m128i pb = abs16(_mm_sub_epi16(a, c));
+  const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+  const __m128i bc = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bc));
+}
+#endif
+
+// Each filter writes its row and returns the row's cost. The left neighbour
+// of the first pixel and the row above the first row are 0.
+uint64_t filterNoneCost(const uint8_t* r, size_t n) {
   uint64_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += cost(bytes[i]);
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) sums = _mm_add_epi64(sums, _mm_sad_epu8(costOf(load(r + i)), _mm_setzero_si128()));
+  sum = total(sums);
+#endif
+  for (; i < n; ++i) sum += cost(r[i]);
   return sum;
 }
 
-// Each filter is its own simple loop so the compiler can vectorise it; the
-// left neighbour of the first pixel and the row above the first row are 0.
-void filterSub(const uint8_t* r, size_t n, unsigned d, uint8_t* out) {
-  std::memcpy(out, r, d < n ? d : n);
-  for (size_t i = d; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - r[i - d]);
+uint64_t filterSub(const uint8_t* r, size_t n, unsigned d, uint8_t* out) {
+  uint64_t sum = 0;
+  size_t i = 0;
+  for (; i < d && i < n; ++i) sum += cost(out[i] = r[i]);
+#if defined(__SSE2__)
+  i = vectorRun(r, i, n, out, sum, [&](size_t k) { return load(r + k - d); });
+#endif
+  for (; i < n; ++i) sum += cost(out[i] = static_cast<uint8_t>(r[i] - r[i - d]));
+  return sum;
 }
 
-void filterUp(const uint8_t* r, const uint8_t* p, size_t n, uint8_t* out) {
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - p[i]);
+uint64_t filterUp(const uint8_t* r, const uint8_t* p, size_t n, uint8_t* out) {
+  uint64_t sum = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  i = vectorRun(r, i, n, out, sum, [&](size_t k) { return load(p + k); });
+#endif
+  for (; i < n; ++i) sum += cost(out[i] = static_cast<uint8_t>(r[i] - p[i]));
+  return sum;
 }
 
-void filterAverage(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, uint8_t* out) {
-  const size_t head = d < n ? d : n;
-  for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(r[i] - (p[i] >> 1));
-  for (size_t i = d; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - ((unsigned{r[i - d]} + p[i]) >> 1));
+uint64_t filterAverage(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, uint8_t* out) {
+  uint64_t sum = 0;
+  size_t i = 0;
+  for (; i < d && i < n; ++i) sum += cost(out[i] = static_cast<uint8_t>(r[i] - (p[i] >> 1)));
+#if defined(__SSE2__)
+  const __m128i ones = _mm_set1_epi8(1);
+  i = vectorRun(r, i, n, out, sum, [&](size_t k) {
+    const __m128i a = load(r + k - d), b = load(p + k);
+    // _mm_avg_epu8 rounds up; PNG's average rounds down.
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), ones));
+  });
+#endif
+  for (; i < n; ++i) sum += cost(out[i] = static_cast<uint8_t>(r[i] - ((unsigned{r[i - d]} + p[i]) >> 1)));
+  return sum;
 }
 
-void filterPaeth(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, uint8_t* out) {
+uint64_t filterPaeth(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, uint8_t* out) {
+  uint64_t sum = 0;
+  size_t i = 0;
   // With no left neighbour the Paeth predictor is the byte above.
-  const size_t head = d < n ? d : n;
-  for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(r[i] - p[i]);
-  for (size_t i = d; i < n; ++i) {
-    const int a = r[i - d], b = p[i], c = p[i - d];
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-    out[i] = static_cast<uint8_t>(r[i] - predicted);
-  }
+  for (; i < d && i < n; ++i) sum += cost(out[i] = static_cast<uint8_t>(r[i] - p[i]));
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  i = vectorRun(r, i, n, out, sum, [&](size_t k) {
+    const __m128i a = load(r + k - d), b = load(p + k), c = load(p + k - d);
+    const __m128i lo = paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i hi = paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+    return _mm_packus_epi16(lo, hi);
+  });
+#endif
+  for (; i < n; ++i) sum += cost(out[i] = static_cast<uint8_t>(r[i] - paethPredict(r[i - d], p[i], p[i - d])));
+  return sum;
 }
 
 }  // namespace
@@ -57,38 +139,31 @@ RowFilter::RowFilter(size_t rowBytes, unsigned distance, bool adaptive)
   }
 }
 
-void RowFilter::apply(const uint8_t* row, const uint8_t* previous, uint8_t* out) {
+uint64_t RowFilter::apply(const uint8_t* row, const uint8_t* previous, uint8_t* out) {
   const size_t n = rowBytes_;
   if (!adaptive_) {
     out[0] = kNone;
     std::memcpy(out + 1, row, n);
-    return;
+    return 0;
   }
   const uint8_t* above = previous ? previous : zeros_.data();
   uint8_t* sub = candidates_.data();
   uint8_t* up = sub + n;
   uint8_t* average = up + n;
   uint8_t* paeth = average + n;
-  filterSub(row, n, distance_, sub);
-  filterUp(row, above, n, up);
-  filterAverage(row, above, n, distance_, average);
-  filterPaeth(row, above, n, distance_, paeth);
+  const uint64_t costs[5] = {filterNoneCost(row, n), filterSub(row, n, distance_, sub), filterUp(row, above, n, up),
+                             filterAverage(row, above, n, distance_, average),
+                             filterPaeth(row, above, n, distance_, paeth)};
 
   // Ties go to the simpler filter, so equal inputs always pick the same one.
-  const uint8_t* best = row;
+  const uint8_t* choices[5] = {row, sub, up, average, paeth};
   uint8_t bestType = kNone;
-  uint64_t bestCost = sumCost(row, n);
-  const uint8_t* choices[] = {sub, up, average, paeth};
-  for (uint8_t type = kSub; type <= kPaeth; ++type) {
-    const uint64_t c = sumCost(choices[type - 1], n);
-    if (c < bestCost) {
-      bestCost = c;
-      best = choices[type - 1];
-      bestType = type;
-    }
-  }
+  for (uint8_t type = kSub; type <= kPaeth; ++type)
+    if (costs[type] < costs[bestType]) bestType = type;
+  const uint8_t* best = choices[bestType];
   out[0] = bestType;
   std::memcpy(out + 1, best, n);
+  return costs[bestType];
 }
 
 }  // namespace engine

@@ -23,7 +23,9 @@ class RowFilter {
   // Writes rowBytes + 1 bytes to `out`: the filter type, then the filtered
   // row. `previous` is the row above in the same pass, or nullptr for the
   // first row of a pass. The result depends only on `row` and `previous`.
-  void apply(const uint8_t* row, const uint8_t* previous, uint8_t* out);
+  // Returns the cost of the chosen filter (the sum of absolute filtered
+  // values; 0 when not adaptive): how much detail prediction left over.
+  uint64_t apply(const uint8_t* row, const uint8_t* previous, uint8_t* out);
 
   size_t rowBytes() const { return rowBytes_; }
 

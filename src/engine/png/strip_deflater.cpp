@@ -20,25 +20,42 @@ namespace {
 //   zlib level 1             photo +17%  100 MB/s   graphics +26%..+214%
 //   zlib level 1, Z_RLE      photo  -2%  134 MB/s   graphics  -8%..+31%
 //   zlib level 4, Z_FILTERED photo  -1%   27 MB/s   graphics   0%..+8%
+//     with max_chain 8       photo  -2%   39 MB/s   graphics  -0%..+10%
+//     with max_chain 4       photo  -2%   54 MB/s   graphics  -0%..+13%
 //   zlib level 5, Z_FILTERED photo  -1%   13 MB/s   graphics   0%..+5%
 //   zlib level 6             photo  +9%   11 MB/s   graphics  -1%..+2%
 //   zlib level 7, Z_FILTERED photo   0%    4 MB/s   graphics   0%
 //   libdeflate level 6       photo  +5%   42 MB/s   graphics  -8%..0%
 // libdeflate always ends its output with a final block at a bit position it
 // does not report, so separately compressed strips cannot be joined into one
-// stream: parallel strips need zlib. Level 4 with Z_FILTERED keeps sizes
-// within a few percent of the usual output at twice level 5's speed.
-// The whole writer on a 6000 x 4000 RGB image of that photo: 3.5 s on one
-// thread, 2.4 s on two; 30.10 MB, where ImageMagick takes 14.7 s for 30.52 MB.
-constexpr int kLevel = 4;
+// stream: parallel strips need zlib.
+//
+// What pays depends on the content, so each strip picks its settings from
+// how much detail the row filters left (the mean absolute filtered byte).
+// Detailed strips - photographs, grain - rarely contain long repeats: a short
+// match search (level 4, chain 4) is both the fastest and, here, the
+// smallest. Smooth strips - flat colour, line art, text, the graphics above
+// have a mean of 0.01 to 0.3 - reward a longer search, which also costs
+// little there because matches are found quickly: level 6, Z_FILTERED.
+// The photo has a mean of 1.9, the benchmark documents about 1.6.
+// The choice depends only on the strip's own bytes, so output stays
+// deterministic.
+constexpr double kDetailedMeanCost = 1.0;
 constexpr int kMemLevel = 9;
-constexpr int kStrategy = Z_FILTERED;
+
+struct DeflateSettings {
+  int level;
+  int goodLength, maxLazy, niceLength, maxChain;  // 0: the level's own
+};
+constexpr DeflateSettings kSmooth{6, 0, 0, 0, 0};
+constexpr DeflateSettings kDetailed{4, 4, 4, 16, 4};
 
 struct DeflateStream {
   z_stream z{};
-  DeflateStream() {
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, kMemLevel, kStrategy) != Z_OK)
+  explicit DeflateStream(const DeflateSettings& s) {
+    if (deflateInit2(&z, s.level, Z_DEFLATED, -15, kMemLevel, Z_FILTERED) != Z_OK)
       throw PngError("Cannot write the PNG image: the compressor could not start (out of memory).");
+    if (s.maxChain != 0) deflateTune(&z, s.goodLength, s.maxLazy, s.niceLength, s.maxChain);
   }
   ~DeflateStream() { deflateEnd(&z); }
   DeflateStream(const DeflateStream&) = delete;
@@ -53,44 +70,43 @@ void check(int rc) {
 }  // namespace
 
 DeflatedStrip deflateStrip(const StripJob& job) {
+  // Filter the whole strip first: its detail decides the settings.
   RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
-  std::vector<uint8_t> filtered(job.rowBytes + 1);
+  const size_t filteredRow = job.rowBytes + 1;
+  std::vector<uint8_t> filtered(size_t{job.rowCount} * filteredRow);
+  uint64_t detail = 0;
+  for (uint32_t r = 0; r < job.rowCount; ++r) {
+    const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
+    const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
+    detail += filter.apply(row, above, filtered.data() + size_t{r} * filteredRow);
+  }
+  const bool detailed = static_cast<double>(detail) >= kDetailedMeanCost * static_cast<double>(filtered.size());
 
-  DeflateStream stream;
+  DeflateStream stream(detailed ? kDetailed : kSmooth);
   z_stream& z = stream.z;
   if (!job.dictionary.empty())
     check(deflateSetDictionary(&z, job.dictionary.data(), static_cast<uInt>(job.dictionary.size())));
 
   DeflatedStrip result;
-  const uint64_t total = uint64_t{job.rowCount} * filtered.size();
-  result.bytes.resize(deflateBound(&z, static_cast<uLong>(total)) + 64);
-  result.filteredSize = total;
-  uint32_t adler = static_cast<uint32_t>(adler32(0, nullptr, 0));
-
-  // Feeds `flush` to zlib until it has taken all input and, for a flush,
-  // written all output; grows the output if the bound was ever too small.
-  auto run = [&](int flush) {
-    for (;;) {
-      if (z.total_out == result.bytes.size()) result.bytes.resize(result.bytes.size() * 2);
-      z.next_out = result.bytes.data() + z.total_out;
-      z.avail_out = static_cast<uInt>(std::min<size_t>(result.bytes.size() - z.total_out, 1u << 30));
-      check(deflate(&z, flush));
-      if (z.avail_in == 0 && z.avail_out != 0) return;
+  result.filteredSize = filtered.size();
+  result.bytes.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 64);
+  // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
+  constexpr size_t kChunk = size_t{1} << 30;
+  size_t fed = 0;
+  for (;;) {
+    if (z.avail_in == 0 && fed < filtered.size()) {
+      z.next_in = filtered.data() + fed;
+      z.avail_in = static_cast<uInt>(std::min(kChunk, filtered.size() - fed));
+      fed += z.avail_in;
     }
-  };
-
-  for (uint32_t r = 0; r < job.rowCount; ++r) {
-    const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
-    const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
-    filter.apply(row, above, filtered.data());
-    adler = static_cast<uint32_t>(adler32(adler, filtered.data(), static_cast<uInt>(filtered.size())));
-    z.next_in = filtered.data();
-    z.avail_in = static_cast<uInt>(filtered.size());
-    run(Z_NO_FLUSH);
+    if (z.total_out == result.bytes.size()) result.bytes.resize(result.bytes.size() * 2);
+    z.next_out = result.bytes.data() + z.total_out;
+    z.avail_out = static_cast<uInt>(std::min(kChunk, result.bytes.size() - z.total_out));
+    check(deflate(&z, fed < filtered.size() ? Z_NO_FLUSH : Z_SYNC_FLUSH));
+    if (fed == filtered.size() && z.avail_in == 0 && z.avail_out != 0) break;
   }
-  run(Z_SYNC_FLUSH);
   result.bytes.resize(z.total_out);
-  result.adler = adler;
+  result.adler = static_cast<uint32_t>(adler32_z(1, filtered.data(), filtered.size()));
   return result;
 }
 
