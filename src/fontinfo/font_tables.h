@@ -32,9 +32,10 @@ inline constexpr std::uint32_t kHeadMagicNumber = 0x5F0F3CF5;
 
 // A hostile "name" table can point all of its 65535 records at the same
 // 64 KiB of string storage and so ask for gigabytes of text. Real tables hold
-// a few kilobytes of strings; a table whose record lengths add up to more
-// than this is refused before any string is read.
-inline constexpr qint64 kMaxNameStringBytes = 16 * 1024 * 1024;
+// a few kilobytes of strings (tens of kilobytes for fonts named in many
+// languages); a table whose record lengths add up to more than this is
+// refused before any string is read.
+inline constexpr qint64 kMaxNameStringBytes = 1024 * 1024;
 
 struct FontTables {
   // The "head" magic number matched; kept until the owner resets it.

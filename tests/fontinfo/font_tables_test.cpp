@@ -201,9 +201,9 @@ TEST(FontTablesReader, HostileCountsAndOffsetsFailWithoutReadingOutOfBounds) {
 }
 
 TEST(FontTablesReader, NameTableAskingForMoreStringBytesThanTheLimitIsRefused) {
-  // 300 records each pointing at the same 64 KiB: 19 MB of strings from a
-  // file of 68 KB.
-  std::vector<NameEntry> names(300, NameEntry{1, 0, 0, 1, {}});
+  // 20 records each pointing at the same 64 KiB: 1.3 MB of strings from a
+  // file of 66 KB.
+  std::vector<NameEntry> names(20, NameEntry{1, 0, 0, 1, {}});
   QByteArray table = nameTable(names);
   table.append(QByteArray(65535, 'x'));
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -214,7 +214,7 @@ TEST(FontTablesReader, NameTableAskingForMoreStringBytesThanTheLimitIsRefused) {
   EXPECT_FALSE(read(writeFont({{"head", headTable()}, {"name", table}}), tables));
   EXPECT_FALSE(tables.nameRecords.has_value());
 
-  names.resize(200);  // 13 MB: within the limit
+  names.resize(16);  // exactly 1 MiB less 16 bytes: within the limit
   QByteArray smaller = nameTable(names);
   smaller.append(QByteArray(65535, 'x'));
   for (std::size_t i = 0; i < names.size(); ++i) {
