@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/png/png_error.h"
@@ -73,14 +74,17 @@ DeflatedStrip deflateStrip(const StripJob& job) {
   // Filter the whole strip first: its detail decides the settings.
   RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
   const size_t filteredRow = job.rowBytes + 1;
-  std::vector<uint8_t> filtered(size_t{job.rowCount} * filteredRow);
+  // Scratch buffers are left uninitialised: zero-filling them cost as much
+  // as the row filters.
+  const size_t filteredSize = size_t{job.rowCount} * filteredRow;
+  const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
   uint64_t detail = 0;
   for (uint32_t r = 0; r < job.rowCount; ++r) {
     const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
     const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
-    detail += filter.apply(row, above, filtered.data() + size_t{r} * filteredRow);
+    detail += filter.apply(row, above, filtered.get() + size_t{r} * filteredRow);
   }
-  const bool detailed = static_cast<double>(detail) >= kDetailedMeanCost * static_cast<double>(filtered.size());
+  const bool detailed = static_cast<double>(detail) >= kDetailedMeanCost * static_cast<double>(filteredSize);
 
   DeflateStream stream(detailed ? kDetailed : kSmooth);
   z_stream& z = stream.z;
@@ -88,25 +92,31 @@ DeflatedStrip deflateStrip(const StripJob& job) {
     check(deflateSetDictionary(&z, job.dictionary.data(), static_cast<uInt>(job.dictionary.size())));
 
   DeflatedStrip result;
-  result.filteredSize = filtered.size();
-  result.bytes.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 64);
+  result.filteredSize = filteredSize;
   // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
   constexpr size_t kChunk = size_t{1} << 30;
+  size_t outSize = deflateBound(&z, static_cast<uLong>(filteredSize)) + 64;
+  std::unique_ptr<uint8_t[]> out(new uint8_t[outSize]);
   size_t fed = 0;
   for (;;) {
-    if (z.avail_in == 0 && fed < filtered.size()) {
-      z.next_in = filtered.data() + fed;
-      z.avail_in = static_cast<uInt>(std::min(kChunk, filtered.size() - fed));
+    if (z.avail_in == 0 && fed < filteredSize) {
+      z.next_in = filtered.get() + fed;
+      z.avail_in = static_cast<uInt>(std::min(kChunk, filteredSize - fed));
       fed += z.avail_in;
     }
-    if (z.total_out == result.bytes.size()) result.bytes.resize(result.bytes.size() * 2);
-    z.next_out = result.bytes.data() + z.total_out;
-    z.avail_out = static_cast<uInt>(std::min(kChunk, result.bytes.size() - z.total_out));
-    check(deflate(&z, fed < filtered.size() ? Z_NO_FLUSH : Z_SYNC_FLUSH));
-    if (fed == filtered.size() && z.avail_in == 0 && z.avail_out != 0) break;
+    if (z.total_out == outSize) {  // the bound was too small after all
+      std::unique_ptr<uint8_t[]> larger(new uint8_t[outSize * 2]);
+      std::copy(out.get(), out.get() + outSize, larger.get());
+      out = std::move(larger);
+      outSize *= 2;
+    }
+    z.next_out = out.get() + z.total_out;
+    z.avail_out = static_cast<uInt>(std::min(kChunk, outSize - z.total_out));
+    check(deflate(&z, fed < filteredSize ? Z_NO_FLUSH : Z_SYNC_FLUSH));
+    if (fed == filteredSize && z.avail_in == 0 && z.avail_out != 0) break;
   }
-  result.bytes.resize(z.total_out);
-  result.adler = static_cast<uint32_t>(adler32_z(1, filtered.data(), filtered.size()));
+  result.bytes.assign(out.get(), out.get() + z.total_out);
+  result.adler = static_cast<uint32_t>(adler32_z(1, filtered.get(), filteredSize));
   return result;
 }
 
