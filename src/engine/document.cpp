@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/composite/layer_composite.h"
 #include "engine/image/document_rows.h"
 #include "engine/io/mapped_file.h"
 #include "engine/io/replacing_file.h"
@@ -42,7 +43,12 @@ std::unique_ptr<Document> Document::open(const std::string& path, const OpenOpti
     auto sections = std::make_unique<PsdSections>(readPsdSections(*file));
     // The merged image's layout (data sizes, the RLE row table) is checked
     // now, so a damaged file fails at open rather than halfway through a save.
-    if (!needsComposite(*sections, options.forceComposite)) openMergedImage(*file, *sections, {});
+    // A document to be composited has its layer records checked instead.
+    if (!needsComposite(*sections, options.forceComposite)) {
+      openMergedImage(*file, *sections, {});
+    } else {
+      prepareLayerComposite(*file, *sections);
+    }
     return std::unique_ptr<Document>(new Document(path, std::move(file), std::move(sections), options));
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/color/row_converter.h"
+#include "engine/composite/layer_composite.h"
 #include "engine/image/document_rows.h"
 #include "engine/png/png_writer.h"
 
@@ -39,7 +40,9 @@ std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections&
     y += n;
   }
   writer.finish();
-  return converter.warnings();
+  std::vector<std::string> warnings = converter.warnings();
+  for (auto& w : compositeWarnings(*rows)) warnings.push_back(std::move(w));
+  return warnings;
 }
 
 }  // namespace engine

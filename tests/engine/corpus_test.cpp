@@ -139,16 +139,6 @@ TEST_P(CorpusDocument, ConvertsToPng) {
   }
   TempFolder out;
   auto doc = engine::Document::open(path);
-  if (m.realMerged == "no") {
-    try {
-      doc->saveAsPng(out.file("out.png"));
-      FAIL() << "a document without a real composite was converted";
-    } catch (const engine::Error& e) {
-      EXPECT_NE(std::string(e.what()).find("maximum compatibility"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(out.entries().empty());
-    return;
-  }
   doc->saveAsPng(out.file("out.png"));
   EXPECT_EQ(out.entries(), std::vector<std::string>{"out.png"});
 }

@@ -123,7 +123,13 @@ class LayerComposite final : public RowSource {
 
 std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
                                               const std::vector<uint16_t>& channels) {
-  if (sections.info.layerCount == 0) return openMergedImage(file, sections, channels);
+  if (sections.info.layerCount == 0) {
+    if (sections.info.hasRealMergedData == false)
+      throw Error(
+          "This document was saved without maximum compatibility and has no layers, so it holds no usable image. "
+          "Re-save it in Photoshop with \"Maximize PSD and PSB File Compatibility\" turned on.");
+    return openMergedImage(file, sections, channels);
+  }
   return std::make_unique<LayerComposite>(file, sections, channels);
 }
 

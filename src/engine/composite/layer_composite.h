@@ -34,7 +34,8 @@ struct PsdSections;
 // channels, then the transparency when the sections say the image has one;
 // other extra channels come out empty). The colours are matted against
 // white where the composite is transparent, as the editor stores a merged
-// image. A document without layers yields its merged image. Throws Error.
+// image. A document without layers yields its merged image, unless that is
+// marked as not real (then there is nothing to show). Throws Error.
 std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
                                               const std::vector<uint16_t>& channels);
 

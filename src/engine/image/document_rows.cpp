@@ -1,5 +1,6 @@
 #include "engine/image/document_rows.h"
 
+#include "engine/composite/layer_composite.h"
 #include "engine/error.h"
 #include "engine/psd/merged_image.h"
 
@@ -13,14 +14,9 @@ bool needsComposite(const PsdSections& sections, bool forceComposite) {
 
 std::unique_ptr<RowSource> openDocumentRows(const MappedFile& file, const PsdSections& sections,
                                             const std::vector<uint16_t>& channels, bool forceComposite) {
-  if (needsComposite(sections, forceComposite)) {
-    // The stored merged image of such a document is blank (white): never
-    // pass it off as the document.
-    throw Error(
-        "This document was saved without maximum compatibility, so it holds no usable merged image; "
-        "compositing its layers is not supported yet. Re-save it in Photoshop with \"Maximize PSD and PSB "
-        "File Compatibility\" turned on, or convert it again with a later version.");
-  }
+  // The stored merged image of such a document is blank (white): composite
+  // the layers instead.
+  if (needsComposite(sections, forceComposite)) return openLayerComposite(file, sections, channels);
   return openMergedImage(file, sections, channels);
 }
 

@@ -1,4 +1,6 @@
 // composite-check [--max-pixels N] CORPUS_DIR
+// composite-check --dump DOCUMENT             (layer records)
+// composite-check --pictures DOCUMENT PREFIX  (composite and merged as PPM)
 // Reads CORPUS_DIR/manifest.tsv and, for every document with layers whose
 // merged image is real (or of unknown status), composites the layers and
 // compares with the merged image. Prints a Markdown table (document, size,
@@ -15,6 +17,7 @@
 
 #include "engine/error.h"
 #include "tools/composite_check/comparison.h"
+#include "tools/composite_check/inspect.h"
 
 namespace {
 
@@ -39,6 +42,14 @@ int main(int argc, char** argv) {
   std::string corpus;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--dump" && i + 1 < argc) {
+      compositecheck::dumpLayers(argv[i + 1]);
+      return 0;
+    }
+    if (arg == "--pictures" && i + 2 < argc) {
+      compositecheck::writePictures(argv[i + 1], argv[i + 2]);
+      return 0;
+    }
     if (arg == "--max-pixels" && i + 1 < argc) {
       maxPixels = std::atof(argv[++i]);
     } else if (arg == "--help" || arg == "-h") {

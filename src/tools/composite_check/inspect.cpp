@@ -1,0 +1,95 @@
+#include "tools/composite_check/inspect.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "engine/composite/channel_rows.h"
+#include "engine/composite/layer_composite.h"
+#include "engine/composite/layer_records.h"
+#include "engine/io/mapped_file.h"
+#include "engine/psd/merged_image.h"
+#include "engine/psd/psd_sections.h"
+
+namespace compositecheck {
+namespace {
+
+const char* sectionName(engine::SectionType s) {
+  switch (s) {
+    case engine::SectionType::None: return "";
+    case engine::SectionType::OpenFolder: return " group(open)";
+    case engine::SectionType::ClosedFolder: return " group(closed)";
+    case engine::SectionType::Divider: return " divider";
+  }
+  return "";
+}
+
+void writePpm(engine::RowSource& rows, const std::string& out, unsigned colors) {
+  const engine::RowFormat& f = rows.format();
+  std::ofstream o(out, std::ios::binary);
+  o << "P6\n" << f.width << " " << f.height << "\n255\n";
+  std::vector<uint8_t> row(f.rowBytes());
+  const size_t plane = f.channelRowBytes();
+  const unsigned bytes = f.depth / 8;
+  for (uint32_t y = 0; y < f.height; ++y) {
+    rows.readRow(row.data());
+    for (uint32_t x = 0; x < f.width; ++x) {
+      for (unsigned c = 0; c < 3; ++c) {
+        const unsigned src = colors >= 3 ? c : 0;
+        const uint8_t* p = row.data() + src * plane + size_t{x} * bytes;
+        uint8_t v = p[0];
+        if (bytes == 4) {
+          const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+          float fv;
+          std::memcpy(&fv, &bits, sizeof fv);
+          v = static_cast<uint8_t>(fv <= 0 ? 0 : fv >= 1 ? 255 : fv * 255 + 0.5f);
+        }
+        o.put(static_cast<char>(v));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void dumpLayers(const std::string& path) {
+  engine::MappedFile file(path);
+  const engine::PsdSections s = engine::readPsdSections(file);
+  std::printf("%ux%u mode %d depth %u channels %u (colour %u) transparency %d layers %d\n", s.info.width,
+              s.info.height, static_cast<int>(s.info.mode), s.info.depth, s.info.channels, s.info.colorChannels,
+              s.info.hasMergedTransparency, s.info.layerCount);
+  const engine::LayerInfo info = engine::readLayerInfo(file, s);
+  for (size_t i = 0; i < info.layers.size(); ++i) {
+    const auto& l = info.layers[i];
+    std::printf("%2zu '%s'%s rect %d,%d-%d,%d %s%s op %u fill %u%s%s%s%s%s%s%s\n", i, l.name.c_str(),
+                sectionName(l.section), l.rect.left, l.rect.top, l.rect.right, l.rect.bottom,
+                engine::blendModeName(l.effectiveBlendMode()), l.blendModeKnown ? "" : "(unknown key)", l.opacity,
+                l.fillOpacity, l.clipped ? " clipped" : "", l.visible ? "" : " hidden", l.hasEffects ? " effects" : "",
+                l.isAdjustment ? " adjustment" : "", l.hasVectorMask ? " vector-mask" : "",
+                l.isSmartObject ? " smart-object" : "", l.hasBlendingRanges ? " blend-if" : "");
+    for (const auto& c : l.channels) {
+      const uint8_t* p = file.data() + c.offset;
+      std::printf("     channel %d length %llu compression %u\n", c.id, static_cast<unsigned long long>(c.length),
+                  c.length >= 2 ? unsigned(p[0] << 8 | p[1]) : 99u);
+    }
+    if (l.mask.present)
+      std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d density %u feather %.1f\n", l.mask.channel,
+                  l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom, l.mask.defaultColor,
+                  l.mask.disabled, l.mask.density, l.mask.feather);
+  }
+}
+
+void writePictures(const std::string& path, const std::string& prefix) {
+  engine::MappedFile file(path);
+  engine::PsdSections s = engine::readPsdSections(file);
+  std::vector<uint16_t> channels;
+  for (uint16_t c = 0; c < s.info.colorChannels; ++c) channels.push_back(c);
+  auto composite = engine::openLayerComposite(file, s, channels);
+  writePpm(*composite, prefix + "-composite.ppm", s.info.colorChannels);
+  auto merged = engine::openMergedImage(file, s, channels);
+  writePpm(*merged, prefix + "-merged.ppm", s.info.colorChannels);
+  for (const auto& w : engine::compositeWarnings(*composite)) std::printf("warning: %s\n", w.c_str());
+}
+
+}  // namespace compositecheck
