@@ -187,7 +187,13 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
     if (j == i + 1) {
       renderNode(nodes[i], dst);
     } else if (nodes[i].record && nodes[i].record->visible) {
-      renderClipGroup(nodes[i], &nodes[i + 1], j - i - 1, dst);
+      // A group as clipping base keeps its own way of blending (pass-through
+      // children reach the backdrop); a layer base clips in isolation.
+      if (nodes[i].group) {
+        renderClipGroupInline(nodes[i], &nodes[i + 1], j - i - 1, dst);
+      } else {
+        renderClipGroup(nodes[i], &nodes[i + 1], j - i - 1, dst);
+      }
     }
     i = j;
   }
@@ -257,27 +263,67 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   Buffer before = acquire();
   std::copy(dst, dst + before.size(), before.begin());
   renderList(group.children, dst);
+  std::vector<float> fade;
+  if (masked) {
+    fade.resize(size_t{canvas_.width} * (y1_ - y0_));
+    for (uint32_t y = y0_; y < y1_; ++y) maskRow(r, y, 0, canvas_.width, fade.data() + size_t{y - y0_} * canvas_.width);
+  }
+  mixBand(dst, before.data(), dst, masked ? fade.data() : nullptr, r.opacity / 255.0f);
+  release(std::move(before));
+}
+
+void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount,
+                                         float* dst) {
+  // A group as clipping base renders as usual (a pass-through group's
+  // children still blend with what is below); the clipped layers then
+  // render onto the result with their alpha limited to the group's shape:
+  // the alpha of its content alone, times its mask and opacity.
+  const LayerRecord& br = *base.record;
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
-  const float opacity = r.opacity / 255.0f;
-  for (uint32_t y = y0_; y < y1_; ++y) {
-    if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
-    const size_t rowStart = size_t{y - y0_} * width * stride_;
-    for (size_t i = 0; i < width; ++i) {
-      const float k = opacity * (masked ? maskScratch_[i] : 1.0f);
-      if (k >= 1) continue;
-      float* a = dst + rowStart + i * stride_;
-      const float* b = before.data() + rowStart + i * stride_;
-      const float ab = b[colors], aa = a[colors];
-      const float ar = ab + (aa - ab) * k;
-      for (unsigned c = 0; c < colors; ++c) {
-        const float premultiplied = b[c] * ab + (a[c] * aa - b[c] * ab) * k;
-        a[c] = ar > 0 ? premultiplied / ar : 0;
+  std::vector<float> shape(width * (y1_ - y0_), 0.0f);
+  {
+    Buffer content = acquire();
+    renderList(base.children, content.data());
+    const bool masked = maskApplies(br);
+    const float opacity = br.opacity / 255.0f;
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      if (masked) maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      for (size_t i = 0; i < width; ++i) {
+        const size_t p = size_t{y - y0_} * width + i;
+        shape[p] = content[p * stride_ + colors] * opacity * (masked ? maskScratch_[i] : 1.0f);
       }
-      a[colors] = ar;
     }
+    release(std::move(content));
   }
-  release(std::move(before));
+  renderNode(base, dst);
+  Buffer clipped = acquire();
+  std::copy(dst, dst + clipped.size(), clipped.begin());
+  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], clipped.data());
+  mixBand(dst, dst, clipped.data(), shape.data(), 1.0f);
+  release(std::move(clipped));
+}
+
+void BandRenderer::mixBand(float* out, const float* from, const float* to, const float* k, float scale) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t pixels = size_t{canvas_.width} * (y1_ - y0_);
+  for (size_t p = 0; p < pixels; ++p) {
+    const float t = scale * (k ? k[p] : 1.0f);
+    const float* a = from + p * stride_;
+    const float* b = to + p * stride_;
+    float* o = out + p * stride_;
+    if (t >= 1) {
+      if (o != b) std::copy(b, b + stride_, o);
+      continue;
+    }
+    const float aa = a[colors], ab = b[colors];
+    const float ar = aa + (ab - aa) * t;
+    for (unsigned c = 0; c < colors; ++c) {
+      const float premultiplied = a[c] * aa + (b[c] * ab - a[c] * aa) * t;
+      o[c] = ar > 0 ? premultiplied / ar : 0;
+    }
+    o[colors] = ar;
+  }
 }
 
 void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst) {

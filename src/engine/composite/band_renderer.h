@@ -45,12 +45,17 @@ class BandRenderer {
   void renderList(const std::vector<LayerNode>& nodes, float* dst);
   void renderNode(const LayerNode& node, float* dst);
   void renderClipGroup(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
+  void renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
   void renderGroupPassThrough(const LayerNode& group, float* dst);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`
   // and by the mask of `maskOwner` (when it has one).
   void blendBand(float* dst, float* src, BlendMode mode, float scale, const LayerRecord* maskOwner);
+
+  // out = from faded towards `to` by k (per band pixel, or 1 when null)
+  // times `scale`, on premultiplied colours. `out` may be `from` or `to`.
+  void mixBand(float* out, const float* from, const float* to, const float* k, float scale);
 
   // The layer's pixels of canvas row y, columns [x0, x1), into `out`
   // (colours + alpha, the alpha already times the layer mask).

@@ -99,7 +99,7 @@ ChannelRows::ChannelRows(const MappedFile& file, const LayerChannel& channel, ui
     case 1: {
       const uint64_t table = checkedMul(height, psb ? 4 : 2, "layer row table");
       if (table > dataLength) damaged("is shorter than its row table");
-      rleRowAt_ = dataOffset_ + table;
+      rleRowsStart_ = rleRowAt_ = dataOffset_ + table;
       break;
     }
     case 2:
@@ -139,8 +139,15 @@ void ChannelRows::decodeNext(uint8_t* out) {
   ++next_;
 }
 
+void ChannelRows::restart() {
+  next_ = 0;
+  rleRowAt_ = rleRowsStart_;
+  if (inflater_) inflater_ = std::make_unique<Inflater>(file_.data() + dataOffset_, dataEnd_ - dataOffset_);
+}
+
 void ChannelRows::read(uint32_t y, uint8_t* out) {
-  if (y < next_ || y >= height_) throw Error("Internal error: layer rows read out of order.");
+  if (y >= height_) throw Error("Internal error: a layer row outside the layer was read.");
+  if (y < next_) restart();
   if (compression_ == 0) next_ = y;
   while (next_ < y) decodeNext(out);
   decodeNext(out);

@@ -32,13 +32,15 @@ class ChannelRows {
 
   uint32_t nextRow() const { return next_; }
   size_t rowBytes() const { return rowBytes_; }
-  // Decodes row `y` (>= nextRow(), < height) into `out` (rowBytes()),
-  // skipping the rows before it.
+  // Decodes row `y` (< height) into `out` (rowBytes()), skipping the rows
+  // before it. Reading a row again, or one above, starts the channel over
+  // (a group's layers render twice when the group is a clipping base).
   void read(uint32_t y, uint8_t* out);
 
  private:
   class Inflater;
   void decodeNext(uint8_t* out);
+  void restart();
 
   const MappedFile& file_;
   uint32_t width_, height_;
@@ -48,6 +50,7 @@ class ChannelRows {
   uint32_t next_ = 0;
   uint64_t dataOffset_ = 0;  // raw: first row; RLE: the row-length table
   uint64_t dataEnd_ = 0;
+  uint64_t rleRowsStart_ = 0;
   uint64_t rleRowAt_ = 0;    // RLE: offset of the next row's data
   bool psb_ = false;
   std::unique_ptr<Inflater> inflater_;
