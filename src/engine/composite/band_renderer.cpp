@@ -34,15 +34,20 @@ float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 }  // namespace
 
-bool maskApplies(const LayerRecord& record) { return record.mask.present && !record.mask.disabled; }
+bool maskApplies(const LayerMask& mask) { return mask.present && !mask.disabled; }
+
+bool maskApplies(const LayerRecord& record) { return maskApplies(record.mask) || maskApplies(record.vectorMask); }
 
 struct BandRenderer::LayerState {
   bool opened = false;
   std::vector<std::unique_ptr<ChannelRows>> colors;
-  std::unique_ptr<ChannelRows> alpha, mask;
+  std::unique_ptr<ChannelRows> alpha;
+  struct Mask {
+    std::unique_ptr<ChannelRows> rows;
+    std::vector<float> cache;  // mask row of the whole canvas width
+    int64_t cacheY = -1;
+  } masks[2];  // the pixel mask, the vector mask
   std::vector<uint8_t> row;
-  std::vector<float> maskCache;  // mask row of the whole canvas width
-  int64_t maskCacheY = -1;
   int64_t lastRow = 0;  // canvas row after which the layer is not needed
 };
 
@@ -90,12 +95,14 @@ BandRenderer::LayerState& BandRenderer::state(const LayerRecord& record) {
       st.alpha = std::make_unique<ChannelRows>(file_, *ch, w, h, canvas_.depth, canvas_.psb);
     rowBytes = size_t{w} * (canvas_.depth / 8);
   }
-  const LayerMask& m = record.mask;
-  if (maskApplies(record) && !m.rect.empty()) {
+  const LayerMask* masks[2] = {&record.mask, &record.vectorMask};
+  for (int i = 0; i < 2; ++i) {
+    const LayerMask& m = *masks[i];
+    if (!maskApplies(m) || m.rect.empty()) continue;
     if (const LayerChannel* ch = record.channel(m.channel)) {
       const auto w = static_cast<uint32_t>(m.rect.width());
-      st.mask = std::make_unique<ChannelRows>(file_, *ch, w, static_cast<uint32_t>(m.rect.height()), canvas_.depth,
-                                              canvas_.psb);
+      st.masks[i].rows = std::make_unique<ChannelRows>(file_, *ch, w, static_cast<uint32_t>(m.rect.height()),
+                                                       canvas_.depth, canvas_.psb);
       rowBytes = std::max(rowBytes, size_t{w} * (canvas_.depth / 8));
       st.lastRow = std::max<int64_t>(st.lastRow, m.rect.bottom);
     }
@@ -110,9 +117,8 @@ void BandRenderer::finishLayersAbove(uint32_t y) {
     if (st && st->opened && st->lastRow <= y) {
       st->colors.clear();
       st->alpha.reset();
-      st->mask.reset();
+      for (auto& m : st->masks) m = {};
       st->row = {};
-      st->maskCache = {};
     }
   }
 }
@@ -127,28 +133,32 @@ void BandRenderer::render(uint32_t y0, uint32_t y1, float* out) {
 }
 
 void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
-  const LayerMask& m = record.mask;
-  const float outside = m.defaultColor / 255.0f;
   LayerState& st = state(record);
   const int64_t n = x1 - x0;
-  if (!st.mask || y < m.rect.top || y >= m.rect.bottom) {
-    std::fill(out, out + n, outside);
-  } else {
+  std::fill(out, out + n, 1.0f);
+  const LayerMask* masks[2] = {&record.mask, &record.vectorMask};
+  for (int k = 0; k < 2; ++k) {
+    const LayerMask& m = *masks[k];
+    if (!maskApplies(m)) continue;
+    LayerState::Mask& sm = st.masks[k];
+    const float outside = m.defaultColor / 255.0f;
+    const float density = m.density / 255.0f;
+    const auto apply = [&](int64_t i, float v) { out[i] *= 1 - density * (1 - clampUnit(v)); };
+    if (!sm.rows || y < m.rect.top || y >= m.rect.bottom) {
+      for (int64_t i = 0; i < n; ++i) apply(i, outside);
+      continue;
+    }
     const int64_t width = canvas_.width;
-    if (st.maskCacheY != y) {
-      st.maskCache.assign(static_cast<size_t>(width), outside);
-      st.mask->read(static_cast<uint32_t>(y - m.rect.top), st.row.data());
+    if (sm.cacheY != y) {
+      sm.cache.assign(static_cast<size_t>(width), outside);
+      sm.rows->read(static_cast<uint32_t>(y - m.rect.top), st.row.data());
       const int64_t from = std::max<int64_t>(0, m.rect.left), to = std::min<int64_t>(width, m.rect.right);
       if (to > from)
         toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from), canvas_.depth,
-                 st.maskCache.data() + from, 1);
-      st.maskCacheY = y;
+                 sm.cache.data() + from, 1);
+      sm.cacheY = y;
     }
-    for (int64_t i = 0; i < n; ++i) out[i] = clampUnit(st.maskCache[static_cast<size_t>(x0 + i)]);
-  }
-  if (m.density < 255) {
-    const float d = m.density / 255.0f;
-    for (int64_t i = 0; i < n; ++i) out[i] = 1 - d * (1 - out[i]);
+    for (int64_t i = 0; i < n; ++i) apply(i, sm.cache[static_cast<size_t>(x0 + i)]);
   }
 }
 

@@ -74,7 +74,8 @@ class BandRenderer {
   std::vector<float> rowScratch_, maskScratch_;
 };
 
-// Whether the record's mask takes part in rendering.
+// Whether a mask, or any mask of a record, takes part in rendering.
+bool maskApplies(const LayerMask& mask);
 bool maskApplies(const LayerRecord& record);
 
 }  // namespace engine

@@ -19,7 +19,10 @@ void describe(const LayerRecord& r, std::vector<std::string>& out) {
 
 }  // namespace
 
-bool maskFeathered(const LayerRecord& r) { return r.mask.present && !r.mask.disabled && r.mask.feather > 0; }
+bool maskFeathered(const LayerRecord& r) {
+  const auto feathered = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0; };
+  return feathered(r.mask) || feathered(r.vectorMask);
+}
 
 std::vector<std::string> describeUnrendered(const LayerInfo& info) {
   std::vector<std::string> out;

@@ -50,45 +50,66 @@ LayerRect readRect(ByteCursor& c, const char* what, size_t layer) {
 }
 
 // Layer mask / adjustment layer data: rect, default colour, flags; 20 bytes
-// (with 2 of padding) for a plain mask, or followed by the "real" flags,
-// background and rect of the user mask when the layer also has a vector
-// mask; the mask parameters (density, feather) come last when flags bit 4
-// says they are present.
+// (with 2 of padding) for a single mask, or followed by the "real" flags,
+// background and rect of the pixel mask when the layer also has a vector
+// mask; the mask parameters (density and feather of the user and vector
+// masks) come last when flags bit 4 says they are present.
 void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
-  if (c.remaining() == 0) return;
   if (c.remaining() < 18) return;  // too short to hold a mask: ignored as the editor does
-  LayerMask mask;
-  mask.present = true;
-  mask.rect = readRect(c, "mask", index);
-  mask.defaultColor = c.u8();
+  LayerMask first;
+  first.present = true;
+  first.rect = readRect(c, "mask", index);
+  first.defaultColor = c.u8();
   const uint8_t flags = c.u8();
-  mask.relativeToLayer = flags & 1;
-  mask.disabled = flags & 2;
+  first.relativeToLayer = flags & 1;
+  first.disabled = flags & 2;
+  LayerMask real;
   if (c.remaining() >= 18 && c.size() != 20) {
-    // Both a vector and a pixel mask: the fields above describe the vector
-    // mask, these the pixel mask (channel -3).
     const uint8_t realFlags = c.u8();
-    const uint8_t realBackground = c.u8();
-    const LayerRect realRect = readRect(c, "mask", index);
-    if (layer.channel(kRealUserMaskChannel)) {
-      mask.channel = kRealUserMaskChannel;
-      mask.relativeToLayer = realFlags & 1;
-      mask.disabled = realFlags & 2;
-      mask.defaultColor = realBackground;
-      mask.rect = realRect;
-    }
+    real.defaultColor = c.u8();
+    real.rect = readRect(c, "mask", index);
+    real.relativeToLayer = realFlags & 1;
+    real.disabled = realFlags & 2;
+    real.present = layer.channel(kRealUserMaskChannel) != nullptr;
+    real.channel = kRealUserMaskChannel;
   }
+  uint8_t userDensity = 255, vectorDensity = 255;
+  double userFeather = 0, vectorFeather = 0;
   if ((flags & 16) && c.remaining() >= 1) {
     const uint8_t params = c.u8();
-    if ((params & 1) && c.remaining() >= 1) mask.density = c.u8();
-    if ((params & 2) && c.remaining() >= 8) {
+    const auto readDouble = [&c] {
       const uint64_t bits = c.u64();
-      std::memcpy(&mask.feather, &bits, sizeof mask.feather);
-      if (!(mask.feather >= 0 && mask.feather < 1e6)) mask.feather = 0;
-    }
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return d >= 0 && d < 1e6 ? d : 0.0;
+    };
+    if ((params & 1) && c.remaining() >= 1) userDensity = c.u8();
+    if ((params & 2) && c.remaining() >= 8) userFeather = readDouble();
+    if ((params & 4) && c.remaining() >= 1) vectorDensity = c.u8();
+    if ((params & 8) && c.remaining() >= 8) vectorFeather = readDouble();
   }
-  if (mask.defaultColor != 0) mask.defaultColor = 255;
-  layer.mask = mask;
+  first.defaultColor = first.defaultColor != 0 ? 255 : 0;
+  real.defaultColor = real.defaultColor != 0 ? 255 : 0;
+  if (layer.vectorMaskDisabled && layer.hasVectorMask && !real.present && !layer.isAdjustment) first.disabled = true;
+  if (real.present) {
+    real.density = userDensity;
+    real.feather = userFeather;
+    first.density = vectorDensity;
+    first.feather = vectorFeather;
+    layer.mask = real;
+    // A shape or fill layer's stored pixels already follow its vector mask,
+    // and a group's composite shows only its pixel mask.
+    if (!layer.isAdjustment && !layer.isGroupEnd() && !layer.vectorMaskDisabled) layer.vectorMask = first;
+  } else if (layer.hasVectorMask && !layer.isAdjustment) {
+    // Only a vector mask, rasterised into channel -2.
+    first.density = vectorDensity;
+    first.feather = vectorFeather;
+    layer.mask = first;
+  } else {
+    first.density = userDensity;
+    first.feather = userFeather;
+    layer.mask = first;
+  }
 }
 
 // Blending ranges ("blend if"): pairs of source/destination ranges, each
@@ -204,6 +225,11 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       layer.hasEffects = layer.hasEffects || effectsEnabled(data);
     } else if (keyIs(key, "vmsk") || keyIs(key, "vsms")) {
       layer.hasVectorMask = true;
+      // Version, then flags: bit 0 invert, bit 1 not linked, bit 2 disabled.
+      if (data.remaining() >= 8) {
+        data.u32();
+        layer.vectorMaskDisabled = (data.u32() & 4) != 0;
+      }
     } else if (keyIs(key, "SoLd") || keyIs(key, "SoLE") || keyIs(key, "PlLd") || keyIs(key, "plLd")) {
       layer.isSmartObject = true;
     } else if (keyIs(key, "knko")) {

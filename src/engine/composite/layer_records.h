@@ -43,8 +43,10 @@ struct LayerChannel {
   uint64_t length = 0;  // including the compression field
 };
 
-// A layer's pixel mask as it applies: for a layer with both a vector and a
-// pixel mask this is the "real" user mask (channel -3).
+// A mask channel as it applies. A layer with only a pixel mask or only a
+// vector mask keeps it in channel -2 (a vector mask rasterised by the
+// editor); with both, -2 holds the vector mask and -3 the pixel mask, whose
+// rect, default colour and flags are the "real" ones of the mask data.
 struct LayerMask {
   bool present = false;
   int16_t channel = kUserMaskChannel;
@@ -67,7 +69,8 @@ struct LayerRecord {
   uint8_t fillOpacity = 255;  // "iOpa"
   bool clipped = false;       // clipped to the nearest unclipped layer below
   bool visible = true;
-  LayerMask mask;
+  LayerMask mask;        // the pixel mask, or the only mask
+  LayerMask vectorMask;  // the rasterised vector mask beside a pixel mask
   std::string name;           // Unicode name ("luni") when present, else the Pascal name
   SectionType section = SectionType::None;
   bool sectionBlendGiven = false;  // the section divider names the group's blend mode
@@ -76,6 +79,7 @@ struct LayerRecord {
   bool hasEffects = false;          // enabled layer effects
   bool isAdjustment = false;        // adjustment layer (no pixels of its own)
   bool hasVectorMask = false;
+  bool vectorMaskDisabled = false;
   bool isSmartObject = false;
   bool hasBlendingRanges = false;   // non-default "blend if" ranges
   bool hasKnockout = false;
