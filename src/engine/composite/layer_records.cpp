@@ -63,6 +63,7 @@ void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
   const uint8_t flags = c.u8();
   first.relativeToLayer = flags & 1;
   first.disabled = flags & 2;
+  first.fromRendering = flags & 8;
   LayerMask real;
   if (c.remaining() >= 18 && c.size() != 20) {
     const uint8_t realFlags = c.u8();
@@ -108,6 +109,9 @@ void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
   } else {
     first.density = userDensity;
     first.feather = userFeather;
+    // A shape or fill layer's vector mask rendered into channel -2 is
+    // already in the layer's stored pixels.
+    if (first.fromRendering && layer.isAdjustment) first.present = false;
     layer.mask = first;
   }
 }

@@ -53,7 +53,8 @@ struct LayerMask {
   LayerRect rect;
   uint8_t defaultColor = 0;  // outside rect: 0 hides, 255 shows
   bool disabled = false;
-  bool relativeToLayer = false;  // the mask follows the layer when moved; no effect on the pixels
+  bool relativeToLayer = false;
+  bool fromRendering = false;    // rendered from other data (a vector mask), flags bit 3  // the mask follows the layer when moved; no effect on the pixels
   uint8_t density = 255;         // 255 = the mask applies fully
   double feather = 0;            // pixels of blur the editor applies; not rendered
 };

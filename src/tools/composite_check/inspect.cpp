@@ -74,9 +74,9 @@ void dumpLayers(const std::string& path) {
                   c.length >= 2 ? unsigned(p[0] << 8 | p[1]) : 99u);
     }
     if (l.mask.present)
-      std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d density %u feather %.1f\n", l.mask.channel,
+      std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
                   l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom, l.mask.defaultColor,
-                  l.mask.disabled, l.mask.density, l.mask.feather);
+                  l.mask.disabled, l.mask.fromRendering, l.mask.density, l.mask.feather);
   }
 }
 
