@@ -221,7 +221,16 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     }
     return;
   }
-  if (r.rect.empty()) return;
+  if (r.rect.empty()) {
+    if (r.adjustment.kind == Adjustment::Kind::SolidColor) {
+      // A shape's outline is its vector mask, which is not rasterised here:
+      // without it the fill would cover the canvas.
+      if (!r.hasVectorMask || r.vectorMaskDisabled) renderFill(r, dst);
+    } else if (r.adjustment.kind != Adjustment::Kind::None) {
+      renderAdjustment(r, dst);
+    }
+    return;
+  }
   renderPixelLayer(r, dst, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f), r.blendMode);
 }
 
@@ -238,6 +247,48 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
       for (size_t i = 0; i < n; ++i) row[i * stride_ + colors] *= alphaScale;
     float* target = dst + ((static_cast<size_t>(y - y0_) * canvas_.width) + static_cast<size_t>(x0)) * stride_;
     blendPixels(mode, target, row, n, canvas_.target, x0, y);
+  }
+}
+
+void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
+  // A fill layer covers the canvas with its colour, shaped by its masks.
+  const unsigned colors = canvas_.target.colors;
+  const auto color = fillColor(r.adjustment, canvas_.mode, canvas_.depth);
+  const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
+  const size_t width = canvas_.width;
+  const bool masked = maskApplies(r);
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    float* row = rowScratch_.data();
+    for (size_t i = 0; i < width; ++i) {
+      for (unsigned c = 0; c < colors; ++c) row[i * stride_ + c] = color[c];
+      row[i * stride_ + colors] = scale * (masked ? maskScratch_[i] : 1.0f);
+    }
+    blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y);
+  }
+}
+
+void BandRenderer::renderAdjustment(const LayerRecord& r, float* dst) {
+  // An adjustment changes the colours below it, where its mask and opacity
+  // let it, through its blend mode; it never changes their alpha.
+  const unsigned colors = canvas_.target.colors;
+  const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
+  const size_t width = canvas_.width;
+  const bool masked = maskApplies(r);
+  float below[9], adjusted[9];
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    float* d = dst + size_t{y - y0_} * width * stride_;
+    for (size_t i = 0; i < width; ++i, d += stride_) {
+      const float k = scale * (masked ? maskScratch_[i] : 1.0f);
+      if (k <= 0 || d[colors] <= 0) continue;
+      for (unsigned c = 0; c < colors; ++c) below[c] = adjusted[c] = d[c];
+      below[colors] = 1;
+      applyAdjustment(r.adjustment, adjusted, colors, canvas_.mode);
+      adjusted[colors] = k;
+      blendPixels(r.blendMode, below, adjusted, 1, canvas_.target, static_cast<int64_t>(i), y);
+      for (unsigned c = 0; c < colors; ++c) d[c] = below[c];
+    }
   }
 }
 

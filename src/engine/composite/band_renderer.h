@@ -17,6 +17,7 @@ class ChannelRows;
 struct CanvasSpec {
   uint32_t width = 0, height = 0;
   uint16_t depth = 8;  // 8, 16 or 32 (float)
+  ColorMode mode = ColorMode::Rgb;
   BlendTarget target;
   bool psb = false;
 };
@@ -48,6 +49,8 @@ class BandRenderer {
   void renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
   void renderGroupPassThrough(const LayerNode& group, float* dst);
+  void renderAdjustment(const LayerRecord& record, float* dst);
+  void renderFill(const LayerRecord& record, float* dst);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`
   // and by the mask of `maskOwner` (when it has one).

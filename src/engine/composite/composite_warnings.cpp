@@ -7,10 +7,12 @@ std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
 
 void describe(const LayerRecord& r, std::vector<std::string>& out) {
   const std::string name = quoted(r);
-  if (r.isAdjustment && r.rect.empty()) out.push_back("adjustment layer " + name + " is not applied");
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
+    out.push_back("adjustment or fill layer " + name + " is not applied");
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::SolidColor && r.hasVectorMask &&
+      !r.vectorMaskDisabled)
+    out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
   if (r.hasEffects) out.push_back("layer effects of " + name + " are not rendered");
-  if (r.hasVectorMask && r.rect.empty() && !r.isGroupEnd())
-    out.push_back("vector mask of " + name + " is not applied");
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
   if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
   if (r.hasKnockout) out.push_back("knockout of " + name + " is ignored");

@@ -31,6 +31,7 @@ class LayerComposite final : public RowSource {
     canvas_.width = doc.width;
     canvas_.height = doc.height;
     canvas_.depth = doc.depth;
+    canvas_.mode = doc.mode;
     canvas_.psb = doc.version == 2;
     canvas_.target.colors = doc.colorChannels;
     canvas_.target.rgbLike = doc.mode != ColorMode::Lab;

@@ -240,6 +240,7 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       if (data.remaining() >= 1 && data.u8() != 0) layer.hasKnockout = true;
     } else if (isAdjustmentKey(key)) {
       layer.isAdjustment = true;
+      readAdjustment(key, data, layer.adjustment);
     }
     // Writers differ in whether a block's length includes its padding to an
     // even or four-byte boundary: step over up to three bytes to the next

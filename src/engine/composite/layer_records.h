@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/composite/adjustment.h"
 #include "engine/composite/blend_mode.h"
 
 namespace engine {
@@ -78,7 +79,8 @@ struct LayerRecord {
   BlendMode sectionBlendMode = BlendMode::PassThrough;
   // What the stored pixels of this layer do not show.
   bool hasEffects = false;          // enabled layer effects
-  bool isAdjustment = false;        // adjustment layer (no pixels of its own)
+  bool isAdjustment = false;        // adjustment or fill layer
+  Adjustment adjustment;            // what of it the compositor can render
   bool hasVectorMask = false;
   bool vectorMaskDisabled = false;
   bool isSmartObject = false;

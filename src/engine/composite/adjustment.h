@@ -1,0 +1,52 @@
+#pragma once
+// Adjustment and fill layers that the compositor renders from their
+// settings, since they store no pixels of their own:
+//   "nvrt" invert: c' = 1 - c on every colour channel;
+//   "thrs" threshold: u16 level; white where the pixel's luminosity
+//          (0.299 R + 0.587 G + 0.114 B, or the gray value) reaches level/255;
+//   "post" posterize: u16 levels n; c' = floor(c * n) / (n - 1), capped at 1;
+//   "levl" levels: u16 version, then records of five u16 (input black,
+//          input white, output black, output white, gamma x 100), the first
+//          for all colour channels together, then one per channel; each
+//          channel passes its own record, then the common one;
+//   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ").
+// Other adjustments (curves, hue/saturation, ...) and gradient and pattern
+// fills are not rendered; the compositor reports them.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/document_info.h"
+
+namespace engine {
+
+class ByteCursor;
+
+struct LevelsRecord {
+  float inBlack = 0, inWhite = 1, outBlack = 0, outWhite = 1, gamma = 1;
+  bool identity() const { return inBlack == 0 && inWhite == 1 && outBlack == 0 && outWhite == 1 && gamma == 1; }
+  float apply(float v) const;
+};
+
+struct Adjustment {
+  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, SolidColor } kind = Kind::None;
+  float threshold = 0.5f;  // 0..1
+  int levels = 2;
+  std::vector<LevelsRecord> levelRecords;  // [0] common, [1 + c] channel c
+  // SolidColor, as read: model and components in the descriptor's units.
+  enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
+  std::array<double, 4> color{};
+};
+
+// Reads the block of `key` ("nvrt", "thrs", "post", "levl", "SoCo") into
+// `out`; leaves it alone for other keys or unreadable data.
+void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);
+
+// The fill colour of a SolidColor adjustment in the document's channels
+// (0..1, as stored; 32-bit documents get linear light).
+std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t depth);
+
+// Applies a colour adjustment to `colors` samples of one pixel in place.
+void applyAdjustment(const Adjustment& a, float* pixel, unsigned colors, ColorMode mode);
+
+}  // namespace engine
