@@ -1,0 +1,35 @@
+#pragma once
+// Compositing a LayeredPsd in a test: written to a temporary file, opened
+// as the Document would open it, and read back as 8-bit interleaved pixels.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine_composite/layered_psd.h"
+
+namespace compositetest {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Pixels {
+  uint32_t width = 0, height = 0;
+  unsigned channels = 0;           // colour channels, then alpha when present
+  std::vector<uint16_t> samples;   // interleaved, 8- or 16-bit values as stored
+  std::vector<std::string> warnings;
+  const uint16_t* at(uint32_t x, uint32_t y) const { return samples.data() + (size_t{y} * width + x) * channels; }
+};
+
+// The composite of `doc`, colours matted against white where transparent.
+Pixels composite(const LayeredPsd& doc);
+
+}  // namespace compositetest
