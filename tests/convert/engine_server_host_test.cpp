@@ -52,6 +52,9 @@ Failure failureOf(const std::function<void()>& call) {
 }
 
 struct EngineServer : ::testing::Test {
+  void SetUp() override {
+    if (!QFile::exists(kServer)) GTEST_SKIP() << "tessavane-engine is built with the window only";
+  }
   QTemporaryDir temp;
   QString at(const QString& name) const { return temp.filePath(name); }
 };
@@ -216,6 +219,19 @@ TEST_F(EngineServer, AServerThatDiesCostsOnlyItsOwnDocument) {
   convert(host, application, kCorpus + QStringLiteral("1layer.psd"), at(QStringLiteral("after.png")));
   EXPECT_TRUE(QFile::exists(at(QStringLiteral("after.png"))));
   application->invoke(QStringLiteral("quit"), {});
+}
+
+TEST_F(EngineServer, AWindowClosedWhileACallWaitsEndsTheServerAndTheCall) {
+  const QString hang = hangingDocument(temp);
+  platform::EngineServerHost* self = nullptr;
+  platform::EngineServerHost host({kServer, 120000, [&](const QString& file) {
+                                     if (file == hang) self->shutdown();
+                                   }});
+  self = &host;
+  const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
+  const Failure failure = failureOf([&] { open(application, hang); });
+  EXPECT_TRUE(failure.description().contains(hang)) << failure.description().toStdString();
+  EXPECT_EQ(host.serverProcessId(), 0);
 }
 
 TEST_F(EngineServer, ShutdownEndsTheServerAtOnce) {

@@ -94,6 +94,8 @@ class EngineConnection {
       }
       process_->waitForReadyRead(kPollMs);
       wait(file);
+      // The window closed while it drew, and the server went with it.
+      if (!process_) throw stoppedWhileWorking(file);
     }
   }
 

@@ -7,7 +7,11 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +36,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __linux__
+  // The server belongs to the window that started it: when that process
+  // ends in any way, so does the server, even in the middle of a document.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
   // Replies go to a private copy of standard output; the standard output
   // itself then leads to standard error, so nothing a library prints can
   // ever be taken for a reply.
