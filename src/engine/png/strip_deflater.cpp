@@ -19,10 +19,10 @@ namespace {
 // relative to zlib level 7 with Z_FILTERED, what ImageMagick writes by
 // default; speeds are for the photo on one core.
 //   zlib level 1             photo +17%  100 MB/s   graphics +26%..+214%
-//   zlib level 1, Z_RLE      photo  -2%  134 MB/s   graphics  -8%..+31%
+//   zlib Z_RLE               photo  -2%  134 MB/s   graphics  -8%..+31%
 //   zlib level 4, Z_FILTERED photo  -1%   27 MB/s   graphics   0%..+8%
 //     with max_chain 8       photo  -2%   39 MB/s   graphics  -0%..+10%
-//     with max_chain 4       photo  -2%   54 MB/s   graphics  -0%..+13%
+//     with max_chain 4       photo  -2%   54 MB/s   graphics  -0%..+12%
 //   zlib level 5, Z_FILTERED photo  -1%   13 MB/s   graphics   0%..+5%
 //   zlib level 6             photo  +9%   11 MB/s   graphics  -1%..+2%
 //   zlib level 7, Z_FILTERED photo   0%    4 MB/s   graphics   0%
@@ -32,29 +32,45 @@ namespace {
 // stream: parallel strips need zlib.
 //
 // What pays depends on the content, so each strip picks its settings from
-// how much detail the row filters left (the mean absolute filtered byte).
-// Detailed strips - photographs, grain - rarely contain long repeats: a short
-// match search (level 4, chain 4) is both the fastest and, here, the
-// smallest. Smooth strips - flat colour, line art, text, the graphics above
-// have a mean of 0.01 to 0.3 - reward a longer search, which also costs
-// little there because matches are found quickly: level 6, Z_FILTERED.
-// The photo has a mean of 1.9, the benchmark documents about 1.6.
+// how much detail the row filters left: the mean absolute filtered byte.
+//  - Smooth strips (flat colour, line art, text; the graphics above have a
+//    mean of 0.01 to 0.3) reward a longer match search, which costs little
+//    there because matches are found quickly: level 6, Z_FILTERED.
+//  - Strips in between (1.0 for the effects-heavy graphic above) keep a
+//    short search: level 4, Z_FILTERED, max_chain 4.
+//  - Detailed strips (photographs, grain, 16-bit samples) hardly contain
+//    long repeats; plain run-length matching (Z_RLE) makes the same size at
+//    a fraction of the time. Measured on the benchmark documents: 8-bit RGB
+//    (mean 1.6) 22.03 MB either way, 0.54 s against 1.24 s of CPU; 16-bit
+//    RGB (mean 22.9) 82.94 MB against 82.88 MB, 0.84 s against 3.43 s; zlib
+//    level 7 needs 5.5 s and 3.2 s for 22.32 MB and 82.90 MB. On the 1.0
+//    graphic, though, Z_RLE is 26% larger, hence the middle tier.
 // The choice depends only on the strip's own bytes, so output stays
 // deterministic.
-constexpr double kDetailedMeanCost = 1.0;
+constexpr double kModerateMeanCost = 1.0;
+constexpr double kDetailedMeanCost = 1.5;
 constexpr int kMemLevel = 9;
 
 struct DeflateSettings {
   int level;
+  int strategy;
   int goodLength, maxLazy, niceLength, maxChain;  // 0: the level's own
 };
-constexpr DeflateSettings kSmooth{6, 0, 0, 0, 0};
-constexpr DeflateSettings kDetailed{4, 4, 4, 16, 4};
+constexpr DeflateSettings kSmooth{6, Z_FILTERED, 0, 0, 0, 0};
+constexpr DeflateSettings kModerate{4, Z_FILTERED, 4, 4, 16, 4};
+constexpr DeflateSettings kDetailed{1, Z_RLE, 0, 0, 0, 0};
+
+const DeflateSettings& settingsFor(uint64_t detail, size_t bytes) {
+  const double mean = bytes == 0 ? 0 : static_cast<double>(detail) / static_cast<double>(bytes);
+  if (mean >= kDetailedMeanCost) return kDetailed;
+  if (mean >= kModerateMeanCost) return kModerate;
+  return kSmooth;
+}
 
 struct DeflateStream {
   z_stream z{};
   explicit DeflateStream(const DeflateSettings& s) {
-    if (deflateInit2(&z, s.level, Z_DEFLATED, -15, kMemLevel, Z_FILTERED) != Z_OK)
+    if (deflateInit2(&z, s.level, Z_DEFLATED, -15, kMemLevel, s.strategy) != Z_OK)
       throw PngError("Cannot write the PNG image: the compressor could not start (out of memory).");
     if (s.maxChain != 0) deflateTune(&z, s.goodLength, s.maxLazy, s.niceLength, s.maxChain);
   }
@@ -84,9 +100,7 @@ DeflatedStrip deflateStrip(const StripJob& job) {
     const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
     detail += filter.apply(row, above, filtered.get() + size_t{r} * filteredRow);
   }
-  const bool detailed = static_cast<double>(detail) >= kDetailedMeanCost * static_cast<double>(filteredSize);
-
-  DeflateStream stream(detailed ? kDetailed : kSmooth);
+  DeflateStream stream(settingsFor(detail, filteredSize));
   z_stream& z = stream.z;
   if (!job.dictionary.empty())
     check(deflateSetDictionary(&z, job.dictionary.data(), static_cast<uInt>(job.dictionary.size())));
