@@ -24,9 +24,10 @@ class WorkerPool;
 
 class IdatStream {
  public:
-  // Raw bytes per strip. Measured on a 6000 x 4000 RGB image: 1 MiB strips
-  // keep both cores busy and lose nothing measurable to the strip seams,
-  // which the preset dictionary bridges.
+  // Raw bytes per strip: enough strips to keep every core busy on a large
+  // image, few enough that the seams cost nothing measurable (a 3000 x 2000
+  // RGB photo came out 0.006% larger than as one stream; the preset
+  // dictionary bridges each seam).
   static constexpr size_t kStripBytes = size_t{1} << 20;
 
   // `threads` <= 1 compresses on the calling thread.
