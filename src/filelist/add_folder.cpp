@@ -21,6 +21,50 @@ const QString kFolderPrompt = QStringLiteral("Please select folder:");
 // skipped; a hidden file with any other attribute combination is listed.
 constexpr std::uint32_t kHiddenArchive = platform::attribute::kHidden | platform::attribute::kArchive;
 
+// The names in a folder that match the pattern, hidden and system files
+// included, folders excluded, in the order the file system yields them: what
+// ListFilesInFolder gives, except that the names are not each tested with
+// IsExistingFile here. The caller tests every name it keeps anyway, one at a
+// time with events let through in between, whereas a test of every name
+// inside the listing would hold the window for a whole folder at once (more
+// than a second for a folder of a hundred thousand files).
+fsutil::FileNameList namesInFolder(platform::FileSystem& fs, const QString& folder,
+                                   const QString& pattern, platform::PathStyle style) {
+  QString base = folder;
+  if (!base.endsWith(platform::separator(style))) base.append(platform::separator(style));
+  return fsutil::FileNameList(fs.findFiles(base, pattern));
+}
+
+// Lets window events through while files are listed and appended, at most
+// once per kInterval. Each pass of the event loop re-lays out the file list,
+// whose cost grows with its length, so letting events through for every
+// name would make a large add many times slower; a few times a second keeps
+// the window responsive at a negligible cost. Without a clock, events are
+// let through at every offer.
+class ListingPump {
+ public:
+  explicit ListingPump(platform::Services& services)
+      : pump_(*services.pump), clock_(services.clock) {
+    if (clock_) last_ = clock_->secondsSinceMidnight();
+  }
+
+  void offer() {
+    if (clock_) {
+      const double now = clock_->secondsSinceMidnight();
+      // A clock that went back has passed midnight.
+      if (now - last_ < kInterval && now >= last_) return;
+    }
+    pump_.processEvents();
+    if (clock_) last_ = clock_->secondsSinceMidnight();
+  }
+
+ private:
+  static constexpr double kInterval = 0.05;  // seconds
+  platform::EventPump& pump_;
+  platform::Clock* clock_;
+  double last_ = 0.0;
+};
+
 }  // namespace
 
 fsutil::FolderWalkContext folderWalkContext(shell::AppContext& context) {
@@ -34,13 +78,16 @@ void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStr
   platform::FileSystem& fs = context.fileSystem();
   const platform::PathStyle style = context.pathStyle();
   const QChar sep = platform::separator(style);
+  ListingPump pump(context.services);
   // [120] Each folder of the list, in list order.
   for (const QString& item : folders) {
+    trap.run(120, [&] { pump.offer(); });
     QString folder;
     trap.assign(122, folder, [&] { return item.chopped(1); });  // drop the trailing separator
     fsutil::FileNameList names;
-    trap.assign(124, names, [&] { return fsutil::ListFilesInFolder(fs, folder, pattern, style); });
+    trap.assign(124, names, [&] { return namesInFolder(fs, folder, pattern, style); });
     for (int n = 1; n <= names.upperBound(); ++n) {  // [126]
+      trap.run(126, [&] { pump.offer(); });
       const QString& name = names.at(n);
       if (trap.when(128, [&] { return name.startsWith(QLatin1Char('~')); })) continue;
       QString path;

@@ -21,8 +21,10 @@ fsutil::FolderWalkContext folderWalkContext(shell::AppContext& context);
 // Steps 120 to 136: for each folder of the list (each ending with the
 // separator), in order, appends the files that match pattern, in the order
 // the file system returns them, except names beginning with "~" and files
-// whose attributes are exactly hidden plus archive (34). Each failure is
-// reported by trap with its step and the loop goes on.
+// whose attributes are exactly hidden plus archive (34). Window events are
+// let through a few times a second meanwhile, so the entries appear as they
+// are found. Each failure is reported by trap with its step and the loop
+// goes on.
 void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
                        const QString& pattern);
 

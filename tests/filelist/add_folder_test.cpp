@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using filelist::AddFolderClick;
@@ -126,6 +128,20 @@ TEST_F(AddFolderTest, AFolderWithoutMatchesAddsNothingAndRestoresThePointer) {
   EXPECT_TRUE(listed().isEmpty());
   EXPECT_EQ(world.view.mousePointer(), 0);
   EXPECT_EQ(world.view.pointerHistory_, (std::vector<int>{11, 0}));
+}
+
+TEST_F(AddFolderTest, TheWindowRunsNowAndThenWhileALargeFolderIsAdded) {
+  for (int i = 0; i < 300; ++i) fs().addFile(QStringLiteral("C:\\big\\%1.psd").arg(i));
+  // Each clock read advances 20 ms: events are let through about every 50 ms
+  // of listing, and every pump sees the entries found so far.
+  world.clock.step = 0.02;
+  QList<int> seen;
+  world.pump.onPump = [&] { seen.append(world.view.listCount()); };
+  click(QStringLiteral("psd"), QStringLiteral("C:\\big"));
+  EXPECT_EQ(listed().size(), 300);
+  const auto during = std::count_if(seen.begin(), seen.end(), [](int n) { return n > 0 && n < 300; });
+  EXPECT_GT(during, 50);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 TEST_F(AddFolderTest, FailuresAreReportedWithTheirStepAndTheClickGoesOn) {

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,12 +147,12 @@ bool PosixFileSystem::canOpenExisting(const QString& path) {
   // A name that does not survive the trip to bytes and back is not the name
   // of anything on disk.
   if (QFile::decodeName(native) != path) return false;
-  const int fd = open(native.constData(), O_PATH | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Opening for attribute access only (O_PATH) needs nothing of the file
+  // itself: it succeeds exactly when the path resolves, as stat does. One
+  // stat call instead of open, fstat and close matters when a folder add
+  // asks this for a hundred thousand files.
   struct stat st {};
-  const bool isFile = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  close(fd);
-  return isFile;
+  return stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 QDateTime PosixFileSystem::modificationTime(const QString& path) {
