@@ -48,6 +48,7 @@ struct BandRenderer::LayerState {
     int64_t cacheY = -1;
   } masks[2];  // the pixel mask, the vector mask
   std::vector<uint8_t> row;
+  std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
   int64_t lastRow = 0;  // canvas row after which the layer is not needed
 };
 
@@ -82,7 +83,7 @@ BandRenderer::LayerState& BandRenderer::state(const LayerRecord& record) {
   if (st.opened) return st;
   st.opened = true;
   size_t rowBytes = 0;
-  st.lastRow = record.rect.bottom;
+  st.lastRow = record.rect.empty() ? int64_t{canvas_.height} : record.rect.bottom;
   if (!record.rect.empty()) {
     const auto w = static_cast<uint32_t>(record.rect.width());
     const auto h = static_cast<uint32_t>(record.rect.height());
@@ -119,6 +120,7 @@ void BandRenderer::finishLayersAbove(uint32_t y) {
       st->alpha.reset();
       for (auto& m : st->masks) m = {};
       st->row = {};
+      st->outline.reset();
     }
   }
 }
@@ -223,9 +225,9 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
   }
   if (r.rect.empty()) {
     if (r.adjustment.kind == Adjustment::Kind::SolidColor) {
-      // A shape's outline is its vector mask, which is not rasterised here:
-      // without it the fill would cover the canvas.
-      if (!r.hasVectorMask || r.vectorMaskDisabled) renderFill(r, dst);
+      // A shape's outline is its vector mask; without one that can be drawn
+      // the fill would cover the canvas, so it is left out (and reported).
+      if (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty()) renderFill(r, dst);
     } else if (r.adjustment.kind != Adjustment::Kind::None) {
       renderAdjustment(r, dst);
     }
@@ -257,12 +259,17 @@ void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
   const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
   const size_t width = canvas_.width;
   const bool masked = maskApplies(r);
+  LayerState& st = state(r);
+  const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty();
+  if (outlined && !st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
+  std::vector<float> coverage(outlined ? width : 0);
   for (uint32_t y = y0_; y < y1_; ++y) {
     if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    if (outlined) st.outline->row(y, coverage.data());
     float* row = rowScratch_.data();
     for (size_t i = 0; i < width; ++i) {
       for (unsigned c = 0; c < colors; ++c) row[i * stride_ + c] = color[c];
-      row[i * stride_ + colors] = scale * (masked ? maskScratch_[i] : 1.0f);
+      row[i * stride_ + colors] = scale * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage[i] : 1.0f);
     }
     blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y);
   }

@@ -229,11 +229,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       layer.hasEffects = layer.hasEffects || effectsEnabled(data);
     } else if (keyIs(key, "vmsk") || keyIs(key, "vsms")) {
       layer.hasVectorMask = true;
-      // Version, then flags: bit 0 invert, bit 1 not linked, bit 2 disabled.
-      if (data.remaining() >= 8) {
-        data.u32();
-        layer.vectorMaskDisabled = (data.u32() & 4) != 0;
-      }
+      layer.vectorPath = readVectorPath(data);
+      layer.vectorMaskDisabled = layer.vectorPath.disabled;
     } else if (keyIs(key, "SoLd") || keyIs(key, "SoLE") || keyIs(key, "PlLd") || keyIs(key, "plLd")) {
       layer.isSmartObject = true;
     } else if (keyIs(key, "knko")) {

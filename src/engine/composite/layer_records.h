@@ -20,6 +20,7 @@
 
 #include "engine/composite/adjustment.h"
 #include "engine/composite/blend_mode.h"
+#include "engine/composite/vector_path.h"
 
 namespace engine {
 
@@ -83,6 +84,7 @@ struct LayerRecord {
   Adjustment adjustment;            // what of it the compositor can render
   bool hasVectorMask = false;
   bool vectorMaskDisabled = false;
+  VectorPath vectorPath;  // the vector mask's outline
   bool isSmartObject = false;
   bool hasBlendingRanges = false;   // non-default "blend if" ranges
   bool hasKnockout = false;

@@ -1,0 +1,135 @@
+#include "engine/composite/vector_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/io/byte_cursor.h"
+
+namespace engine {
+namespace {
+
+constexpr int kCurveSteps = 24;    // line segments per Bezier segment
+constexpr int kSubScanlines = 5;   // vertical samples per pixel row
+
+double fixedPoint(ByteCursor& c) { return c.i32() / 16777216.0; }
+
+struct Knot {
+  VectorPath::Point before, anchor, after;
+};
+
+void flatten(const std::vector<Knot>& knots, std::vector<VectorPath::Point>& out) {
+  const size_t n = knots.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Knot& a = knots[i];
+    const Knot& b = knots[(i + 1) % n];
+    const bool straight = a.after.x == a.anchor.x && a.after.y == a.anchor.y && b.before.x == b.anchor.x &&
+                          b.before.y == b.anchor.y;
+    const int steps = straight ? 1 : kCurveSteps;
+    for (int s = 0; s < steps; ++s) {
+      const double t = double(s) / steps, u = 1 - t;
+      const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+      out.push_back({w0 * a.anchor.x + w1 * a.after.x + w2 * b.before.x + w3 * b.anchor.x,
+                     w0 * a.anchor.y + w1 * a.after.y + w2 * b.before.y + w3 * b.anchor.y});
+    }
+  }
+}
+
+}  // namespace
+
+VectorPath readVectorPath(ByteCursor c) {
+  VectorPath path;
+  if (c.remaining() < 8) return path;
+  c.u32();  // version
+  const uint32_t flags = c.u32();
+  path.invert = flags & 1;
+  path.disabled = flags & 4;
+  std::vector<Knot> knots;
+  size_t expected = 0;
+  const auto finish = [&] {
+    if (knots.size() >= 2) {
+      std::vector<VectorPath::Point> polygon;
+      flatten(knots, polygon);
+      path.polygons.push_back(std::move(polygon));
+    }
+    knots.clear();
+  };
+  while (c.remaining() >= 26) {
+    ByteCursor record = c.sub(26, "vector mask record");
+    const uint16_t selector = record.u16();
+    switch (selector) {
+      case 0:
+      case 3:
+        finish();
+        expected = record.u16();
+        break;
+      case 1:
+      case 2:
+      case 4:
+      case 5: {
+        if (knots.size() >= expected) break;  // more knots than announced: ignored
+        Knot k;
+        k.before.y = fixedPoint(record);
+        k.before.x = fixedPoint(record);
+        k.anchor.y = fixedPoint(record);
+        k.anchor.x = fixedPoint(record);
+        k.after.y = fixedPoint(record);
+        k.after.x = fixedPoint(record);
+        knots.push_back(k);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  finish();
+  return path;
+}
+
+PathRasterizer::PathRasterizer(const VectorPath& path, uint32_t width, uint32_t height)
+    : width_(width), invert_(path.invert) {
+  for (const auto& polygon : path.polygons) {
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const auto& a = polygon[i];
+      const auto& b = polygon[(i + 1) % polygon.size()];
+      const double ax = a.x * width, ay = a.y * height, bx = b.x * width, by = b.y * height;
+      if (ay == by) continue;
+      if (ay < by) {
+        edges_.push_back({ax, ay, bx, by, 1});
+      } else {
+        edges_.push_back({bx, by, ax, ay, -1});
+      }
+    }
+  }
+}
+
+void PathRasterizer::row(int64_t y, float* out) const {
+  std::fill(out, out + width_, 0.0f);
+  std::vector<std::pair<double, int>> crossings;
+  for (int k = 0; k < kSubScanlines; ++k) {
+    const double sy = double(y) + (k + 0.5) / kSubScanlines;
+    crossings.clear();
+    for (const Edge& e : edges_) {
+      if (sy < e.y0 || sy >= e.y1) continue;
+      crossings.emplace_back(e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.direction);
+    }
+    std::sort(crossings.begin(), crossings.end());
+    int winding = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += crossings[i].second;
+      if (winding == 0) continue;
+      const double xa = std::max(0.0, crossings[i].first), xb = std::min<double>(width_, crossings[i + 1].first);
+      if (xb <= xa) continue;
+      const auto first = static_cast<int64_t>(std::floor(xa)), last = static_cast<int64_t>(std::ceil(xb));
+      for (int64_t px = first; px < last && px < int64_t{width_}; ++px) {
+        const double overlap = std::min(xb, double(px + 1)) - std::max(xa, double(px));
+        if (overlap > 0) out[px] += static_cast<float>(overlap / kSubScanlines);
+      }
+    }
+  }
+  for (uint32_t x = 0; x < width_; ++x) {
+    const float v = std::min(1.0f, out[x]);
+    out[x] = invert_ ? 1 - v : v;
+  }
+}
+
+}  // namespace engine
