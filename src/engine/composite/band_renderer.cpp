@@ -225,9 +225,7 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
   }
   if (r.rect.empty()) {
     if (r.adjustment.kind == Adjustment::Kind::SolidColor) {
-      // A shape's outline is its vector mask; without one that can be drawn
-      // the fill would cover the canvas, so it is left out (and reported).
-      if (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty()) renderFill(r, dst);
+      if (isDrawnFill(r)) renderFill(r, dst);
     } else if (r.adjustment.kind != Adjustment::Kind::None) {
       renderAdjustment(r, dst);
     }
@@ -252,25 +250,41 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
   }
 }
 
-void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
-  // A fill layer covers the canvas with its colour, shaped by its masks.
+bool BandRenderer::isDrawnFill(const LayerRecord& r) {
+  // A shape's outline is its vector mask; without one that can be drawn
+  // the fill would cover the canvas, so it is left out (and reported).
+  return r.rect.empty() && r.adjustment.kind == Adjustment::Kind::SolidColor &&
+         (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty());
+}
+
+void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out) {
   const unsigned colors = canvas_.target.colors;
-  const auto color = fillColor(r.adjustment, canvas_.mode, canvas_.depth);
-  const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
   const size_t width = canvas_.width;
+  const auto color = fillColor(r.adjustment, canvas_.mode, canvas_.depth);
   const bool masked = maskApplies(r);
   LayerState& st = state(r);
   const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty();
   if (outlined && !st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
-  std::vector<float> coverage(outlined ? width : 0);
+  if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+  if (outlined) {
+    coverage_.resize(width);
+    st.outline->row(y, coverage_.data());
+  }
+  for (size_t i = 0; i < width; ++i) {
+    for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
+    out[i * stride_ + colors] = (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
+  }
+}
+
+void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
+  // A fill layer covers the canvas with its colour, shaped by its masks.
+  const unsigned colors = canvas_.target.colors;
+  const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
+  const size_t width = canvas_.width;
   for (uint32_t y = y0_; y < y1_; ++y) {
-    if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
-    if (outlined) st.outline->row(y, coverage.data());
     float* row = rowScratch_.data();
-    for (size_t i = 0; i < width; ++i) {
-      for (unsigned c = 0; c < colors; ++c) row[i * stride_ + c] = color[c];
-      row[i * stride_ + colors] = scale * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage[i] : 1.0f);
-    }
+    fillRow(r, y, row);
+    for (size_t i = 0; i < width; ++i) row[i * stride_ + colors] *= scale;
     blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y);
   }
 }
@@ -418,13 +432,20 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
         a = shape[p] > 0 ? 1.0f : 0.0f;
       }
     }
-  } else if (!br.rect.empty()) {
-    const int64_t top = std::max<int64_t>(y0_, br.rect.top), bottom = std::min<int64_t>(y1_, br.rect.bottom);
-    const int64_t x0 = std::max<int64_t>(0, br.rect.left), x1 = std::min<int64_t>(canvas_.width, br.rect.right);
+  } else if (!br.rect.empty() || isDrawnFill(br)) {
+    const bool fillLayer = br.rect.empty();
+    const int64_t top = fillLayer ? y0_ : std::max<int64_t>(y0_, br.rect.top);
+    const int64_t bottom = fillLayer ? y1_ : std::min<int64_t>(y1_, br.rect.bottom);
+    const int64_t x0 = fillLayer ? 0 : std::max<int64_t>(0, br.rect.left);
+    const int64_t x1 = fillLayer ? canvas_.width : std::min<int64_t>(canvas_.width, br.rect.right);
     const float fill = br.fillOpacity / 255.0f;
     for (int64_t y = top; y < bottom && x0 < x1; ++y) {
       float* row = rowScratch_.data();
-      layerRow(br, y, x0, x1, row);
+      if (fillLayer) {
+        fillRow(br, y, row);
+      } else {
+        layerRow(br, y, x0, x1, row);
+      }
       for (int64_t x = x0; x < x1; ++x) {
         const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
         const float* s = row + static_cast<size_t>(x - x0) * stride_;

@@ -51,6 +51,10 @@ class BandRenderer {
   void renderGroupPassThrough(const LayerNode& group, float* dst);
   void renderAdjustment(const LayerRecord& record, float* dst);
   void renderFill(const LayerRecord& record, float* dst);
+  // A solid colour fill layer that can be drawn, and its pixels of canvas
+  // row y (the whole width; alpha = masks and outline, no opacity).
+  static bool isDrawnFill(const LayerRecord& record);
+  void fillRow(const LayerRecord& record, int64_t y, float* out);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`
   // and by the mask of `maskOwner` (when it has one).
@@ -74,7 +78,7 @@ class BandRenderer {
   uint32_t y0_ = 0, y1_ = 0;
   std::vector<std::unique_ptr<LayerState>> states_;
   std::vector<Buffer> pool_;
-  std::vector<float> rowScratch_, maskScratch_;
+  std::vector<float> rowScratch_, maskScratch_, coverage_;
 };
 
 // Whether a mask, or any mask of a record, takes part in rendering.
