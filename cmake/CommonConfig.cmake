@@ -25,11 +25,3 @@ if(TESSAVANE_FUZZ)
   target_compile_options(tessavane_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(tessavane_common INTERFACE -fsanitize=address,undefined)
 endif()
-
-# Fuzz build: every library is instrumented for coverage and the sanitizers,
-# so the fuzzer sees the parsers' branches, not only the entry function.
-if(TESSAVANE_FUZZ)
-  target_compile_options(tessavane_common INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(tessavane_common INTERFACE -fsanitize=address,undefined)
-endif()
