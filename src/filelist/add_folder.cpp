@@ -5,7 +5,6 @@
 #include "fsutil/path_text.h"
 #include "shell/locations.h"
 
-#include <optional>
 
 namespace filelist {
 namespace {
