@@ -90,6 +90,9 @@ TEST_F(PosixTree, NamesThatAreNotValidTextComeBackWithQuestionMarks) {
   EXPECT_EQ(fs.subFolderNames(dir.path()), QStringList{QStringLiteral("bad?name")});
   // Such a name cannot be reached again through text.
   EXPECT_FALSE(fs.canOpenExisting(dir.path() + QStringLiteral("/bad?name")));
+  // Nor can the temporary folder's clean-up remove it: do that by its bytes.
+  unlink((bad + "/f\xfe.psd").constData());
+  rmdir(bad.constData());
 }
 
 TEST(Wildcard, MatchesCaselessWithStarAndQuestionMark) {
