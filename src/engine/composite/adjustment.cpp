@@ -63,7 +63,93 @@ float luminosity(const float* p, unsigned colors, ColorMode mode) {
   return p[0];
 }
 
+constexpr size_t kCurveTable = 1024;
+
+// Natural cubic spline through points (x ascending, 0..1), sampled into a
+// table and clamped to 0..1.
+ToneCurve splineCurve(std::vector<std::pair<double, double>> pts) {
+  std::sort(pts.begin(), pts.end());
+  pts.erase(std::unique(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.first == b.first; }), pts.end());
+  ToneCurve curve;
+  if (pts.size() < 2) return curve;
+  const size_t n = pts.size();
+  std::vector<double> second(n, 0.0), u(n, 0.0);
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const double sig = (pts[i].first - pts[i - 1].first) / (pts[i + 1].first - pts[i - 1].first);
+    const double p = sig * second[i - 1] + 2;
+    second[i] = (sig - 1) / p;
+    const double d = (pts[i + 1].second - pts[i].second) / (pts[i + 1].first - pts[i].first) -
+                     (pts[i].second - pts[i - 1].second) / (pts[i].first - pts[i - 1].first);
+    u[i] = (6 * d / (pts[i + 1].first - pts[i - 1].first) - sig * u[i - 1]) / p;
+  }
+  second[n - 1] = 0;
+  for (size_t k = n - 1; k-- > 0;) second[k] = second[k] * second[k + 1] + u[k];
+  curve.table.resize(kCurveTable);
+  size_t seg = 0;
+  for (size_t i = 0; i < kCurveTable; ++i) {
+    const double x = double(i) / (kCurveTable - 1);
+    double y;
+    if (x <= pts.front().first) {
+      y = pts.front().second;
+    } else if (x >= pts.back().first) {
+      y = pts.back().second;
+    } else {
+      while (seg + 2 < n && x > pts[seg + 1].first) ++seg;
+      const double h = pts[seg + 1].first - pts[seg].first;
+      const double a = (pts[seg + 1].first - x) / h, b = (x - pts[seg].first) / h;
+      y = a * pts[seg].second + b * pts[seg + 1].second +
+          ((a * a * a - a) * second[seg] + (b * b * b - b) * second[seg + 1]) * h * h / 6;
+    }
+    curve.table[i] = static_cast<float>(std::clamp(y, 0.0, 1.0));
+  }
+  return curve;
+}
+
+void readCurves(ByteCursor c, Adjustment& out) {
+  if (c.remaining() < 7) return;
+  const uint8_t isMap = c.u8();
+  c.u16();  // version
+  const uint32_t present = c.u32();
+  for (unsigned bit = 0; bit < 32 && c.remaining() > 0; ++bit) {
+    if (!(present & (1u << bit))) continue;
+    ToneCurve curve;
+    if (isMap) {
+      if (c.remaining() < 256) return;
+      const uint8_t* map = c.bytes(256);
+      curve.table.resize(kCurveTable);
+      for (size_t i = 0; i < kCurveTable; ++i) {
+        const double x = double(i) * 255 / (kCurveTable - 1);
+        const auto lo = static_cast<size_t>(x);
+        const size_t hi = std::min<size_t>(255, lo + 1);
+        curve.table[i] = static_cast<float>((map[lo] + (map[hi] - map[lo]) * (x - double(lo))) / 255.0);
+      }
+    } else {
+      if (c.remaining() < 2) return;
+      const uint16_t count = c.u16();
+      if (count > c.remaining() / 4) return;
+      std::vector<std::pair<double, double>> pts;
+      for (uint16_t i = 0; i < count; ++i) {
+        const double output = c.u16() / 255.0;
+        const double input = c.u16() / 255.0;
+        pts.emplace_back(input, output);
+      }
+      curve = splineCurve(std::move(pts));
+    }
+    if (out.curves.size() <= bit) out.curves.resize(bit + 1);
+    out.curves[bit] = std::move(curve);
+  }
+  if (!out.curves.empty()) out.kind = Adjustment::Kind::Curves;
+}
+
 }  // namespace
+
+float ToneCurve::apply(float v) const {
+  if (table.empty()) return v;
+  const float x = std::clamp(v, 0.0f, 1.0f) * (table.size() - 1);
+  const auto i = static_cast<size_t>(x);
+  if (i + 1 >= table.size()) return table.back();
+  return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+}
 
 float LevelsRecord::apply(float v) const {
   const float range = inWhite - inBlack;
@@ -98,6 +184,8 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
       out.levelRecords.push_back(r);
     }
     if (!out.levelRecords.empty()) out.kind = Adjustment::Kind::Levels;
+  } else if (keyIs(key, "curv")) {
+    readCurves(c, out);
   } else if (keyIs(key, "SoCo")) {
     if (c.remaining() < 4) return;
     readSolidColor(c, out);
@@ -177,6 +265,13 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
         float v = p[c];
         if (c + 1 < a.levelRecords.size()) v = a.levelRecords[c + 1].apply(v);
         p[c] = a.levelRecords[0].apply(v);
+      }
+      break;
+    case Adjustment::Kind::Curves:
+      for (unsigned c = 0; c < colors; ++c) {
+        float v = p[c];
+        if (c + 1 < a.curves.size()) v = a.curves[c + 1].apply(v);
+        p[c] = a.curves[0].apply(v);
       }
       break;
     default:

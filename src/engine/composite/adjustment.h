@@ -9,6 +9,12 @@
 //          input white, output black, output white, gamma x 100), the first
 //          for all colour channels together, then one per channel; each
 //          channel passes its own record, then the common one;
+//   "curv" curves: u8 0 (points; 1 = a 256-entry map per curve), u16
+//          version, u32 bitmap of the curves present (bit 0 all colour
+//          channels together, bit 1 + c channel c), then per curve u16 point
+//          count and points of u16 output, u16 input (0..255), joined by a
+//          natural cubic spline; maps are tables of 256 outputs; each channel
+//          passes its own curve, then the common one;
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ").
 // Other adjustments (curves, hue/saturation, ...) and gradient and pattern
 // fills are not rendered; the compositor reports them.
@@ -28,11 +34,18 @@ struct LevelsRecord {
   float apply(float v) const;
 };
 
+// A tone curve as a table over 0..1, looked up with linear interpolation.
+struct ToneCurve {
+  std::vector<float> table;  // empty = identity
+  float apply(float v) const;
+};
+
 struct Adjustment {
-  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, SolidColor } kind = Kind::None;
+  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, Curves, SolidColor } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
   std::vector<LevelsRecord> levelRecords;  // [0] common, [1 + c] channel c
+  std::vector<ToneCurve> curves;           // [0] common, [1 + c] channel c
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};
