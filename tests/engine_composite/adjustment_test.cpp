@@ -1,0 +1,112 @@
+// Adjustment layers read from their blocks and applied to pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/composite/adjustment.h"
+#include "engine/io/byte_cursor.h"
+
+namespace {
+
+using engine::Adjustment;
+
+Adjustment read(const char* key, const std::vector<uint8_t>& data) {
+  Adjustment a;
+  engine::ByteCursor c(data.data(), data.size(), 0, "test block", false);
+  engine::readAdjustment(reinterpret_cast<const uint8_t*>(key), c, a);
+  return a;
+}
+
+std::vector<float> applied(const Adjustment& a, std::vector<float> pixel) {
+  engine::applyAdjustment(a, pixel.data(), static_cast<unsigned>(pixel.size()), engine::ColorMode::Rgb);
+  return pixel;
+}
+
+void expectNear(const std::vector<float>& got, const std::vector<float>& expected, float tolerance = 1e-3f) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], tolerance) << "channel " << i;
+}
+
+TEST(Adjustment, InvertThresholdAndPosterize) {
+  expectNear(applied(read("nvrt", {}), {0.2f, 0.5f, 1}), {0.8f, 0.5f, 0});
+  // Level 128: luminosity 0.299 * 1 + 0.587 * 0.2 + 0.114 * 0.2 = 0.439 is below.
+  const Adjustment threshold = read("thrs", {0, 128});
+  expectNear(applied(threshold, {1, 0.2f, 0.2f}), {0, 0, 0});
+  expectNear(applied(threshold, {0.6f, 0.6f, 0.5f}), {1, 1, 1});
+  // Four levels: 0, 1/3, 2/3, 1.
+  const Adjustment posterize = read("post", {0, 4});
+  expectNear(applied(posterize, {0.1f, 0.3f, 0.6f}), {0, 1.0f / 3, 2.0f / 3});
+  expectNear(applied(posterize, {1, 0.76f, 0.0f}), {1, 1, 0});
+}
+
+TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {
+  std::vector<uint8_t> data = {0, 2};
+  const auto record = [&data](int inBlack, int inWhite, int outBlack, int outWhite, int gamma) {
+    for (int v : {inBlack, inWhite, outBlack, outWhite, gamma}) {
+      data.push_back(static_cast<uint8_t>(v >> 8));
+      data.push_back(static_cast<uint8_t>(v));
+    }
+  };
+  record(0, 255, 0, 255, 100);    // common: identity
+  record(51, 204, 0, 255, 100);   // red: stretch 0.2..0.8 to 0..1
+  record(0, 255, 0, 255, 200);    // green: gamma 2
+  record(0, 255, 255, 0, 100);    // blue: inverted output
+  const Adjustment levels = read("levl", data);
+  ASSERT_EQ(levels.kind, Adjustment::Kind::Levels);
+  expectNear(applied(levels, {0.5f, 0.25f, 0.25f}), {0.5f, 0.5f, 0.75f});
+  expectNear(applied(levels, {0.1f, 0, 1}), {0, 0, 0});
+}
+
+TEST(Adjustment, CurvesJoinTheirPointsSmoothly) {
+  // A common curve through (0,0), (64,128), (255,255) (output, input pairs),
+  // and a straight inverting curve for green.
+  const std::vector<uint8_t> data = {0, 0, 1, 0, 0, 0, 0b101,
+                                     0, 3, 0, 0, 0, 0, 0, 128, 0, 64, 0, 255, 0, 255,
+                                     0, 2, 0, 255, 0, 0, 0, 0, 0, 255};
+  const Adjustment curves = read("curv", data);
+  ASSERT_EQ(curves.kind, Adjustment::Kind::Curves);
+  const auto out = applied(curves, {64.0f / 255, 64.0f / 255, 0});
+  EXPECT_NEAR(out[0], 128.0f / 255, 2e-3);  // through the point
+  EXPECT_GT(out[1], out[0]) << "green inverted, then the common curve";
+  EXPECT_NEAR(out[2], 0, 1e-3);
+  // Between the points the curve bends through neither straight line.
+  const float mid = applied(curves, {0.25f, 0.25f, 0.25f})[0];
+  EXPECT_NEAR(mid, 0.5f, 0.01f);
+  const float quarter = applied(curves, {0.125f, 0.125f, 0.125f})[0];
+  EXPECT_GT(quarter, 0.25f);
+}
+
+TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
+  // The colour descriptor's doubles, found by key and type.
+  std::vector<uint8_t> data = {0, 0, 0, 16};
+  const auto item = [&data](const char* key, double v) {
+    data.insert(data.end(), key, key + 4);
+    data.insert(data.end(), {'d', 'o', 'u', 'b'});
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int b = 7; b >= 0; --b) data.push_back(static_cast<uint8_t>(bits >> (8 * b)));
+  };
+  item("Rd  ", 255);
+  item("Grn ", 51);
+  item("Bl  ", 0);
+  const Adjustment fill = read("SoCo", data);
+  ASSERT_EQ(fill.kind, Adjustment::Kind::SolidColor);
+  const auto rgb = engine::fillColor(fill, engine::ColorMode::Rgb, 8);
+  EXPECT_FLOAT_EQ(rgb[0], 1.0f);
+  EXPECT_NEAR(rgb[1], 0.2f, 1e-6);
+  EXPECT_FLOAT_EQ(rgb[2], 0.0f);
+  const auto cmyk = engine::fillColor(fill, engine::ColorMode::Cmyk, 8);
+  EXPECT_FLOAT_EQ(cmyk[3], 1.0f) << "no black ink";
+  const auto linear = engine::fillColor(fill, engine::ColorMode::Rgb, 32);
+  EXPECT_NEAR(linear[1], 0.0331f, 1e-3) << "32-bit documents are linear light";
+}
+
+TEST(Adjustment, UnreadableBlocksLeaveNothingToApply) {
+  EXPECT_EQ(read("thrs", {1}).kind, Adjustment::Kind::None);
+  EXPECT_EQ(read("curv", {0, 0, 1, 0, 0, 0, 1, 0, 200}).kind, Adjustment::Kind::None);
+  EXPECT_EQ(read("SoCo", {0, 0, 0, 16, 'x'}).kind, Adjustment::Kind::None);
+  EXPECT_EQ(read("curv", {}).kind, Adjustment::Kind::None);
+}
+
+}  // namespace
