@@ -184,6 +184,19 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
       out.levelRecords.push_back(r);
     }
     if (!out.levelRecords.empty()) out.kind = Adjustment::Kind::Levels;
+  } else if (keyIs(key, "expA")) {
+    if (c.remaining() < 14) return;
+    c.u16();  // version
+    const auto f32 = [&c] {
+      const uint32_t bits = c.u32();
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      return std::isfinite(f) ? f : 0.0f;
+    };
+    out.exposure = std::clamp(f32(), -20.0f, 20.0f);
+    out.offset = std::clamp(f32(), -1.0f, 1.0f);
+    out.gamma = std::clamp(f32(), 0.01f, 10.0f);
+    out.kind = Adjustment::Kind::Exposure;
   } else if (keyIs(key, "curv")) {
     readCurves(c, out);
   } else if (keyIs(key, "SoCo")) {
@@ -267,6 +280,15 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
         p[c] = a.levelRecords[0].apply(v);
       }
       break;
+    case Adjustment::Kind::Exposure: {
+      const float scale = std::exp2(a.exposure);
+      for (unsigned c = 0; c < colors; ++c) {
+        float v = std::pow(std::clamp(p[c], 0.0f, 1.0f), 2.2f) * scale + a.offset;
+        v = std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / a.gamma);
+        p[c] = std::pow(v, 1 / 2.2f);
+      }
+      break;
+    }
     case Adjustment::Kind::Curves:
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];

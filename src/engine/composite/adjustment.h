@@ -15,6 +15,9 @@
 //          count and points of u16 output, u16 input (0..255), joined by a
 //          natural cubic spline; maps are tables of 256 outputs; each channel
 //          passes its own curve, then the common one;
+//   "expA" exposure: u16 version, f32 exposure (stops), f32 offset, f32
+//          gamma; applied in linear light (gamma 2.2):
+//          (v^2.2 * 2^exposure + offset)^(1 / gamma), back to gamma 2.2;
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ").
 // Other adjustments (curves, hue/saturation, ...) and gradient and pattern
 // fills are not rendered; the compositor reports them.
@@ -41,11 +44,12 @@ struct ToneCurve {
 };
 
 struct Adjustment {
-  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, Curves, SolidColor } kind = Kind::None;
+  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, Curves, Exposure, SolidColor } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
   std::vector<LevelsRecord> levelRecords;  // [0] common, [1 + c] channel c
   std::vector<ToneCurve> curves;           // [0] common, [1 + c] channel c
+  float exposure = 0, offset = 0, gamma = 1;
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};
