@@ -336,12 +336,13 @@ void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, Blend
 void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   const LayerRecord& r = *group.record;
   const bool masked = maskApplies(r);
-  if (r.opacity == 255 && !masked) {
+  if (r.opacity == 255 && r.fillOpacity == 255 && !masked) {
     renderList(group.children, dst);
     return;
   }
-  // The children blend straight onto what is below; the group's opacity
-  // and mask then fade between the result and what was there before.
+  // The children blend straight onto what is below; the group's opacity,
+  // fill opacity and mask then fade between the result and what was there
+  // before.
   Buffer before = acquire();
   std::copy(dst, dst + before.size(), before.begin());
   renderList(group.children, dst);
@@ -350,7 +351,7 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
     fade.resize(size_t{canvas_.width} * (y1_ - y0_));
     for (uint32_t y = y0_; y < y1_; ++y) maskRow(r, y, 0, canvas_.width, fade.data() + size_t{y - y0_} * canvas_.width);
   }
-  mixBand(dst, before.data(), dst, masked ? fade.data() : nullptr, r.opacity / 255.0f);
+  mixBand(dst, before.data(), dst, masked ? fade.data() : nullptr, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f));
   release(std::move(before));
 }
 
