@@ -84,21 +84,60 @@ void check(int rc) {
     throw PngError("Cannot write the PNG image: compression failed (zlib error " + std::to_string(rc) + ").");
 }
 
+// Per-thread scratch space for the filtered strip and its compressed form,
+// kept from strip to strip: allocating and faulting in fresh megabytes for
+// every strip cost more than the row filters. Left uninitialised on purpose.
+class Scratch {
+ public:
+  uint8_t* filtered(size_t size) { return grow(filtered_, filteredSize_, size, 0); }
+  // Keeps the first `keep` bytes when it has to grow.
+  uint8_t* output(size_t size, size_t keep) { return grow(output_, outputSize_, size, keep); }
+  // An unusually large strip (very wide rows) does not pin its memory.
+  void trim() {
+    constexpr size_t kKeep = size_t{8} << 20;
+    if (filteredSize_ > kKeep) {
+      filtered_.reset();
+      filteredSize_ = 0;
+    }
+    if (outputSize_ > kKeep) {
+      output_.reset();
+      outputSize_ = 0;
+    }
+  }
+
+ private:
+  static uint8_t* grow(std::unique_ptr<uint8_t[]>& buffer, size_t& capacity, size_t size, size_t keep) {
+    if (size > capacity) {
+      std::unique_ptr<uint8_t[]> larger(new uint8_t[size]);
+      if (keep > 0) std::copy(buffer.get(), buffer.get() + keep, larger.get());
+      buffer = std::move(larger);
+      capacity = size;
+    }
+    return buffer.get();
+  }
+  std::unique_ptr<uint8_t[]> filtered_, output_;
+  size_t filteredSize_ = 0, outputSize_ = 0;
+};
+
+Scratch& threadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 DeflatedStrip deflateStrip(const StripJob& job) {
   // Filter the whole strip first: its detail decides the settings.
   RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
   const size_t filteredRow = job.rowBytes + 1;
-  // Scratch buffers are left uninitialised: zero-filling them cost as much
-  // as the row filters.
   const size_t filteredSize = size_t{job.rowCount} * filteredRow;
-  const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
+  Scratch& scratch = threadScratch();
+  uint8_t* filtered = scratch.filtered(filteredSize);
   uint64_t detail = 0;
   for (uint32_t r = 0; r < job.rowCount; ++r) {
     const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
     const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
-    detail += filter.apply(row, above, filtered.get() + size_t{r} * filteredRow);
+    detail += filter.apply(row, above, filtered + size_t{r} * filteredRow);
   }
   DeflateStream stream(settingsFor(detail, filteredSize));
   z_stream& z = stream.z;
@@ -110,27 +149,26 @@ DeflatedStrip deflateStrip(const StripJob& job) {
   // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
   constexpr size_t kChunk = size_t{1} << 30;
   size_t outSize = deflateBound(&z, static_cast<uLong>(filteredSize)) + 64;
-  std::unique_ptr<uint8_t[]> out(new uint8_t[outSize]);
+  uint8_t* out = scratch.output(outSize, 0);
   size_t fed = 0;
   for (;;) {
     if (z.avail_in == 0 && fed < filteredSize) {
-      z.next_in = filtered.get() + fed;
+      z.next_in = filtered + fed;
       z.avail_in = static_cast<uInt>(std::min(kChunk, filteredSize - fed));
       fed += z.avail_in;
     }
     if (z.total_out == outSize) {  // the bound was too small after all
-      std::unique_ptr<uint8_t[]> larger(new uint8_t[outSize * 2]);
-      std::copy(out.get(), out.get() + outSize, larger.get());
-      out = std::move(larger);
       outSize *= 2;
+      out = scratch.output(outSize, z.total_out);
     }
-    z.next_out = out.get() + z.total_out;
+    z.next_out = out + z.total_out;
     z.avail_out = static_cast<uInt>(std::min(kChunk, outSize - z.total_out));
     check(deflate(&z, fed < filteredSize ? Z_NO_FLUSH : Z_SYNC_FLUSH));
     if (fed == filteredSize && z.avail_in == 0 && z.avail_out != 0) break;
   }
-  result.bytes.assign(out.get(), out.get() + z.total_out);
-  result.adler = static_cast<uint32_t>(adler32_z(1, filtered.get(), filteredSize));
+  result.bytes.assign(out, out + z.total_out);
+  result.adler = static_cast<uint32_t>(adler32_z(1, filtered, filteredSize));
+  scratch.trim();
   return result;
 }
 
