@@ -88,6 +88,7 @@ struct LayerRecord {
   bool isSmartObject = false;
   bool hasBlendingRanges = false;   // non-default "blend if" ranges
   bool hasKnockout = false;
+  bool isArtboard = false;          // an artboard group, whose background colour is not drawn
 
   const LayerChannel* channel(int16_t id) const {
     for (const auto& c : channels)
