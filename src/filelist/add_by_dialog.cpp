@@ -26,9 +26,9 @@ void AddFilesByDialogClick(shell::AppContext& context) {
   platform::OpenFileRequest request;
   request.maxFileSize = kMaxFileSize;
   QString fileName;  // 104: cleared, so a cancelled dialog leaves it empty
-  request.flags = kOpenFlags;                                                      // 106
+  request.flags = kOpenFlags;  // 106
   request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");  // 108
-  request.filter = QStringLiteral("Photoshop Files (*.psd)|*.psd|");                // 110
+  request.filter = QStringLiteral("Photoshop Files (*.psd)|*.psd|");  // 110
 
   // 112. A selection too long for the dialog's buffer is not reported as a
   // failure: the user is sent to the folder add instead and nothing is added.
