@@ -116,6 +116,11 @@ void compose(float* dst, const float* src, size_t n, unsigned colors, Blend blen
       continue;
     }
     blend(dst, src, mixed);
+    if (ab >= 1) {
+      // Over an opaque backdrop the result stays opaque: a plain mix.
+      for (unsigned c = 0; c < colors; ++c) dst[c] += as * (mixed[c] - dst[c]);
+      continue;
+    }
     const float ar = as + ab - as * ab;
     const float wb = (1 - as) * ab / ar, ws = as * (1 - ab) / ar, wm = as * ab / ar;
     for (unsigned c = 0; c < colors; ++c) dst[c] = wb * dst[c] + ws * src[c] + wm * mixed[c];
@@ -234,10 +239,24 @@ void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const B
   const unsigned colors = t.colors;
   switch (mode) {
     case BlendMode::PassThrough:
-    case BlendMode::Normal:
-      return compose(dst, src, n, colors, [colors](const float*, const float* s, float* out) {
-        for (unsigned c = 0; c < colors; ++c) out[c] = s[c];
-      });
+    case BlendMode::Normal: {
+      // The common case, without the general formula's detour through B.
+      const unsigned stride = colors + 1;
+      for (size_t i = 0; i < n; ++i, dst += stride, src += stride) {
+        const float as = src[colors];
+        if (as <= 0) continue;
+        const float ab = dst[colors];
+        if (as >= 1 || ab <= 0) {
+          for (unsigned c = 0; c <= colors; ++c) dst[c] = src[c];
+          continue;
+        }
+        const float ar = as + ab - as * ab;
+        const float ws = as / ar;
+        for (unsigned c = 0; c < colors; ++c) dst[c] += ws * (src[c] - dst[c]);
+        dst[colors] = ar;
+      }
+      return;
+    }
     case BlendMode::Dissolve: {
       // Each pixel is either fully the layer or not at all, with the
       // layer's alpha as the chance.
