@@ -44,14 +44,31 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& caption,
   return ok ? answer : QString();
 }
 
+QString caselessPattern(const QString& pattern) {
+  QString out;
+  for (const QChar c : pattern) {
+    if (c.isLetter() && c.toLower() != c.toUpper()) {
+      out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 QString qtFilterFromDialogFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    // Qt reads the patterns from the parenthesis of the label.
-    filters.append(parts[i].contains(QLatin1Char('(')) ? parts[i]
-                                                       : parts[i] + QStringLiteral(" (") +
-                                                             parts[i + 1] + QLatin1Char(')'));
+    // The desktop matches file names without regard to case; Qt's filter
+    // does not, so each letter of the pattern becomes a class of both cases.
+    // Qt reads the patterns from the last parenthesis and, with the filter
+    // details hidden, shows the label before it as it stands.
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      patterns.append(caselessPattern(p.trimmed()));
+    }
+    filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
   }
   return filters.join(QStringLiteral(";;"));
 }
@@ -69,6 +86,7 @@ QString QtDialogs::showOpen(const OpenFileRequest& request) {
   QFileDialog dialog(owner_, request.title);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilter(qtFilterFromDialogFilter(request.filter));
   dialog.setWindowModality(Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted) return {};

@@ -24,7 +24,8 @@ class QtDialogs final : public Dialogs {
   QPointer<QWidget> owner_;
 };
 
-// Turns the dialog's filter text "Label (*.x)|*.x|" into Qt's "Label (*.x)".
+// Turns the dialog's filter text "Label (*.x)|*.x|" into Qt's filter
+// "Label (*.x) (*.[xX])", whose patterns match without regard to case.
 QString qtFilterFromDialogFilter(const QString& filter);
 
 // The dialog's result text for a selection: "" for none, the path for one,
