@@ -42,13 +42,18 @@ int main(int argc, char** argv) {
   std::string corpus;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--dump" && i + 1 < argc) {
-      compositecheck::dumpLayers(argv[i + 1]);
-      return 0;
-    }
-    if (arg == "--pictures" && i + 2 < argc) {
-      compositecheck::writePictures(argv[i + 1], argv[i + 2]);
-      return 0;
+    try {
+      if (arg == "--dump" && i + 1 < argc) {
+        compositecheck::dumpLayers(argv[i + 1]);
+        return 0;
+      }
+      if (arg == "--pictures" && i + 2 < argc) {
+        compositecheck::writePictures(argv[i + 1], argv[i + 2]);
+        return 0;
+      }
+    } catch (const engine::Error& e) {
+      std::cerr << argv[i + 1] << ": " << e.what() << "\n";
+      return 1;
     }
     if (arg == "--max-pixels" && i + 1 < argc) {
       maxPixels = std::atof(argv[++i]);
