@@ -77,6 +77,28 @@ TEST(Adjustment, CurvesJoinTheirPointsSmoothly) {
   EXPECT_GT(quarter, 0.25f);
 }
 
+TEST(Adjustment, HueSaturationWithMasterSettingsOnly) {
+  const auto block = [](int hue, int saturation, int lightness, bool colorize, int rangeSetting) {
+    std::vector<uint8_t> d = {0, 2, static_cast<uint8_t>(colorize), 0, 0, 0, 0, 0, 0, 0};
+    for (int v : {hue, saturation, lightness}) {
+      d.push_back(static_cast<uint8_t>(v >> 8));
+      d.push_back(static_cast<uint8_t>(v));
+    }
+    for (int range = 0; range < 6; ++range) {
+      d.insert(d.end(), 8, 0);
+      d.insert(d.end(), {0, static_cast<uint8_t>(rangeSetting), 0, 0, 0, 0});
+    }
+    return read("hue2", d);
+  };
+  expectNear(applied(block(120, 0, 0, false, 0), {1, 0, 0}), {0, 1, 0});
+  expectNear(applied(block(0, -100, 0, false, 0), {1, 0, 0}), {0.5f, 0.5f, 0.5f});
+  expectNear(applied(block(0, 0, 100, false, 0), {0.2f, 0.4f, 0.6f}), {1, 1, 1});
+  expectNear(applied(block(0, 0, -50, false, 0), {0.2f, 0.4f, 0.6f}), {0.1f, 0.2f, 0.3f});
+  // Colorize and per-range settings are not rendered.
+  EXPECT_EQ(block(30, 0, 0, true, 0).kind, Adjustment::Kind::None);
+  EXPECT_EQ(block(30, 0, 0, false, 20).kind, Adjustment::Kind::None);
+}
+
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   // The colour descriptor's doubles, found by key and type.
   std::vector<uint8_t> data = {0, 0, 0, 16};

@@ -18,6 +18,12 @@
 //   "expA" exposure: u16 version, f32 exposure (stops), f32 offset, f32
 //          gamma; applied in linear light (gamma 2.2):
 //          (v^2.2 * 2^exposure + offset)^(1 / gamma), back to gamma 2.2;
+//   "hue2" hue/saturation: u16 version, u8 colorize, u8 padding, colorize
+//          hue/saturation/lightness, master hue/saturation/lightness (s16
+//          each), then six colour ranges; only the master settings without
+//          colorize or ranges are rendered: in HSL, the hue turned, the
+//          saturation scaled by 1 + s, the lightness moved towards black or
+//          white by l;
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ").
 // Other adjustments (curves, hue/saturation, ...) and gradient and pattern
 // fills are not rendered; the compositor reports them.
@@ -44,12 +50,13 @@ struct ToneCurve {
 };
 
 struct Adjustment {
-  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, Curves, Exposure, SolidColor } kind = Kind::None;
+  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, SolidColor } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
   std::vector<LevelsRecord> levelRecords;  // [0] common, [1 + c] channel c
   std::vector<ToneCurve> curves;           // [0] common, [1 + c] channel c
   float exposure = 0, offset = 0, gamma = 1;
+  float hue = 0, saturation = 0, lightness = 0;  // degrees, -1..1, -1..1
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};
