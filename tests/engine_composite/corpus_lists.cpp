@@ -66,6 +66,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "blend-modes/subtract.psd",
       "broken-groups.psb",
       "broken-groups.psd",
+      "clip-adjustment.psd",
       "clipping-mask.psb",
       "clipping-mask.psd",
       "clipping-mask3.psd",
