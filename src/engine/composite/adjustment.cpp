@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/composite/descriptor.h"
+#include "engine/error.h"
 #include "engine/io/byte_cursor.h"
 
 namespace engine {
@@ -64,6 +66,110 @@ float luminosity(const float* p, unsigned colors, ColorMode mode) {
 }
 
 constexpr size_t kCurveTable = 1024;
+
+bool colorFromDescriptor(const DescriptorValue& clr, Adjustment::Model& model, std::array<double, 4>& color) {
+  const auto n = [&clr](const char* key) { return clr.numberOr(key, 0); };
+  if (clr.text == "RGBC") {
+    model = Adjustment::Model::Rgb;
+    color = {n("Rd  "), n("Grn "), n("Bl  "), 0};
+  } else if (clr.text == "CMYC") {
+    model = Adjustment::Model::Cmyk;
+    color = {n("Cyn "), n("Mgnt"), n("Ylw "), n("Blck")};
+  } else if (clr.text == "Grsc") {
+    model = Adjustment::Model::Gray;
+    color = {n("Gry "), 0, 0, 0};
+  } else if (clr.text == "LbCl") {
+    model = Adjustment::Model::Lab;
+    color = {n("Lmnc"), n("A   "), n("B   "), 0};
+  } else if (clr.text == "HSBC") {
+    // Hue (degrees), saturation and brightness (percent) to RGB 0..255.
+    const double h = std::fmod(n("H   ") / 60.0, 6.0), sv = n("Strt") / 100, v = n("Brgh") / 100;
+    const double c = v * sv, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = v - c;
+    double r = 0, g = 0, b = 0;
+    if (h < 1) { r = c; g = x; } else if (h < 2) { r = x; g = c; } else if (h < 3) { g = c; b = x; }
+    else if (h < 4) { g = x; b = c; } else if (h < 5) { r = x; b = c; } else { r = c; b = x; }
+    model = Adjustment::Model::Rgb;
+    color = {(r + m) * 255, (g + m) * 255, (b + m) * 255, 0};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void readGradientFill(ByteCursor c, Adjustment& out) {
+  if (c.remaining() < 4) return;
+  c.u32();  // version
+  DescriptorValue d;
+  try {
+    d = readDescriptor(c);
+  } catch (const Error&) {
+    return;  // unreadable settings: reported as not rendered
+  }
+  const DescriptorValue* grad = d.find("Grad");
+  if (!grad || grad->type != DescriptorValue::Type::Object) return;
+  const DescriptorValue* form = grad->find("GrdF");
+  if (form && form->text == "ClNs") return;  // noise gradient
+  const DescriptorValue* colors = grad->find("Clrs");
+  if (!colors || colors->list.empty()) return;
+  for (const auto& stop : colors->list) {
+    Adjustment::ColorStop s;
+    s.location = stop.numberOr("Lctn", 0) / 4096.0;
+    s.midpoint = stop.numberOr("Mdpn", 50) / 100.0;
+    const DescriptorValue* clr = stop.find("Clr ");
+    // Foreground and background colour stops name no colour: black and white.
+    const DescriptorValue* type = stop.find("Type");
+    if (clr && clr->type == DescriptorValue::Type::Object && colorFromDescriptor(*clr, s.model, s.color)) {
+    } else if (type && type->text == "BckC") {
+      s.color = {255, 255, 255, 0};
+    } else {
+      s.color = {0, 0, 0, 0};
+    }
+    out.colorStops.push_back(s);
+  }
+  if (const DescriptorValue* trns = grad->find("Trns")) {
+    for (const auto& stop : trns->list) {
+      Adjustment::OpacityStop s;
+      s.location = stop.numberOr("Lctn", 0) / 4096.0;
+      s.midpoint = stop.numberOr("Mdpn", 50) / 100.0;
+      s.opacity = std::clamp(stop.numberOr("Opct", 100) / 100.0, 0.0, 1.0);
+      out.opacityStops.push_back(s);
+    }
+  }
+  const auto byLocation = [](const auto& a, const auto& b) { return a.location < b.location; };
+  std::stable_sort(out.colorStops.begin(), out.colorStops.end(), byLocation);
+  std::stable_sort(out.opacityStops.begin(), out.opacityStops.end(), byLocation);
+  if (const DescriptorValue* type = d.find("Type")) {
+    if (type->text == "Rdl ") out.shape = Adjustment::Shape::Radial;
+    if (type->text == "Angl") out.shape = Adjustment::Shape::Angle;
+    if (type->text == "Rflc") out.shape = Adjustment::Shape::Reflected;
+    if (type->text == "Dmnd") out.shape = Adjustment::Shape::Diamond;
+  }
+  out.angle = d.numberOr("Angl", 90);
+  out.scale = std::clamp(d.numberOr("Scl ", 100) / 100.0, 0.01, 100.0);
+  if (const DescriptorValue* reverse = d.find("Rvrs")) out.reverse = reverse->flag;
+  if (const DescriptorValue* offset = d.find("Ofst")) {
+    out.offsetX = offset->numberOr("Hrzn", 0) / 100.0;
+    out.offsetY = offset->numberOr("Vrtc", 0) / 100.0;
+  }
+  out.kind = Adjustment::Kind::GradientFill;
+}
+
+// Position between two stops with the midpoint's bend.
+double bend(double u, double midpoint) {
+  midpoint = std::clamp(midpoint, 0.01, 0.99);
+  return u < midpoint ? 0.5 * u / midpoint : 0.5 + 0.5 * (u - midpoint) / (1 - midpoint);
+}
+
+template <typename Stop, typename Mix>
+void between(const std::vector<Stop>& stops, double t, Mix mix) {
+  if (t <= stops.front().location) return mix(stops.front(), stops.front(), 0.0);
+  if (t >= stops.back().location) return mix(stops.back(), stops.back(), 0.0);
+  size_t i = 0;
+  while (i + 2 < stops.size() && t > stops[i + 1].location) ++i;
+  const double span = stops[i + 1].location - stops[i].location;
+  const double u = span > 0 ? (t - stops[i].location) / span : 1.0;
+  mix(stops[i], stops[i + 1], bend(u, stops[i].midpoint));
+}
 
 // Natural cubic spline through points (x ascending, 0..1), sampled into a
 // table and clamped to 0..1.
@@ -257,10 +363,56 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
     out.kind = Adjustment::Kind::HueSaturation;
   } else if (keyIs(key, "curv")) {
     readCurves(c, out);
+  } else if (keyIs(key, "GdFl")) {
+    readGradientFill(c, out);
   } else if (keyIs(key, "SoCo")) {
     if (c.remaining() < 4) return;
     readSolidColor(c, out);
   }
+}
+
+double gradientPosition(const Adjustment& a, double x, double y, double width, double height) {
+  const double radians = a.angle * 3.14159265358979323846 / 180.0;
+  const double dx = std::cos(radians), dy = -std::sin(radians);
+  const double cx = width / 2 + a.offsetX * width, cy = height / 2 + a.offsetY * height;
+  // Half the gradient's length: the canvas's extent along the direction.
+  const double half = std::max(1e-6, (std::fabs(width * dx) + std::fabs(height * dy)) / 2 * a.scale);
+  const double px = x - cx, py = y - cy;
+  const double along = px * dx + py * dy, across = -px * dy + py * dx;
+  double t = 0;
+  switch (a.shape) {
+    case Adjustment::Shape::Linear: t = along / (2 * half) + 0.5; break;
+    case Adjustment::Shape::Reflected: t = std::fabs(along) / half; break;
+    case Adjustment::Shape::Radial: t = std::sqrt(px * px + py * py) / half; break;
+    case Adjustment::Shape::Diamond: t = (std::fabs(along) + std::fabs(across)) / half; break;
+    case Adjustment::Shape::Angle: {
+      double turn = std::atan2(-across, along) / (2 * 3.14159265358979323846);
+      t = turn < 0 ? turn + 1 : turn;
+      break;
+    }
+  }
+  t = std::clamp(t, 0.0, 1.0);
+  return a.reverse ? 1 - t : t;
+}
+
+void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity) {
+  between(a.colorStops, t, [&](const Adjustment::ColorStop& s0, const Adjustment::ColorStop& s1, double w) {
+    Adjustment c0, c1;
+    c0.model = s0.model, c0.color = s0.color;
+    c1.model = s1.model, c1.color = s1.color;
+    // Unlike a solid fill, a gradient's stops keep their encoded values in
+    // 32-bit documents: the corpus's 32-bit gradients match far better so.
+    const auto f0 = fillColor(c0, mode, depth == 32 ? 8 : depth), f1 = fillColor(c1, mode, depth == 32 ? 8 : depth);
+    for (size_t i = 0; i < f0.size(); ++i) {
+      const float v = static_cast<float>(f0[i] + (f1[i] - f0[i]) * w);
+      color[i] = v;
+    }
+  });
+  opacity = 1;
+  if (!a.opacityStops.empty())
+    between(a.opacityStops, t, [&](const Adjustment::OpacityStop& s0, const Adjustment::OpacityStop& s1, double w) {
+      opacity = static_cast<float>(s0.opacity + (s1.opacity - s0.opacity) * w);
+    });
 }
 
 std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t depth) {

@@ -24,7 +24,11 @@
 //          colorize or ranges are rendered: in HSL, the hue turned, the
 //          saturation scaled by 1 + s, the lightness moved towards black or
 //          white by l;
-//   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ").
+//   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
+//   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
+//          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
+//          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs".
+//          Noise gradients are not rendered.
 // Other adjustments (curves, hue/saturation, ...) and gradient and pattern
 // fills are not rendered; the compositor reports them.
 #include <array>
@@ -50,7 +54,9 @@ struct ToneCurve {
 };
 
 struct Adjustment {
-  enum class Kind : uint8_t { None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, SolidColor } kind = Kind::None;
+  enum class Kind : uint8_t {
+    None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, SolidColor, GradientFill
+  } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
   std::vector<LevelsRecord> levelRecords;  // [0] common, [1 + c] channel c
@@ -60,7 +66,32 @@ struct Adjustment {
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};
+
+  // GradientFill: stops at locations 0..1, each with the midpoint towards
+  // the next (0..1, 0.5 = halfway), colours as SolidColor adjustments.
+  struct ColorStop {
+    double location = 0, midpoint = 0.5;
+    Model model = Model::Rgb;
+    std::array<double, 4> color{};
+  };
+  struct OpacityStop {
+    double location = 0, midpoint = 0.5, opacity = 1;
+  };
+  enum class Shape : uint8_t { Linear, Radial, Angle, Reflected, Diamond } shape = Shape::Linear;
+  std::vector<ColorStop> colorStops;
+  std::vector<OpacityStop> opacityStops;
+  double angle = 90;  // degrees, counter-clockwise from the right
+  double scale = 1;
+  double offsetX = 0, offsetY = 0;  // fractions of the canvas
+  bool reverse = false;
 };
+
+// Where pixel centre (x, y) of a width x height canvas falls on a gradient
+// fill: 0 at its start, 1 at its end.
+double gradientPosition(const Adjustment& a, double x, double y, double width, double height);
+// The colour (in the document's channels, like fillColor) and opacity of a
+// gradient fill at position t.
+void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity);
 
 // Reads the block of `key` ("nvrt", "thrs", "post", "levl", "SoCo") into
 // `out`; leaves it alone for other keys or unreadable data.

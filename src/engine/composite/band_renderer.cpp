@@ -224,7 +224,7 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     return;
   }
   if (r.rect.empty()) {
-    if (r.adjustment.kind == Adjustment::Kind::SolidColor) {
+    if (r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill) {
       if (isDrawnFill(r)) renderFill(r, dst);
     } else if (r.adjustment.kind != Adjustment::Kind::None) {
       renderAdjustment(r, dst);
@@ -253,14 +253,16 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
 bool BandRenderer::isDrawnFill(const LayerRecord& r) {
   // A shape's outline is its vector mask; without one that can be drawn
   // the fill would cover the canvas, so it is left out (and reported).
-  return r.rect.empty() && r.adjustment.kind == Adjustment::Kind::SolidColor &&
+  const auto kind = r.adjustment.kind;
+  return r.rect.empty() && (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
          (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty());
 }
 
 void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
-  const auto color = fillColor(r.adjustment, canvas_.mode, canvas_.depth);
+  const bool gradient = r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const auto color = gradient ? std::array<float, 8>{} : fillColor(r.adjustment, canvas_.mode, canvas_.depth);
   const bool masked = maskApplies(r);
   LayerState& st = state(r);
   const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty();
@@ -271,8 +273,16 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out) {
     st.outline->row(y, coverage_.data());
   }
   for (size_t i = 0; i < width; ++i) {
-    for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
-    out[i * stride_ + colors] = (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
+    float opacity = 1;
+    if (gradient) {
+      float stop[8];
+      const double t = gradientPosition(r.adjustment, double(i) + 0.5, double(y) + 0.5, canvas_.width, canvas_.height);
+      gradientColor(r.adjustment, t, canvas_.mode, canvas_.depth, stop, opacity);
+      for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = stop[c];
+    } else {
+      for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
+    }
+    out[i * stride_ + colors] = opacity * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
   }
 }
 

@@ -9,8 +9,8 @@ void describe(const LayerRecord& r, std::vector<std::string>& out) {
   const std::string name = quoted(r);
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
     out.push_back("adjustment or fill layer " + name + " is not applied");
-  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::SolidColor && r.hasVectorMask &&
-      !r.vectorMaskDisabled && r.vectorPath.empty())
+  const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.empty())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
   if (r.hasEffects) out.push_back("layer effects of " + name + " are not rendered");
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");

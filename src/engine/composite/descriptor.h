@@ -1,0 +1,38 @@
+#pragma once
+// The editor's descriptors ("action descriptors"): typed key/value trees
+// that hold the settings of fill layers, effects and more. Layout: a
+// Unicode name (u32 count + UTF-16), a class id, a u32 item count, then
+// items of key, four-letter type and value; class ids and keys are a u32
+// length and that many bytes, or 0 and four bytes. Only what the
+// compositor reads is kept: numbers, booleans, enumerations, texts,
+// objects and lists; other values are skipped by their length.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class ByteCursor;
+
+struct DescriptorValue {
+  enum class Type : uint8_t { None, Number, Integer, Bool, Enum, Text, Object, List } type = Type::None;
+  double number = 0;   // "doub", "UntF" (with `unit`)
+  int64_t integer = 0; // "long", "comp"
+  bool flag = false;
+  std::string unit;    // "#Ang", "#Prc", ...
+  std::string text;    // enumeration value, or the class of an object
+  std::vector<std::pair<std::string, DescriptorValue>> items;  // Object
+  std::vector<DescriptorValue> list;                           // List
+
+  // The item `key` of an object, or null.
+  const DescriptorValue* find(const char* key) const;
+  double numberOr(const char* key, double fallback) const;
+};
+
+// Reads one descriptor (after any version field) as an Object. Throws Error
+// (through the cursor) when it overruns its data; nesting deeper than a
+// few dozen levels is refused the same way.
+DescriptorValue readDescriptor(ByteCursor& c);
+
+}  // namespace engine
