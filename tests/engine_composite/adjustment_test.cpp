@@ -38,6 +38,15 @@ TEST(Adjustment, InvertThresholdAndPosterize) {
   const Adjustment posterize = read("post", {0, 4});
   expectNear(applied(posterize, {0.1f, 0.3f, 0.6f}), {0, 1.0f / 3, 2.0f / 3});
   expectNear(applied(posterize, {1, 0.76f, 0.0f}), {1, 1, 0});
+  // 8-bit documents split the 256 levels evenly: with five levels, level 51
+  // (0.201 x 255, rounded) is still in the first run; 0.201 of a 16-bit
+  // document is in the second.
+  const Adjustment five = read("post", {0, 5});
+  float pixel8[3] = {0.201f, 0.201f, 0.201f}, pixel16[3] = {0.201f, 0.201f, 0.201f};
+  engine::applyAdjustment(five, pixel8, 3, engine::ColorMode::Rgb, 8);
+  engine::applyAdjustment(five, pixel16, 3, engine::ColorMode::Rgb, 16);
+  EXPECT_FLOAT_EQ(pixel8[0], 0.0f);
+  EXPECT_FLOAT_EQ(pixel16[0], 0.25f);
 }
 
 TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {

@@ -466,7 +466,15 @@ std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t dep
   return out;
 }
 
-void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode mode) {
+// 8-bit documents split the 256 levels into n equal runs (level * n / 256);
+// deeper ones split the 0..1 range itself.
+static float posterized(float v, float n, uint16_t depth) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  const float step = depth == 8 ? std::floor(std::round(v * 255.0f) * n / 256.0f) : std::floor(v * n * 0.999999f);
+  return std::min(1.0f, step / (n - 1));
+}
+
+void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode mode, uint16_t depth) {
   switch (a.kind) {
     case Adjustment::Kind::Invert:
       for (unsigned c = 0; c < colors; ++c) p[c] = 1 - p[c];
@@ -480,7 +488,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     case Adjustment::Kind::Posterize: {
       const float n = static_cast<float>(a.levels);
       for (unsigned c = 0; c < colors; ++c)
-        p[c] = std::min(1.0f, std::floor(std::clamp(p[c], 0.0f, 1.0f) * n * 0.999999f) / (n - 1));
+        p[c] = posterized(p[c], n, depth);
       break;
     }
     case Adjustment::Kind::Levels:

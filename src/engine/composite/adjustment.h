@@ -102,6 +102,7 @@ void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);
 std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t depth);
 
 // Applies a colour adjustment to `colors` samples of one pixel in place.
-void applyAdjustment(const Adjustment& a, float* pixel, unsigned colors, ColorMode mode);
+// `depth` is the document's (8, 16 or 32): posterize steps differ by depth.
+void applyAdjustment(const Adjustment& a, float* pixel, unsigned colors, ColorMode mode, uint16_t depth = 8);
 
 }  // namespace engine

@@ -315,7 +315,7 @@ void BandRenderer::renderAdjustment(const LayerRecord& r, float* dst) {
       if (k <= 0 || d[colors] <= 0) continue;
       for (unsigned c = 0; c < colors; ++c) below[c] = adjusted[c] = d[c];
       below[colors] = 1;
-      applyAdjustment(r.adjustment, adjusted, colors, canvas_.mode);
+      applyAdjustment(r.adjustment, adjusted, colors, canvas_.mode, canvas_.depth);
       adjusted[colors] = k;
       blendPixels(r.blendMode, below, adjusted, 1, canvas_.target, static_cast<int64_t>(i), y);
       for (unsigned c = 0; c < colors; ++c) d[c] = below[c];

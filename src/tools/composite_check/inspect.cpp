@@ -73,6 +73,14 @@ void dumpLayers(const std::string& path) {
       std::printf("     channel %d length %llu compression %u\n", c.id, static_cast<unsigned long long>(c.length),
                   c.length >= 2 ? unsigned(p[0] << 8 | p[1]) : 99u);
     }
+    if (l.adjustment.kind == engine::Adjustment::Kind::GradientFill) {
+      const auto& a = l.adjustment;
+      std::printf("     gradient shape %d angle %.1f scale %.2f offset %.2f,%.2f reverse %d stops", static_cast<int>(a.shape),
+                  a.angle, a.scale, a.offsetX, a.offsetY, a.reverse);
+      for (const auto& st : a.colorStops)
+        std::printf(" %.3f(%.0f %.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2], st.color[3]);
+      std::printf("\n");
+    }
     if (l.mask.present)
       std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
                   l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom, l.mask.defaultColor,
