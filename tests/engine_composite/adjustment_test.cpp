@@ -30,7 +30,7 @@ void expectNear(const std::vector<float>& got, const std::vector<float>& expecte
 
 TEST(Adjustment, InvertThresholdAndPosterize) {
   expectNear(applied(read("nvrt", {}), {0.2f, 0.5f, 1}), {0.8f, 0.5f, 0});
-  // Level 128: luminosity 0.299 * 1 + 0.587 * 0.2 + 0.114 * 0.2 = 0.439 is below.
+  // Level 128: brightness 0.3 * 255 + 0.59 * 51 + 0.11 * 51 = 112 is below.
   const Adjustment threshold = read("thrs", {0, 128});
   expectNear(applied(threshold, {1, 0.2f, 0.2f}), {0, 0, 0});
   expectNear(applied(threshold, {0.6f, 0.6f, 0.5f}), {1, 1, 1});

@@ -466,6 +466,19 @@ std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t dep
   return out;
 }
 
+// The level (0..255) a pixel's brightness reaches for threshold: RGB
+// weighted 0.3 / 0.59 / 0.11. In 8-bit documents the weighted sum of the
+// 8-bit levels, rounded; in deeper ones the 0..1 sum on the 0..255 scale,
+// rounded down.
+static float thresholdLevel(const float* p, unsigned colors, ColorMode mode, uint16_t depth) {
+  if (colors < 3 || mode != ColorMode::Rgb) return std::round(luminosity(p, colors, mode) * 255.0f);
+  if (depth == 8) {
+    const float r = std::round(p[0] * 255), g = std::round(p[1] * 255), b = std::round(p[2] * 255);
+    return std::round(0.3f * r + 0.59f * g + 0.11f * b);
+  }
+  return std::floor((0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]) * 255);
+}
+
 // 8-bit documents split the 256 levels into n equal runs (level * n / 256);
 // deeper ones split the 0..1 range itself.
 static float posterized(float v, float n, uint16_t depth) {
@@ -481,7 +494,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       break;
     case Adjustment::Kind::Threshold: {
       // Compared on the 0..255 scale the level is given in.
-      const float v = std::round(luminosity(p, colors, mode) * 255.0f) >= std::round(a.threshold * 255.0f) ? 1.0f : 0.0f;
+      const float v = thresholdLevel(p, colors, mode, depth) >= std::round(a.threshold * 255.0f) ? 1.0f : 0.0f;
       for (unsigned c = 0; c < colors; ++c) p[c] = v;
       break;
     }

@@ -2,9 +2,10 @@
 // Adjustment and fill layers that the compositor renders from their
 // settings, since they store no pixels of their own:
 //   "nvrt" invert: c' = 1 - c on every colour channel;
-//   "thrs" threshold: u16 level; white where the pixel's luminosity
-//          (0.299 R + 0.587 G + 0.114 B, or the gray value) reaches level/255;
-//   "post" posterize: u16 levels n; c' = floor(c * n) / (n - 1), capped at 1;
+//   "thrs" threshold: u16 level; white where the pixel's brightness
+//          (0.3 R + 0.59 G + 0.11 B, or the gray value) reaches level/255;
+//   "post" posterize: u16 levels n; c' = floor(c * n) / (n - 1), capped at 1
+//          (8-bit: floor(level * n / 256) / (n - 1));
 //   "levl" levels: u16 version, then records of five u16 (input black,
 //          input white, output black, output white, gamma x 100), the first
 //          for all colour channels together, then one per channel; each
