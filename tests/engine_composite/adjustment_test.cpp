@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/composite/adjustment.h"
@@ -47,6 +48,42 @@ TEST(Adjustment, InvertThresholdAndPosterize) {
   engine::applyAdjustment(five, pixel16, 3, engine::ColorMode::Rgb, 16);
   EXPECT_FLOAT_EQ(pixel8[0], 0.0f);
   EXPECT_FLOAT_EQ(pixel16[0], 0.25f);
+}
+
+// A "CgEd" block whose descriptor holds only "useLegacy".
+std::vector<uint8_t> brightnessDescriptor(bool legacy) {
+  std::vector<uint8_t> d = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0, 1, 0, 0, 0, 9};
+  for (char ch : std::string("useLegacybool")) d.push_back(static_cast<uint8_t>(ch));
+  d.push_back(legacy ? 1 : 0);
+  return d;
+}
+
+TEST(Adjustment, LegacyBrightnessContrast) {
+  // Raised contrast: shifted by the brightness, then stretched around the
+  // mean by 100 / (100 - 57): level 128 -> (128 + 20 - 127) * 2.3256 + 127.
+  const Adjustment raised = read("brit", {0, 20, 0, 57, 0, 127, 0});
+  ASSERT_EQ(raised.kind, Adjustment::Kind::BrightnessContrast);
+  expectNear(applied(raised, {128 / 255.0f, 0, 1}), {175.84f / 255, 0, 1});
+  // Lowered contrast flattens by 0.74 first, then shifts: 128 -> 104.74,
+  // 255 -> 198.72, 0 -> 10.02.
+  const Adjustment lowered = read("brit", {0xff, 0xe9, 0xff, 0xe6, 0, 127, 0});
+  expectNear(applied(lowered, {128 / 255.0f, 1, 0}), {104.74f / 255, 198.72f / 255, 10.02f / 255});
+  // The newer method, named by "CgEd" before or after "brit", is left out
+  // (and so reported) rather than drawn the legacy way.
+  const std::vector<uint8_t> legacyBlock = {0, 20, 0, 57, 0, 127, 0};
+  for (bool britFirst : {true, false}) {
+    const std::vector<uint8_t> modern = brightnessDescriptor(false);
+    Adjustment a;
+    for (int i = 0; i < 2; ++i) {
+      const bool brit = (i == 0) == britFirst;
+      const std::vector<uint8_t>& block = brit ? legacyBlock : modern;
+      engine::readAdjustment(reinterpret_cast<const uint8_t*>(brit ? "brit" : "CgEd"),
+                             engine::ByteCursor(block.data(), block.size(), 0, "test block", false), a);
+    }
+    EXPECT_EQ(a.kind, Adjustment::Kind::None) << "brit first: " << britFirst;
+  }
+  // "CgEd" asking for the legacy method carries the settings itself.
+  EXPECT_EQ(read("CgEd", brightnessDescriptor(true)).kind, Adjustment::Kind::BrightnessContrast);
 }
 
 TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {

@@ -154,6 +154,34 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
   out.kind = Adjustment::Kind::GradientFill;
 }
 
+// "CgEd": u32 version, then a descriptor with "Brgh", "Cntr", "means" and
+// "useLegacy". Only the legacy method is rendered.
+void readBrightnessContrast(ByteCursor c, Adjustment& out) {
+  if (c.remaining() < 4) return;
+  c.u32();  // version
+  DescriptorValue d;
+  try {
+    d = readDescriptor(c);
+  } catch (const Error&) {
+    return;
+  }
+  const DescriptorValue* legacy = d.find("useLegacy");
+  if (!legacy || !legacy->flag) {
+    out.modernBrightness = true;
+    out.kind = Adjustment::Kind::None;
+    return;
+  }
+  const auto integer = [&d](const char* key, int64_t fallback, int64_t lo, int64_t hi) {
+    const DescriptorValue* v = d.find(key);
+    const int64_t n = v && v->type == DescriptorValue::Type::Integer ? v->integer : fallback;
+    return static_cast<float>(std::clamp(n, lo, hi));
+  };
+  out.brightness = integer("Brgh", 0, -255, 255);
+  out.contrast = integer("Cntr", 0, -100, 100);
+  out.mean = integer("means", 127, 0, 255);
+  out.kind = Adjustment::Kind::BrightnessContrast;
+}
+
 // Position between two stops with the midpoint's bend.
 double bend(double u, double midpoint) {
   midpoint = std::clamp(midpoint, 0.01, 0.99);
@@ -361,6 +389,16 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
     out.saturation = std::clamp(saturation, -100, 100) / 100.0f;
     out.lightness = std::clamp(lightness, -100, 100) / 100.0f;
     out.kind = Adjustment::Kind::HueSaturation;
+  } else if (keyIs(key, "brit")) {
+    // The legacy settings; a layer whose "CgEd" block asks for the newer
+    // method is not rendered, whichever block comes first.
+    if (c.remaining() < 6 || out.modernBrightness) return;
+    out.brightness = static_cast<float>(std::clamp(int{static_cast<int16_t>(c.u16())}, -255, 255));
+    out.contrast = static_cast<float>(std::clamp(int{static_cast<int16_t>(c.u16())}, -100, 100));
+    out.mean = static_cast<float>(std::clamp(int{static_cast<int16_t>(c.u16())}, 0, 255));
+    out.kind = Adjustment::Kind::BrightnessContrast;
+  } else if (keyIs(key, "CgEd")) {
+    readBrightnessContrast(c, out);
   } else if (keyIs(key, "curv")) {
     readCurves(c, out);
   } else if (keyIs(key, "GdFl")) {
@@ -479,6 +517,21 @@ static float thresholdLevel(const float* p, unsigned colors, ColorMode mode, uin
   return std::floor((0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]) * 255);
 }
 
+// Legacy brightness/contrast on the 0..255 scale, on stored values (CMYK
+// as ink-free = 1). Raised contrast stretches around the mean by
+// 100 / (100 - c) after the brightness shift; lowered contrast
+// flattens by (100 + c) / 100 before it (the order the corpus's documents
+// show).
+static float legacyBrightnessContrast(const Adjustment& a, float v) {
+  float level = v * 255.0f;
+  if (a.contrast >= 0) {
+    level = (level + a.brightness - a.mean) * (100.0f / std::max(0.5f, 100.0f - a.contrast)) + a.mean;
+  } else {
+    level = (level - a.mean) * ((100.0f + a.contrast) / 100.0f) + a.mean + a.brightness;
+  }
+  return std::clamp(level, 0.0f, 255.0f) / 255.0f;
+}
+
 // 8-bit documents split the 256 levels into n equal runs (level * n / 256);
 // deeper ones split the 0..1 range itself.
 static float posterized(float v, float n, uint16_t depth) {
@@ -504,6 +557,10 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
         p[c] = posterized(p[c], n, depth);
       break;
     }
+    case Adjustment::Kind::BrightnessContrast:
+      // Lab documents adjust the lightness only.
+      for (unsigned c = 0; c < (mode == ColorMode::Lab ? 1u : colors); ++c) p[c] = legacyBrightnessContrast(a, p[c]);
+      break;
     case Adjustment::Kind::Levels:
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];

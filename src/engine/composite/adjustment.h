@@ -25,6 +25,10 @@
 //          colorize or ranges are rendered: in HSL, the hue turned, the
 //          saturation scaled by 1 + s, the lightness moved towards black or
 //          white by l;
+//   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
+//          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
+//          with "useLegacy"; the newer method (useLegacy false) is not
+//          rendered;
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
@@ -56,7 +60,8 @@ struct ToneCurve {
 
 struct Adjustment {
   enum class Kind : uint8_t {
-    None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, SolidColor, GradientFill
+    None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, BrightnessContrast, SolidColor,
+    GradientFill
   } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
@@ -64,6 +69,11 @@ struct Adjustment {
   std::vector<ToneCurve> curves;           // [0] common, [1 + c] channel c
   float exposure = 0, offset = 0, gamma = 1;
   float hue = 0, saturation = 0, lightness = 0;  // degrees, -1..1, -1..1
+  // BrightnessContrast (legacy method): brightness -255..255 (levels),
+  // contrast -100..100, mean level; modernBrightness marks the newer
+  // method, which is not rendered.
+  float brightness = 0, contrast = 0, mean = 127;
+  bool modernBrightness = false;
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};

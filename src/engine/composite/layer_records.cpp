@@ -161,7 +161,7 @@ std::string readUnicodeName(ByteCursor c) {
 bool isAdjustmentKey(const uint8_t* key) {
   static const char* const kKeys[] = {"SoCo", "GdFl", "PtFl", "brit", "levl", "curv", "expA", "vibA", "hue ",
                                       "hue2", "blnc", "blwh", "phfl", "mixr", "clrL", "nvrt", "post", "thrs",
-                                      "grdm", "selc"};
+                                      "grdm", "selc", "CgEd"};
   for (const char* k : kKeys) {
     if (keyIs(key, k)) return true;
   }
