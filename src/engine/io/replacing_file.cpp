@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/error.h"
+#include "engine/io/unfinished_files.h"
 
 namespace engine {
 namespace {
@@ -58,7 +59,10 @@ ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedD
     // 0666 less the umask: the finished file gets the permissions a newly
     // created file would.
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return;
+    if (fd_ >= 0) {
+      registerUnfinishedFile(temporary_);
+      return;
+    }
     if (errno != EEXIST) {
       const int err = errno;
       if (err == EACCES || err == EPERM || err == EROFS)
@@ -71,7 +75,10 @@ ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedD
 
 ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!committed_ && !temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    forgetUnfinishedFile(temporary_);
+  }
 }
 
 int ReplacingFile::releaseDescriptor() {
@@ -93,6 +100,7 @@ void ReplacingFile::commit() {
     cannotWrite(destination_, std::string(std::strerror(err)) + ".");
   }
   committed_ = true;
+  forgetUnfinishedFile(temporary_);
 }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ constexpr int kPollMs = 20;
 constexpr int kStartTimeoutMs = 10000;
 // How long a server may take to end after "quit" before it is stopped.
 constexpr int kQuitGraceMs = 5000;
+// How long a server that is told to stop may take to clean up.
+constexpr int kTerminateGraceMs = 1000;
 
 Failure engineFailure(const QString& description) {
   return {error_code::kAutomationError, description};
@@ -116,8 +118,13 @@ class EngineConnection {
   void stop() {
     if (!process_) return;
     if (process_->state() != QProcess::NotRunning) {
-      process_->kill();
-      process_->waitForFinished(kQuitGraceMs);
+      // Asked first, so that it removes a result it was still writing;
+      // ended outright when it does not go.
+      process_->terminate();
+      if (!process_->waitForFinished(kTerminateGraceMs)) {
+        process_->kill();
+        process_->waitForFinished(kQuitGraceMs);
+      }
     }
     process_.reset();
   }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/io/unfinished_files.h"
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
 #include "tools/convert/progress_line.h"
@@ -80,6 +81,8 @@ int usageError(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C or a kill while a result is written removes the unfinished file.
+  engine::removeUnfinishedFilesOnTermination();
   const ParsedArguments parsed = parseConvertArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) return usageError(parsed.error);
   const ConvertArguments& args = parsed.arguments;

@@ -1,6 +1,7 @@
 // tessavane-engine: serves the image editor's automation objects to the
 // window over standard input and output (see engine_server_protocol.h). It
 // runs until the application's "quit" or until its input closes.
+#include "engine/io/unfinished_files.h"
 #include "platform/failure.h"
 #include "platform/posix/engine_server_protocol.h"
 #include "tools/engine_server/server_session.h"
@@ -39,8 +40,11 @@ int main(int argc, char** argv) {
 #ifdef __linux__
   // The server belongs to the window that started it: when that process
   // ends in any way, so does the server, even in the middle of a document.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 #endif
+  // Ended while writing a result (stopped by the window, or the window
+  // went away): the unfinished temporary file goes too.
+  engine::removeUnfinishedFilesOnTermination();
   // Replies go to a private copy of standard output; the standard output
   // itself then leads to standard error, so nothing a library prints can
   // ever be taken for a reply.

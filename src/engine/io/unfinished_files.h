@@ -1,0 +1,30 @@
+#pragma once
+// Temporary files that are being written when the process is told to end.
+//
+// A result is written to a temporary file beside its destination and renamed
+// into place when complete. If the process is ended by a signal in between
+// (the window stops a server that takes too long, the user presses Ctrl-C),
+// the temporary file would stay behind in the user's folder. The files are
+// registered here while they are written, and a termination handler removes
+// them before the process ends.
+#include <string>
+
+namespace engine {
+
+// Notes a temporary file that is being written. Thread-safe; at most
+// kMaxUnfinishedFiles are tracked at once (more are simply not tracked).
+void registerUnfinishedFile(const std::string& path);
+
+// The file was renamed into place or removed: no longer to be cleaned up.
+void forgetUnfinishedFile(const std::string& path);
+
+// Installs handlers for SIGTERM, SIGINT and SIGHUP that remove every
+// registered file and then end the process as the signal would have.
+void removeUnfinishedFilesOnTermination();
+
+// Removes every registered file now (what the handlers do); for tests.
+void removeUnfinishedFilesNow();
+
+inline constexpr int kMaxUnfinishedFiles = 64;
+
+}  // namespace engine

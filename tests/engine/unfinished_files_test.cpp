@@ -1,0 +1,84 @@
+// A result that is still being written when the process is told to end is
+// removed, not left beside the user's files.
+#include "engine/io/replacing_file.h"
+#include "engine/io/unfinished_files.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string tempFolder() {
+  char pattern[] = "/tmp/unfinished-XXXXXX";
+  const char* made = ::mkdtemp(pattern);
+  return made ? made : "";
+}
+
+TEST(UnfinishedFiles, TerminationRemovesTheTemporaryFileOnly) {
+  const std::string folder = tempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string destination = folder + "/result.png";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::removeUnfinishedFilesOnTermination();
+    engine::ReplacingFile file(destination, 0, 0);
+    const std::string temporary = file.temporaryPath();
+    (void)!::write(ready[1], temporary.c_str(), temporary.size());
+    ::pause();  // terminated here, in the middle of "writing"
+    std::_Exit(0);
+  }
+  ::close(ready[1]);
+  char buffer[4096] = {};
+  const ssize_t n = ::read(ready[0], buffer, sizeof buffer - 1);
+  ASSERT_GT(n, 0);
+  const std::string temporary(buffer, static_cast<size_t>(n));
+  EXPECT_TRUE(exists(temporary));
+
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(exists(temporary));
+  EXPECT_FALSE(exists(destination));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(UnfinishedFiles, CommittedFilesAreForgotten) {
+  const std::string folder = tempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string destination = folder + "/done.png";
+  std::string temporary;
+  {
+    engine::ReplacingFile file(destination, 0, 0);
+    temporary = file.temporaryPath();
+    file.commit();
+  }
+  // A later file that happens to get the same name is not the cleanup's to
+  // remove once the first one was renamed into place.
+  { std::FILE* later = std::fopen(temporary.c_str(), "w"); ASSERT_NE(later, nullptr); std::fclose(later); }
+  engine::removeUnfinishedFilesNow();
+  EXPECT_TRUE(exists(destination));
+  EXPECT_TRUE(exists(temporary));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
