@@ -50,6 +50,22 @@ TEST(Adjustment, InvertThresholdAndPosterize) {
   EXPECT_FLOAT_EQ(pixel16[0], 0.25f);
 }
 
+TEST(Adjustment, ThresholdInCmykLeavesBlackInkAlone) {
+  // Stored CMYK values (1 = no ink). Gray level round(0.3 C + 0.59 M +
+  // 0.11 Y) = 128, darkened by K 228/255 to 114.4, rounds to 114: at level
+  // 114 the pixel turns white, at 115 black, and black is K alone.
+  const std::vector<float> pixel = {129 / 255.0f, 125 / 255.0f, 143 / 255.0f, 228 / 255.0f};
+  struct Case {
+    uint8_t level;
+    std::vector<float> expected;
+  };
+  for (const Case& c : {Case{114, {1, 1, 1, 1}}, Case{115, {1, 1, 1, 0}}}) {
+    std::vector<float> p = pixel;
+    engine::applyAdjustment(read("thrs", {0, c.level}), p.data(), 4, engine::ColorMode::Cmyk, 8);
+    expectNear(p, c.expected);
+  }
+}
+
 // A "CgEd" block whose descriptor holds only "useLegacy".
 std::vector<uint8_t> brightnessDescriptor(bool legacy) {
   std::vector<uint8_t> d = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0, 1, 0, 0, 0, 9};
