@@ -66,6 +66,40 @@ TEST(Adjustment, ThresholdInCmykLeavesBlackInkAlone) {
   }
 }
 
+// An "expA" block: version, then exposure, offset and gamma as f32.
+Adjustment exposureBlock(float exposure, float offset, float gamma) {
+  std::vector<uint8_t> d = {0, 1};
+  for (float f : {exposure, offset, gamma}) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int b = 3; b >= 0; --b) d.push_back(static_cast<uint8_t>(bits >> (8 * b)));
+  }
+  return read("expA", d);
+}
+
+TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
+  // Levels the editor stored for the corpus's RGB and grayscale documents:
+  // gray goes through a flatter tone curve than colour.
+  struct Case {
+    float exposure, offset, gamma;
+    engine::ColorMode mode;
+    float in, out;  // 0..255
+  };
+  const Case cases[] = {
+      {-1.82f, 0.1203f, 1.0f, engine::ColorMode::Grayscale, 128, 103},
+      {1.25f, 0.0f, 1.52f, engine::ColorMode::Grayscale, 96, 186},
+      {-1.82f, 0.1203f, 1.0f, engine::ColorMode::Rgb, 128, 117.7f},
+  };
+  for (const Case& c : cases) {
+    const Adjustment a = exposureBlock(c.exposure, c.offset, c.gamma);
+    ASSERT_EQ(a.kind, Adjustment::Kind::Exposure);
+    float p[3] = {c.in / 255, c.in / 255, c.in / 255};
+    const unsigned colors = c.mode == engine::ColorMode::Rgb ? 3 : 1;
+    engine::applyAdjustment(a, p, colors, c.mode, 8);
+    EXPECT_NEAR(p[0] * 255, c.out, 0.6f) << "exposure " << c.exposure << " level " << c.in;
+  }
+}
+
 // A "CgEd" block whose descriptor holds only "useLegacy".
 std::vector<uint8_t> brightnessDescriptor(bool legacy) {
   std::vector<uint8_t> d = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0, 1, 0, 0, 0, 9};
