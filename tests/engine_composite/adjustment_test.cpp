@@ -1,6 +1,7 @@
 // Adjustment layers read from their blocks and applied to pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,26 +174,69 @@ TEST(Adjustment, CurvesJoinTheirPointsSmoothly) {
   EXPECT_GT(quarter, 0.25f);
 }
 
-TEST(Adjustment, HueSaturationWithMasterSettingsOnly) {
-  const auto block = [](int hue, int saturation, int lightness, bool colorize, int rangeSetting) {
-    std::vector<uint8_t> d = {0, 2, static_cast<uint8_t>(colorize), 0, 0, 0, 0, 0, 0, 0};
-    for (int v : {hue, saturation, lightness}) {
-      d.push_back(static_cast<uint8_t>(v >> 8));
+// A "hue2" block: colorize settings, master settings and up to six colour
+// ranges (bounds in degrees, then hue, saturation, lightness).
+struct HueBlock {
+  bool colorize = false;
+  std::array<int, 3> colorizeSettings{}, master{};
+  std::vector<std::array<int, 7>> ranges;
+  Adjustment adjustment() const {
+    std::vector<uint8_t> d = {0, 2, static_cast<uint8_t>(colorize), 0};
+    const auto put = [&d](int v) {
+      d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
       d.push_back(static_cast<uint8_t>(v));
-    }
-    for (int range = 0; range < 6; ++range) {
-      d.insert(d.end(), 8, 0);
-      d.insert(d.end(), {0, static_cast<uint8_t>(rangeSetting), 0, 0, 0, 0});
+    };
+    for (int v : colorizeSettings) put(v);
+    for (int v : master) put(v);
+    for (size_t i = 0; i < 6; ++i) {
+      const std::array<int, 7> r = i < ranges.size() ? ranges[i] : std::array<int, 7>{15, 45, 75, 105, 0, 0, 0};
+      for (int v : r) put(v);
     }
     return read("hue2", d);
+  }
+};
+
+TEST(Adjustment, HueSaturationMasterColorizeAndRanges) {
+  const std::array<int, 7> reds = {315, 345, 15, 45, 0, 50, 0};  // full from 345 to 15 degrees
+  struct Case {
+    const char* what;
+    HueBlock block;
+    std::vector<float> in, out;  // 0..255
   };
-  expectNear(applied(block(120, 0, 0, false, 0), {1, 0, 0}), {0, 1, 0});
-  expectNear(applied(block(0, -100, 0, false, 0), {1, 0, 0}), {0.5f, 0.5f, 0.5f});
-  expectNear(applied(block(0, 0, 100, false, 0), {0.2f, 0.4f, 0.6f}), {1, 1, 1});
-  expectNear(applied(block(0, 0, -50, false, 0), {0.2f, 0.4f, 0.6f}), {0.1f, 0.2f, 0.3f});
-  // Colorize and per-range settings are not rendered.
-  EXPECT_EQ(block(30, 0, 0, true, 0).kind, Adjustment::Kind::None);
-  EXPECT_EQ(block(30, 0, 0, false, 20).kind, Adjustment::Kind::None);
+  const Case cases[] = {
+      {"hue turn", {false, {}, {120, 0, 0}, {}}, {255, 0, 0}, {0, 255, 0}},
+      {"saturation -100", {false, {}, {0, -100, 0}, {}}, {255, 0, 0}, {127.5f, 127.5f, 127.5f}},
+      // Raising divides by what is left: +50 doubles HSL saturation, +100
+      // saturates fully.
+      {"saturation +50", {false, {}, {0, 50, 0}, {}}, {140, 115, 115}, {152.5f, 102.5f, 102.5f}},
+      {"saturation +100", {false, {}, {0, 100, 0}, {}}, {140, 115, 115}, {255, 0, 0}},
+      // Lightness fades the channels towards white or black.
+      {"lightness +50", {false, {}, {0, 0, 50}, {}}, {51, 102, 153}, {153, 178.5f, 204}},
+      {"lightness -50", {false, {}, {0, 0, -50}, {}}, {51, 102, 153}, {25.5f, 51, 76.5f}},
+      // The corpus's colorize layer (hue 31, saturation 100, lightness -47):
+      // HSL lightness 0.235 scaled by 0.53.
+      {"colorize", {true, {31, 100, -47}, {}, {}}, {71, 59, 49}, {63.6f, 32.4f, 0}},
+      {"colorize hue below zero", {true, {-154, 66, 0}, {}, {}}, {128, 128, 128}, {44.2f, 139.2f, 211.8f}},
+      // A range counts fully inside, by its weight in the fades, and not at
+      // all for gray or outside.
+      {"range inside", {false, {}, {}, {reds}}, {140, 115, 115}, {152.5f, 102.5f, 102.5f}},
+      {"range fade", {false, {}, {}, {reds}}, {140, 127.5f, 115}, {146.25f, 127.5f, 108.75f}},
+      {"range outside", {false, {}, {}, {reds}}, {115, 140, 115}, {115, 140, 115}},
+      {"range on gray", {false, {}, {}, {{0, 0, 359, 359, 90, 100, 0}}}, {90, 90, 90}, {90, 90, 90}},
+      // Range lightness takes the colour out towards the brightest or the
+      // darkest channel.
+      {"range lighter", {false, {}, {}, {{345, 350, 10, 15, 0, 0, 100}}}, {200, 100, 100}, {200, 200, 200}},
+      {"range darker", {false, {}, {}, {{345, 350, 10, 15, 0, 0, -50}}}, {200, 100, 100}, {150, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    const Adjustment a = c.block.adjustment();
+    ASSERT_EQ(a.kind, Adjustment::Kind::HueSaturation) << c.what;
+    std::vector<float> in = c.in, out = c.out;
+    for (float& v : in) v /= 255;
+    for (float& v : out) v /= 255;
+    SCOPED_TRACE(c.what);
+    expectNear(applied(a, in), out, 0.6f / 255);
+  }
 }
 
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/composite/adjustment_hue_saturation.h"
 #include "engine/composite/descriptor.h"
 #include "engine/error.h"
 #include "engine/io/byte_cursor.h"
@@ -275,47 +276,6 @@ void readCurves(ByteCursor c, Adjustment& out) {
   if (!out.curves.empty()) out.kind = Adjustment::Kind::Curves;
 }
 
-void hueSaturation(const Adjustment& a, float* p) {
-  const float r = std::clamp(p[0], 0.0f, 1.0f), g = std::clamp(p[1], 0.0f, 1.0f), b = std::clamp(p[2], 0.0f, 1.0f);
-  const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  float l = (mx + mn) / 2, s = 0, h = 0;
-  const float d = mx - mn;
-  if (d > 0) {
-    s = l > 0.5f ? d / (2 - mx - mn) : d / (mx + mn);
-    if (mx == r) {
-      h = (g - b) / d + (g < b ? 6 : 0);
-    } else if (mx == g) {
-      h = (b - r) / d + 2;
-    } else {
-      h = (r - g) / d + 4;
-    }
-    h /= 6;
-  }
-  h = std::fmod(h + a.hue / 360.0f + 1.0f, 1.0f);
-  s = std::clamp(s * (1 + a.saturation), 0.0f, 1.0f);
-  if (a.lightness < 0) {
-    l *= 1 + a.lightness;
-  } else {
-    l += (1 - l) * a.lightness;
-  }
-  const auto channel = [](float m1, float m2, float t) {
-    t = std::fmod(t + 1.0f, 1.0f);
-    if (t < 1.0f / 6) return m1 + (m2 - m1) * 6 * t;
-    if (t < 0.5f) return m2;
-    if (t < 2.0f / 3) return m1 + (m2 - m1) * (2.0f / 3 - t) * 6;
-    return m1;
-  };
-  if (s <= 0) {
-    p[0] = p[1] = p[2] = l;
-    return;
-  }
-  const float m2 = l <= 0.5f ? l * (1 + s) : l + s - l * s;
-  const float m1 = 2 * l - m2;
-  p[0] = channel(m1, m2, h + 1.0f / 3);
-  p[1] = channel(m1, m2, h);
-  p[2] = channel(m1, m2, h - 1.0f / 3);
-}
-
 }  // namespace
 
 float ToneCurve::apply(float v) const {
@@ -373,22 +333,7 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
     out.gamma = std::clamp(f32(), 0.01f, 10.0f);
     out.kind = Adjustment::Kind::Exposure;
   } else if (keyIs(key, "hue2")) {
-    if (c.remaining() < 4 + 12 + 6 * 14) return;
-    c.u16();  // version
-    const uint8_t colorize = c.u8();
-    c.u8();
-    c.skip(6);  // colorize settings
-    const auto s16 = [&c] { return static_cast<int16_t>(c.u16()); };
-    const int hue = s16(), saturation = s16(), lightness = s16();
-    for (int range = 0; range < 6; ++range) {
-      c.skip(8);
-      if (s16() != 0 || s16() != 0 || s16() != 0) return;  // per-range settings: not rendered
-    }
-    if (colorize) return;
-    out.hue = static_cast<float>(std::clamp(hue, -180, 180));
-    out.saturation = std::clamp(saturation, -100, 100) / 100.0f;
-    out.lightness = std::clamp(lightness, -100, 100) / 100.0f;
-    out.kind = Adjustment::Kind::HueSaturation;
+    readHueSaturation(c, out);
   } else if (keyIs(key, "brit")) {
     // The legacy settings; a layer whose "CgEd" block asks for the newer
     // method is not rendered, whichever block comes first.
@@ -590,7 +535,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       break;
     }
     case Adjustment::Kind::HueSaturation:
-      if (colors >= 3 && mode == ColorMode::Rgb) hueSaturation(a, p);
+      if (colors >= 3 && mode == ColorMode::Rgb) applyHueSaturation(a, p);
       break;
     case Adjustment::Kind::Curves:
       for (unsigned c = 0; c < colors; ++c) {

@@ -19,12 +19,8 @@
 //   "expA" exposure: u16 version, f32 exposure (stops), f32 offset, f32
 //          gamma; applied in linear light (gamma 2.2):
 //          (v^2.2 * 2^exposure + offset)^(1 / gamma), back to gamma 2.2;
-//   "hue2" hue/saturation: u16 version, u8 colorize, u8 padding, colorize
-//          hue/saturation/lightness, master hue/saturation/lightness (s16
-//          each), then six colour ranges; only the master settings without
-//          colorize or ranges are rendered: in HSL, the hue turned, the
-//          saturation scaled by 1 + s, the lightness moved towards black or
-//          white by l;
+//   "hue2" hue/saturation (adjustment_hue_saturation.h): master settings
+//          and six colour ranges, or colorize;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
 //          with "useLegacy"; the newer method (useLegacy false) is not
@@ -68,7 +64,16 @@ struct Adjustment {
   std::vector<LevelsRecord> levelRecords;  // [0] common, [1 + c] channel c
   std::vector<ToneCurve> curves;           // [0] common, [1 + c] channel c
   float exposure = 0, offset = 0, gamma = 1;
-  float hue = 0, saturation = 0, lightness = 0;  // degrees, -1..1, -1..1
+  // HueSaturation: master (or, with colorize, the colorize) hue turn or
+  // hue (degrees), saturation (-1..1; colorize 0..1) and lightness (-1..1),
+  // and the colour ranges whose settings are not all zero.
+  float hue = 0, saturation = 0, lightness = 0;
+  bool colorize = false;
+  struct HueRange {
+    float fadeStart = 0, start = 0, end = 0, fadeEnd = 0;  // degrees
+    float hue = 0, saturation = 0, lightness = 0;
+  };
+  std::vector<HueRange> hueRanges;
   // BrightnessContrast (legacy method): brightness -255..255 (levels),
   // contrast -100..100, mean level; modernBrightness marks the newer
   // method, which is not rendered.
