@@ -17,6 +17,8 @@ const std::vector<std::string>& documentsAt40Db() {
       "32bit.psd",
       "32bit5x5.psb",
       "32bit5x5.psd",
+      "adjustments/adjustment_backdrop_test.psd",
+      "adjustments/adjustment_clipping.psd",
       "adjustments/adjustment_nested_composition_1.psd",
       "adjustments/adjustment_nested_composition_2.psd",
       "adjustments/adjustment_nested_composition_3.psd",

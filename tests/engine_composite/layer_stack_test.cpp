@@ -222,6 +222,28 @@ TEST(LayerStack, EveryCompressionAndDepthDecodesTheSameSamples) {
   }
 }
 
+TEST(LayerStack, LayersClippedToAnAdjustmentApplyWithinItsMask) {
+  // An invert layer masked to the left half, and a half-transparent green
+  // layer clipped to it: the green shows over the inverted left half only.
+  LayeredPsd doc = blueBackground();
+  Layer invert;
+  invert.name = "Invert";
+  invert.alpha = false;
+  invert.blocks.push_back({"nvrt", {}});
+  Mask m;
+  m.rect = {0, 0, 4, 2};
+  m.samples.assign(8, 255);
+  invert.masks.push_back(m);
+  doc.layers.push_back(invert);
+  Layer green = doc.solid(kAll, {0, 255, 0}, 128);
+  green.clipped = true;
+  doc.layers.push_back(green);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {127, 255, 0});
+  expectPixel(p, 3, 0, {0, 0, 255});
+  EXPECT_TRUE(p.warnings.empty());
+}
+
 TEST(LayerStack, AdjustmentLayersWithoutRenderingAreReported) {
   LayeredPsd doc = blueBackground();
   Layer fx = doc.solid(kAll, {255, 0, 0});

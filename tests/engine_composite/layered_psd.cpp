@@ -218,6 +218,7 @@ std::vector<uint8_t> LayeredPsd::build() const {
       const std::string d = "masterFXSwitchbool\x01 enabbool\x01";
       append(extra, block("lfx2", std::vector<uint8_t>(d.begin(), d.end())));
     }
+    for (const auto& [key, data] : l.blocks) append(extra, block(key, data));
     put32(records, static_cast<uint32_t>(extra.size()));
     append(records, extra);
   }

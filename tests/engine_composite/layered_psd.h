@@ -6,6 +6,7 @@
 // is saved without maximum compatibility.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace compositetest {
@@ -41,6 +42,8 @@ struct Layer {
   enum class Kind { Pixels, GroupStart, GroupEnd } kind = Kind::Pixels;
   std::string groupBlendKey = "pass";
   bool effects = false;  // writes an "lfx2" block with an enabled effect
+  // Further tagged blocks (key, data), e.g. an adjustment's settings.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> blocks;
 };
 
 struct LayeredPsd {

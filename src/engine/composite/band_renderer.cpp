@@ -203,6 +203,8 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
       // children reach the backdrop); a layer base clips in isolation.
       if (nodes[i].group) {
         renderClipGroupInline(nodes[i], &nodes[i + 1], j - i - 1, dst);
+      } else if (isAdjustmentBase(*nodes[i].record)) {
+        renderClipAdjustment(nodes[i], &nodes[i + 1], j - i - 1, dst);
       } else {
         renderClipGroup(nodes[i], &nodes[i + 1], j - i - 1, dst);
       }

@@ -47,6 +47,7 @@ class BandRenderer {
   void renderNode(const LayerNode& node, float* dst);
   void renderClipGroup(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
+  void renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
   void renderGroupPassThrough(const LayerNode& group, float* dst);
   void renderAdjustment(const LayerRecord& record, float* dst);
@@ -54,6 +55,8 @@ class BandRenderer {
   // A solid colour fill layer that can be drawn, and its pixels of canvas
   // row y (the whole width; alpha = masks and outline, no opacity).
   static bool isDrawnFill(const LayerRecord& record);
+  // An adjustment layer (no pixels, not a fill) as a clipping base.
+  static bool isAdjustmentBase(const LayerRecord& record);
   void fillRow(const LayerRecord& record, int64_t y, float* out);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`

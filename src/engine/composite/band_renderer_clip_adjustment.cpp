@@ -1,0 +1,36 @@
+// Clipping onto an adjustment layer, kept apart from the rest of the band
+// renderer.
+#include <algorithm>
+
+#include "engine/composite/band_renderer.h"
+
+namespace engine {
+
+bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
+  return r.isAdjustment && r.rect.empty() && !isDrawnFill(r) && r.adjustment.kind != Adjustment::Kind::SolidColor &&
+         r.adjustment.kind != Adjustment::Kind::GradientFill;
+}
+
+void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount,
+                                        float* dst) {
+  // An adjustment layer has no pixels of its own: its shape is its mask
+  // (and opacity). It adjusts what lies below as usual; the layers clipped
+  // to it then apply to that result, only where the shape lets them.
+  const LayerRecord& br = *base.record;
+  renderNode(base, dst);
+  const size_t width = canvas_.width;
+  std::vector<float> shape(width * (y1_ - y0_), br.opacity / 255.0f);
+  if (maskApplies(br)) {
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      for (size_t i = 0; i < width; ++i) shape[size_t{y - y0_} * width + i] *= maskScratch_[i];
+    }
+  }
+  Buffer clipped = acquire();
+  std::copy(dst, dst + clipped.size(), clipped.begin());
+  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], clipped.data());
+  mixBand(dst, dst, clipped.data(), shape.data(), 1.0f);
+  release(std::move(clipped));
+}
+
+}  // namespace engine
