@@ -244,6 +244,41 @@ TEST(LayerStack, LayersClippedToAnAdjustmentApplyWithinItsMask) {
   EXPECT_TRUE(p.warnings.empty());
 }
 
+TEST(LayerStack, APassThroughGroupAsClippingBaseKeepsItsAdjustmentsToItself) {
+  // A pass-through group with a layer clipped to it: an invert layer inside
+  // inverts only the group's own (empty) content, while a multiply layer
+  // inside still multiplies with the backdrop.
+  struct Case {
+    const char* what;
+    bool invert;
+    std::vector<int> expected;
+  } cases[] = {{"invert", true, {0, 0, 255}}, {"multiply", false, {0, 0, 128}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPsd doc = blueBackground();
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+    if (c.invert) {
+      Layer invert;
+      invert.alpha = false;
+      invert.blocks.push_back({"nvrt", {}});
+      doc.layers.push_back(invert);
+    } else {
+      Layer mul = doc.solid(kAll, {255, 0, 128});
+      mul.blendKey = "mul ";
+      doc.layers.push_back(mul);
+    }
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    doc.layers.push_back(end);
+    Layer clear = doc.solid(kAll, {255, 255, 255}, 0);
+    clear.clipped = true;
+    doc.layers.push_back(clear);
+    expectPixel(composite(doc), 1, 1, c.expected);
+  }
+}
+
 TEST(LayerStack, AdjustmentLayersWithoutRenderingAreReported) {
   LayeredPsd doc = blueBackground();
   Layer fx = doc.solid(kAll, {255, 0, 0});

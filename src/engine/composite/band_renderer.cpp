@@ -200,8 +200,9 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
       renderNode(nodes[i], dst);
     } else if (nodes[i].record && nodes[i].record->visible) {
       // A group as clipping base keeps its own way of blending (pass-through
-      // children reach the backdrop); a layer base clips in isolation.
-      if (nodes[i].group) {
+      // children reach the backdrop) unless it clips like a layer (see
+      // clipsInIsolation); a layer base clips in isolation.
+      if (nodes[i].group && !clipsInIsolation(nodes[i])) {
         renderClipGroupInline(nodes[i], &nodes[i + 1], j - i - 1, dst);
       } else if (isAdjustmentBase(*nodes[i].record)) {
         renderClipAdjustment(nodes[i], &nodes[i + 1], j - i - 1, dst);

@@ -1,5 +1,5 @@
-// Clipping onto an adjustment layer, kept apart from the rest of the band
-// renderer.
+// Clipping onto an adjustment layer or a pass-through group, kept apart
+// from the rest of the band renderer.
 #include <algorithm>
 
 #include "engine/composite/band_renderer.h"
@@ -9,6 +9,27 @@ namespace engine {
 bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
   return r.isAdjustment && r.rect.empty() && !isDrawnFill(r) && r.adjustment.kind != Adjustment::Kind::SolidColor &&
          r.adjustment.kind != Adjustment::Kind::GradientFill;
+}
+
+namespace {
+
+bool blendsNormally(const LayerNode& node) {
+  if (!node.record || !node.record->visible) return true;
+  const BlendMode mode = node.group ? node.record->effectiveBlendMode() : node.record->blendMode;
+  if (mode == BlendMode::Normal) return true;
+  if (mode != BlendMode::PassThrough) return false;
+  return std::all_of(node.children.begin(), node.children.end(), blendsNormally);
+}
+
+}  // namespace
+
+bool BandRenderer::clipsInIsolation(const LayerNode& group) {
+  // The corpus shows both sides: a group holding only an exposure layer
+  // leaves the backdrop unadjusted under its clipped layer, and a group of
+  // normal layers clips with the edges of an isolated group; a group holding
+  // a linear dodge or exclusion layer still blends it with the backdrop.
+  return group.record && group.record->effectiveBlendMode() == BlendMode::PassThrough &&
+         std::all_of(group.children.begin(), group.children.end(), blendsNormally);
 }
 
 void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount,
