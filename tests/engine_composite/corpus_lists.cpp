@@ -166,6 +166,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "passthrough_blendmodes3.psd",
       "passthrough_clipping_mask_adjustment.psd",
       "passthrough_clipping_mask_blendmode.psd",
+      "passthrough_fill_adjustment.psd",
       "passthrough_opacity.psd",
       "passthrough_vector_mask.psd",
       "path-operations/combine-group.psd",

@@ -279,6 +279,28 @@ TEST(LayerStack, APassThroughGroupAsClippingBaseKeepsItsAdjustmentsToItself) {
   }
 }
 
+TEST(LayerStack, APassThroughGroupWithFillOpacityAdjustsOnlyItsOwnLayers) {
+  // Group fill 50%: a red layer on the left half, inverted to cyan by the
+  // invert layer above it, shows at half strength; the backdrop on the right
+  // is not inverted.
+  LayeredPsd doc = blueBackground();
+  Layer start;
+  start.kind = Layer::Kind::GroupStart;
+  doc.layers.push_back(start);
+  doc.layers.push_back(doc.solid({0, 0, 4, 2}, {255, 0, 0}));
+  Layer invert;
+  invert.alpha = false;
+  invert.blocks.push_back({"nvrt", {}});
+  doc.layers.push_back(invert);
+  Layer end;
+  end.kind = Layer::Kind::GroupEnd;
+  end.fillOpacity = 128;
+  doc.layers.push_back(end);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {0, 128, 255});
+  expectPixel(p, 3, 0, {0, 0, 255});
+}
+
 TEST(LayerStack, AdjustmentLayersWithoutRenderingAreReported) {
   LayeredPsd doc = blueBackground();
   Layer fx = doc.solid(kAll, {255, 0, 0});

@@ -201,8 +201,8 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
     } else if (nodes[i].record && nodes[i].record->visible) {
       // A group as clipping base keeps its own way of blending (pass-through
       // children reach the backdrop) unless it clips like a layer (see
-      // clipsInIsolation); a layer base clips in isolation.
-      if (nodes[i].group && !clipsInIsolation(nodes[i])) {
+      // actsAsIsolated); a layer base clips in isolation.
+      if (nodes[i].group && !actsAsIsolated(nodes[i])) {
         renderClipGroupInline(nodes[i], &nodes[i + 1], j - i - 1, dst);
       } else if (isAdjustmentBase(*nodes[i].record)) {
         renderClipAdjustment(nodes[i], &nodes[i + 1], j - i - 1, dst);
@@ -351,6 +351,10 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   const bool masked = maskApplies(r);
   if (r.opacity == 255 && r.fillOpacity == 255 && !masked) {
     renderList(group.children, dst);
+    return;
+  }
+  if (r.fillOpacity < 255 && actsAsIsolated(group)) {
+    renderGroupFaded(group, dst);
     return;
   }
   // The children blend straight onto what is below; the group's opacity,

@@ -57,10 +57,14 @@ class BandRenderer {
   static bool isDrawnFill(const LayerRecord& record);
   // An adjustment layer (no pixels, not a fill) as a clipping base.
   static bool isAdjustmentBase(const LayerRecord& record);
-  // A pass-through group whose visible children all blend normally clips
-  // like an isolated group: the clipped layers composite onto its content
-  // alone, and adjustments inside it reach no further than that content.
-  static bool clipsInIsolation(const LayerNode& group);
+  // A pass-through group whose visible children all blend normally acts
+  // as an isolated group when it is a clipping base or has a fill opacity:
+  // the clipped layers composite onto its content alone, and adjustments
+  // inside it reach no further than that content.
+  static bool actsAsIsolated(const LayerNode& group);
+  // Such a group with a fill opacity: its content, blended normally with
+  // its opacity times its fill opacity and its mask.
+  void renderGroupFaded(const LayerNode& group, float* dst);
   void fillRow(const LayerRecord& record, int64_t y, float* out);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`

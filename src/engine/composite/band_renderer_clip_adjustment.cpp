@@ -23,13 +23,22 @@ bool blendsNormally(const LayerNode& node) {
 
 }  // namespace
 
-bool BandRenderer::clipsInIsolation(const LayerNode& group) {
+bool BandRenderer::actsAsIsolated(const LayerNode& group) {
   // The corpus shows both sides: a group holding only an exposure layer
-  // leaves the backdrop unadjusted under its clipped layer, and a group of
-  // normal layers clips with the edges of an isolated group; a group holding
-  // a linear dodge or exclusion layer still blends it with the backdrop.
+  // leaves the backdrop unadjusted under its clipped layer or its fill
+  // opacity, and a group of normal layers clips with the edges of an
+  // isolated group; a group holding a linear dodge, exclusion or lighter
+  // colour layer still blends it with the backdrop.
   return group.record && group.record->effectiveBlendMode() == BlendMode::PassThrough &&
          std::all_of(group.children.begin(), group.children.end(), blendsNormally);
+}
+
+void BandRenderer::renderGroupFaded(const LayerNode& group, float* dst) {
+  const LayerRecord& r = *group.record;
+  Buffer content = acquire();
+  renderList(group.children, content.data());
+  blendBand(dst, content.data(), BlendMode::Normal, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f), &r);
+  release(std::move(content));
 }
 
 void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount,
