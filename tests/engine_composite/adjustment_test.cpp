@@ -239,6 +239,31 @@ TEST(Adjustment, HueSaturationMasterColorizeAndRanges) {
   }
 }
 
+TEST(Adjustment, ChannelMixerSumsSharesOfTheInputs) {
+  // Rows of five percentages: inputs 0..3 and a constant.
+  const auto mixer = [](bool monochrome, const std::vector<std::array<int, 5>>& rows) {
+    std::vector<uint8_t> d = {0, 1, 0, static_cast<uint8_t>(monochrome)};
+    for (const auto& row : rows)
+      for (int v : row) {
+        d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+        d.push_back(static_cast<uint8_t>(v));
+      }
+    return read("mixr", d);
+  };
+  const Adjustment swap = mixer(false, {{0, 100, 0, 0, 0}, {100, 0, 0, 0, 0}, {50, 0, 50, 0, 10}, {0, 0, 0, 100, 0}});
+  ASSERT_EQ(swap.kind, Adjustment::Kind::ChannelMixer);
+  expectNear(applied(swap, {0.2f, 0.6f, 0.4f}), {0.6f, 0.2f, 0.4f});
+  expectNear(applied(swap, {1, 1, 1}), {1, 1, 1});  // clamped at white
+  const Adjustment gray = mixer(true, {{30, 60, 10, 0, 0}});
+  expectNear(applied(gray, {1, 0.5f, 0}), {0.6f, 0.6f, 0.6f});
+  // CMYK mixes ink amounts: stored values are ink-free = 1. Cyan ink 40%
+  // (stored 0.6) moved to magenta.
+  float cmyk[4] = {0.6f, 1, 1, 1};
+  const Adjustment cyanToMagenta = mixer(false, {{0, 0, 0, 0, 0}, {100, 0, 0, 0, 0}, {0, 0, 100, 0, 0}, {0, 0, 0, 100, 0}});
+  engine::applyAdjustment(cyanToMagenta, cmyk, 4, engine::ColorMode::Cmyk);
+  expectNear({cmyk[0], cmyk[1], cmyk[2], cmyk[3]}, {1, 0.6f, 1, 1});
+}
+
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   // The colour descriptor's doubles, found by key and type.
   std::vector<uint8_t> data = {0, 0, 0, 16};

@@ -344,6 +344,17 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
     out.kind = Adjustment::Kind::BrightnessContrast;
   } else if (keyIs(key, "CgEd")) {
     readBrightnessContrast(c, out);
+  } else if (keyIs(key, "mixr")) {
+    if (c.remaining() < 4 + 10) return;
+    c.u16();  // version
+    out.monochrome = c.u16() != 0;
+    out.mixer.clear();
+    while (c.remaining() >= 10 && out.mixer.size() < 5) {
+      std::array<float, 5> row{};
+      for (float& v : row) v = static_cast<float>(std::clamp(int{static_cast<int16_t>(c.u16())}, -200, 200)) / 100.0f;
+      out.mixer.push_back(row);
+    }
+    out.kind = Adjustment::Kind::ChannelMixer;
   } else if (keyIs(key, "curv")) {
     readCurves(c, out);
   } else if (keyIs(key, "GdFl")) {
@@ -537,6 +548,22 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     case Adjustment::Kind::HueSaturation:
       if (colors >= 3 && mode == ColorMode::Rgb) applyHueSaturation(a, p);
       break;
+    case Adjustment::Kind::ChannelMixer: {
+      // Stored CMYK values are ink-free = 1; the mixer works on ink.
+      const bool ink = mode == ColorMode::Cmyk;
+      const unsigned n = std::min(colors, 4u);
+      float in[4] = {};
+      for (unsigned c = 0; c < n; ++c) in[c] = ink ? 1 - p[c] : p[c];
+      for (unsigned c = 0; c < n; ++c) {
+        const size_t row = a.monochrome ? 0 : c;
+        if (row >= a.mixer.size()) continue;
+        float v = a.mixer[row][4];
+        for (unsigned k = 0; k < n; ++k) v += a.mixer[row][k] * in[k];
+        v = std::clamp(v, 0.0f, 1.0f);
+        p[c] = ink ? 1 - v : v;
+      }
+      break;
+    }
     case Adjustment::Kind::Curves:
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];

@@ -21,6 +21,10 @@
 //          (v^2.2 * 2^exposure + offset)^(1 / gamma), back to gamma 2.2;
 //   "hue2" hue/saturation (adjustment_hue_saturation.h): master settings
 //          and six colour ranges, or colorize;
+//   "mixr" channel mixer: u16 version, u16 monochrome, then per output
+//          channel five s16 percentages: input channels 0..3 and a
+//          constant; each output is the sum of the inputs' shares plus the
+//          constant (CMYK on ink amounts);
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
 //          with "useLegacy"; the newer method (useLegacy false) is not
@@ -57,7 +61,7 @@ struct ToneCurve {
 struct Adjustment {
   enum class Kind : uint8_t {
     None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, BrightnessContrast, SolidColor,
-    GradientFill
+    GradientFill, ChannelMixer
   } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
@@ -74,6 +78,10 @@ struct Adjustment {
     float hue = 0, saturation = 0, lightness = 0;
   };
   std::vector<HueRange> hueRanges;
+  // ChannelMixer: per output channel, the shares (-2..2) of input channels
+  // 0..3 and a constant; monochrome uses the first row for every channel.
+  std::vector<std::array<float, 5>> mixer;
+  bool monochrome = false;
   // BrightnessContrast (legacy method): brightness -255..255 (levels),
   // contrast -100..100, mean level; modernBrightness marks the newer
   // method, which is not rendered.
