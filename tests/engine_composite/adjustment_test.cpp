@@ -264,6 +264,66 @@ TEST(Adjustment, ChannelMixerSumsSharesOfTheInputs) {
   expectNear({cmyk[0], cmyk[1], cmyk[2], cmyk[3]}, {1, 0.6f, 1, 1});
 }
 
+// A "grdm" block from red to white, both stops at `opacity` (0..255).
+std::vector<uint8_t> gradientMapBlock(uint16_t version, bool reverse, uint8_t opacity, const char* method = "Gcls") {
+  std::vector<uint8_t> d;
+  const auto u16 = [&d](uint32_t v) {
+    d.push_back(static_cast<uint8_t>(v >> 8));
+    d.push_back(static_cast<uint8_t>(v));
+  };
+  const auto u32 = [&](uint32_t v) {
+    u16(v >> 16);
+    u16(v & 0xffff);
+  };
+  u16(version);
+  d.push_back(reverse ? 1 : 0);
+  d.push_back(0);
+  if (version == 3) d.insert(d.end(), method, method + 4);
+  u32(1);
+  u16('g');
+  u16(2);
+  for (uint32_t location : {0u, 4096u}) {
+    u32(location);
+    u32(50);
+    u16(0);  // RGB
+    for (uint32_t v : {65535u, location ? 65535u : 0u, location ? 65535u : 0u, 0u}) u16(v);
+    u16(0);
+  }
+  u16(2);
+  for (uint32_t location : {0u, 4096u}) {
+    u32(location);
+    u32(50);
+    u16(opacity);
+  }
+  return d;
+}
+
+TEST(Adjustment, GradientMapColoursByBrightness) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> block;
+    std::vector<float> in, out;
+  };
+  const Case cases[] = {
+      {"black", gradientMapBlock(1, false, 255), {0, 0, 0}, {1, 0, 0}},
+      {"white", gradientMapBlock(1, false, 255), {1, 1, 1}, {1, 1, 1}},
+      // Brightness 0.3 x 1 + 0.59 x 0.5 = 0.595 of the way to white.
+      {"orange", gradientMapBlock(1, false, 255), {1, 0.5f, 0}, {1, 0.595f, 0.595f}},
+      {"reversed", gradientMapBlock(1, true, 255), {0, 0, 0}, {1, 1, 1}},
+      {"version 3 classic", gradientMapBlock(3, false, 255), {0, 0, 0}, {1, 0, 0}},
+      {"half opacity", gradientMapBlock(1, false, 128), {0, 0, 1}, {0.502f, 0.055f, 0.553f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Adjustment a = read("grdm", c.block);
+    ASSERT_EQ(a.kind, Adjustment::Kind::GradientMap);
+    expectNear(applied(a, c.in), c.out, 2e-3f);
+  }
+  // Linear and perceptual interpolation are not rendered.
+  EXPECT_EQ(read("grdm", gradientMapBlock(3, false, 255, "Lnr ")).kind, Adjustment::Kind::None);
+  EXPECT_EQ(read("grdm", {0, 1, 0}).kind, Adjustment::Kind::None);
+}
+
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   // The colour descriptor's doubles, found by key and type.
   std::vector<uint8_t> data = {0, 0, 0, 16};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/composite/adjustment_gradient_map.h"
 #include "engine/composite/adjustment_hue_saturation.h"
 #include "engine/composite/descriptor.h"
 #include "engine/error.h"
@@ -344,6 +345,8 @@ void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
     out.kind = Adjustment::Kind::BrightnessContrast;
   } else if (keyIs(key, "CgEd")) {
     readBrightnessContrast(c, out);
+  } else if (keyIs(key, "grdm")) {
+    readGradientMap(c, out);
   } else if (keyIs(key, "mixr")) {
     if (c.remaining() < 4 + 10) return;
     c.u16();  // version
@@ -547,6 +550,9 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     }
     case Adjustment::Kind::HueSaturation:
       if (colors >= 3 && mode == ColorMode::Rgb) applyHueSaturation(a, p);
+      break;
+    case Adjustment::Kind::GradientMap:
+      applyGradientMap(a, p, colors, mode, depth);
       break;
     case Adjustment::Kind::ChannelMixer: {
       // Stored CMYK values are ink-free = 1; the mixer works on ink.

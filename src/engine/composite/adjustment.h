@@ -25,6 +25,8 @@
 //          channel five s16 percentages: input channels 0..3 and a
 //          constant; each output is the sum of the inputs' shares plus the
 //          constant (CMYK on ink amounts);
+//   "grdm" gradient map (adjustment_gradient_map.h): the gradient's stops
+//          in colorStops / opacityStops, and reverse;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
 //          with "useLegacy"; the newer method (useLegacy false) is not
@@ -61,7 +63,7 @@ struct ToneCurve {
 struct Adjustment {
   enum class Kind : uint8_t {
     None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, BrightnessContrast, SolidColor,
-    GradientFill, ChannelMixer
+    GradientFill, ChannelMixer, GradientMap
   } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
