@@ -3,7 +3,8 @@
 // settings, since they store no pixels of their own:
 //   "nvrt" invert: c' = 1 - c on every colour channel;
 //   "thrs" threshold: u16 level; white where the pixel's brightness
-//          (0.3 R + 0.59 G + 0.11 B, or the gray value) reaches level/255;
+//          (0.3 R + 0.59 G + 0.11 B, the gray value, or in CMYK the C, M,
+//          Y weighting times K) reaches level/255; CMYK black is K alone;
 //   "post" posterize: u16 levels n; c' = floor(c * n) / (n - 1), capped at 1
 //          (8-bit: floor(level * n / 256) / (n - 1));
 //   "levl" levels: u16 version, then records of five u16 (input black,
@@ -17,8 +18,8 @@
 //          natural cubic spline; maps are tables of 256 outputs; each channel
 //          passes its own curve, then the common one;
 //   "expA" exposure: u16 version, f32 exposure (stops), f32 offset, f32
-//          gamma; applied in linear light (gamma 2.2):
-//          (v^2.2 * 2^exposure + offset)^(1 / gamma), back to gamma 2.2;
+//          gamma; applied in linear light (gamma g = 2.2, gray 1.74):
+//          (v^g * 2^exposure + offset)^(1 / gamma), back to gamma g;
 //   "hue2" hue/saturation (adjustment_hue_saturation.h): master settings
 //          and six colour ranges, or colorize;
 //   "mixr" channel mixer: u16 version, u16 monochrome, then per output
@@ -36,8 +37,8 @@
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
 //          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs".
 //          Noise gradients are not rendered.
-// Other adjustments (curves, hue/saturation, ...) and gradient and pattern
-// fills are not rendered; the compositor reports them.
+// Other adjustments (vibrance, colour balance, ...) and pattern fills are
+// not rendered; the compositor reports them.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -119,7 +120,7 @@ double gradientPosition(const Adjustment& a, double x, double y, double width, d
 // gradient fill at position t.
 void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity);
 
-// Reads the block of `key` ("nvrt", "thrs", "post", "levl", "SoCo") into
+// Reads the block of `key` (one of the keys above) into
 // `out`; leaves it alone for other keys or unreadable data.
 void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);
 
