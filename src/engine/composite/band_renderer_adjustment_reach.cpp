@@ -1,5 +1,6 @@
-// Clipping onto an adjustment layer or a pass-through group, kept apart
-// from the rest of the band renderer.
+// How far adjustment layers reach: clipping onto an adjustment layer, and
+// pass-through groups that act as isolated ones (clipping bases, fill
+// opacity), kept apart from the rest of the band renderer.
 #include <algorithm>
 
 #include "engine/composite/band_renderer.h"
