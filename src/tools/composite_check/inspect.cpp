@@ -81,6 +81,22 @@ void dumpLayers(const std::string& path) {
         std::printf(" %.3f(%.0f %.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2], st.color[3]);
       std::printf("\n");
     }
+    if (l.effects.present) {
+      std::printf("     effects master %d scale %.2f%s\n", l.effects.masterEnabled, l.effects.scale,
+                  l.effectsUnreadable ? " (unreadable)" : "");
+      for (const auto& e : l.effects.effects) {
+        if (!e.enabled) continue;  // the editor keeps every effect's settings; only the enabled ones matter
+        std::printf("       %s %s op %.2f size %.1f dist %.1f angle %.1f%s spread %.2f noise %.2f pos %d paint %d",
+                    engine::effectName(e.kind), engine::blendModeName(e.mode), e.opacity,
+                    e.size, e.distance, e.angle, e.useGlobalLight ? "(global)" : "", e.spread, e.noise,
+                    static_cast<int>(e.position), static_cast<int>(e.paintType));
+        if (e.paint.kind == engine::Adjustment::Kind::SolidColor)
+          std::printf(" colour %.0f %.0f %.0f %.0f", e.paint.color[0], e.paint.color[1], e.paint.color[2], e.paint.color[3]);
+        if (!e.linearContour) std::printf(" contour");
+        if (e.preciseGlow) std::printf(" precise");
+        std::printf("\n");
+      }
+    }
     if (l.mask.present)
       std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
                   l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom, l.mask.defaultColor,

@@ -1,0 +1,297 @@
+// Layer effects in the band renderer. A layer with effects renders as a
+// clipping group of its own (band_renderer.cpp, renderClipGroup):
+//   - drop shadows and outer glows are blended onto what lies below first,
+//     each with its own mode and opacity times the layer's opacity;
+//   - overlays, inner shadows and inner glows are composited onto the
+//     layer's own pixels in isolation (faded by fill opacity, the effects
+//     themselves not), before any clipped layers; the result then shows
+//     through the layer's shape;
+//   - strokes in normal mode join the layer's pixels as one more part of
+//     them: outside the shape they fill what the shape leaves of an edge
+//     pixel, inside it they replace the layer's pixels; strokes in other
+//     modes are blended onto the result.
+// Effects that need a neighbourhood read the layer's shape from its
+// EffectWindow (effect_masks.h), kept for the band and a margin around it.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/composite/band_renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
+
+bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds) {
+  return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+}
+
+// The shadow's offset from the layer: away from the light.
+void shadowOffset(const LayerEffect& e, double& dx, double& dy) {
+  const double radians = e.angle * kPi / 180.0;
+  dx = -e.distance * std::cos(radians);
+  dy = e.distance * std::sin(radians);
+}
+
+int64_t effectMargin(const LayerEffect& e) {
+  double dx = 0, dy = 0;
+  switch (e.kind) {
+    case LayerEffect::Kind::Stroke:
+      return static_cast<int64_t>(std::ceil(e.size)) + 2;
+    case LayerEffect::Kind::DropShadow:
+    case LayerEffect::Kind::InnerShadow:
+      shadowOffset(e, dx, dy);
+      return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::OuterGlow:
+    case LayerEffect::Kind::InnerGlow:
+      return softShadowMargin(e.size, 0, 0);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool BandRenderer::drawsEffects(const LayerRecord& r) {
+  if (r.isGroupEnd() || !r.effects.anyEnabled()) return false;
+  if (r.rect.empty() && !isDrawnFill(r)) return false;
+  return std::any_of(r.effects.effects.begin(), r.effects.effects.end(), drawn);
+}
+
+EffectWindow& BandRenderer::effectWindow(const LayerRecord& r) {
+  const size_t index = static_cast<size_t>(&r - info_.layers.data());
+  if (effectWindows_.size() < info_.layers.size()) effectWindows_.resize(info_.layers.size());
+  auto& slot = effectWindows_[index];
+  if (!slot) {
+    int64_t margin = 0;
+    for (const auto& e : r.effects.effects)
+      if (drawn(e)) margin = std::max(margin, effectMargin(e));
+    const int64_t width = canvas_.width;
+    int64_t left = -margin, right = width + margin, bottom = canvas_.height;
+    if (!r.rect.empty()) {
+      left = std::max<int64_t>(r.rect.left, -margin) - margin;
+      right = std::min<int64_t>(r.rect.right, width + margin) + margin;
+      bottom = r.rect.bottom;
+    }
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin});
+  }
+  EffectWindow& w = *slot;
+  const int64_t left = w.shape.left(), right = w.shape.right();
+  w.shape.cover(int64_t{y0_} - w.margin, int64_t{y1_} + w.margin,
+                [&](int64_t y, float* out) { shapeRow(r, y, left, right, out); });
+  return w;
+}
+
+void BandRenderer::finishEffectsAbove(uint32_t y) {
+  for (auto& w : effectWindows_)
+    if (w && w->lastRow <= y) w.reset();
+}
+
+namespace {
+
+// The part of the band an effect of `w` can reach: canvas columns and band
+// rows.
+CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uint32_t y1, uint32_t width,
+                   uint32_t height) {
+  CoverageRect c;
+  c.left = std::max<int64_t>(0, w.shape.left());
+  const int64_t right = std::min<int64_t>(width, w.shape.right());
+  const int64_t top = r.rect.empty() ? 0 : int64_t{r.rect.top} - w.margin;
+  const int64_t bottom = r.rect.empty() ? int64_t{height} : int64_t{r.rect.bottom} + w.margin;
+  c.top = std::max<int64_t>(y0, top);
+  c.width = std::max<int64_t>(0, right - c.left);
+  c.height = std::max<int64_t>(0, std::min<int64_t>(y1, bottom) - c.top);
+  return c;
+}
+
+}  // namespace
+
+void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
+  const unsigned colors = canvas_.target.colors;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (cov.width == 0 || cov.height == 0) continue;
+    double dx = 0, dy = 0;
+    if (e.kind == LayerEffect::Kind::DropShadow) shadowOffset(e, dx, dy);
+    if (e.kind == LayerEffect::Kind::OuterGlow && e.preciseGlow) {
+      distanceCoverage(w.shape, e.size, true, cov);
+    } else {
+      softShadow(w.shape, e.size, e.spread, dx, dy, false, cov);
+    }
+    const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
+    std::vector<float> row(static_cast<size_t>(cov.width) * stride_);
+    for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+      for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+        float* p = row.data() + static_cast<size_t>(x - cov.left) * stride_;
+        for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
+        p[colors] = cov.at(x, y) * e.opacity * opacity * (knockout ? 1.0f - w.shape.at(x, y) : 1.0f);
+      }
+      float* target = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(cov.left)) * stride_;
+      blendPixels(e.mode, target, row.data(), static_cast<size_t>(cov.width), canvas_.target, cov.left, y);
+    }
+  }
+}
+
+void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, const float* shape) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  // The box gradients align with: the layer's, or the canvas.
+  const bool fill = r.rect.empty();
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
+                                 LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow}))
+      continue;
+    CoverageRect cov;
+    const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow;
+    if (soft) {
+      const EffectWindow& w = effectWindow(r);
+      cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+      if (cov.width == 0 || cov.height == 0) continue;
+      double dx = 0, dy = 0;
+      if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, dx, dy);
+      softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
+    }
+    const bool aligned = e.alignWithLayer && !fill;
+    const double bx = aligned ? r.rect.left : 0, by = aligned ? r.rect.top : 0;
+    const double bw = aligned ? double(r.rect.width()) : double(canvas_.width);
+    const double bh = aligned ? double(r.rect.height()) : double(canvas_.height);
+    const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      for (size_t x = 0; x < width; ++x) {
+        const size_t p = size_t{y - y0_} * width + x;
+        if (shape[p] <= 0) continue;
+        float k = e.opacity;
+        if (e.kind == LayerEffect::Kind::GradientOverlay) {
+          float opacity = 1;
+          const double t = gradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, opacity);
+          k *= opacity;
+        } else {
+          for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
+        }
+        if (soft) {
+          const auto cx = static_cast<int64_t>(x), cy = static_cast<int64_t>(y);
+          const bool inside = cx >= cov.left && cx < cov.left + cov.width && cy >= cov.top && cy < cov.top + cov.height;
+          float m = inside ? cov.at(cx, cy) : 0.0f;
+          if (e.kind == LayerEffect::Kind::InnerGlow && !e.fromEdge) m = 1 - m;
+          k *= m;
+        }
+        if (k <= 0) continue;
+        src[colors] = k;
+        blendPixels(e.mode, inner + p * stride_, src, 1, canvas_.target, static_cast<int64_t>(x), y);
+      }
+    }
+  }
+}
+
+namespace {
+
+struct StrokeRing {
+  CoverageRect outside, inside;  // empty when the position has no such part
+};
+
+}  // namespace
+
+// Stroke coverage: the ring outside the shape, inside it, or both halves.
+static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
+  const bool center = e.position == LayerEffect::Position::Center;
+  const double size = center ? e.size / 2 : e.size;
+  if (e.position != LayerEffect::Position::Inside) {
+    ring.outside = area;
+    distanceCoverage(w.shape, size, true, ring.outside);
+  }
+  if (e.position != LayerEffect::Position::Outside) {
+    ring.inside = area;
+    distanceCoverage(w.shape, size, false, ring.inside);
+  }
+}
+
+void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* shape) {
+  (void)shape;
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode != BlendMode::Normal) continue;
+    const EffectWindow& w = effectWindow(r);
+    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (area.width == 0 || area.height == 0) continue;
+    StrokeRing ring;
+    strokeRings(w, e, area, ring);
+    const bool fill = r.rect.empty();
+    const double bx = fill ? 0 : r.rect.left, by = fill ? 0 : r.rect.top;
+    const double bw = fill ? double(canvas_.width) : double(r.rect.width());
+    const double bh = fill ? double(canvas_.height) : double(r.rect.height());
+    const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float color[9];
+    for (int64_t y = area.top; y < area.top + area.height; ++y) {
+      for (int64_t x = area.left; x < area.left + area.width; ++x) {
+        const float a = w.shape.at(x, y);
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y) * e.opacity;
+        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a) * e.opacity;
+        if (in <= 0 && out <= 0) continue;
+        float k = 1;
+        if (e.paintType == LayerEffect::Paint::Gradient) {
+          const double t = gradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, color, k);
+        } else {
+          for (unsigned c = 0; c < colors; ++c) color[c] = solid[c];
+        }
+        float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
+        // The layer keeps what the inside ring leaves of its shape; the
+        // rings fill their parts of the pixel.
+        const float body = a > 0 ? p[colors] * (1 - in * k / a) : 0.0f;
+        const float part = (in + out) * k;
+        const float total = body + part;
+        if (total <= 0) continue;
+        for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
+        p[colors] = std::min(1.0f, total);
+      }
+    }
+  }
+}
+
+void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const float* shape, float opacity) {
+  (void)shape;
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode == BlendMode::Normal) continue;
+    const EffectWindow& w = effectWindow(r);
+    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (area.width == 0 || area.height == 0) continue;
+    StrokeRing ring;
+    strokeRings(w, e, area, ring);
+    const bool fill = r.rect.empty();
+    const double bx = fill ? 0 : r.rect.left, by = fill ? 0 : r.rect.top;
+    const double bw = fill ? double(canvas_.width) : double(r.rect.width());
+    const double bh = fill ? double(canvas_.height) : double(r.rect.height());
+    const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (int64_t y = area.top; y < area.top + area.height; ++y) {
+      for (int64_t x = area.left; x < area.left + area.width; ++x) {
+        const float a = w.shape.at(x, y);
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+        float k = 1;
+        if (e.paintType == LayerEffect::Paint::Gradient) {
+          const double t = gradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, k);
+        } else {
+          for (unsigned c = 0; c < colors; ++c) src[c] = solid[c];
+        }
+        src[colors] = (in + out) * k * e.opacity * opacity;
+        if (src[colors] <= 0) continue;
+        blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
+                    canvas_.target, x, y);
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// A layer's effects ("layer style") as the editor stores them: the "lfx2"
+// block (or "lmfx", which allows several effects of a kind) is a u32
+// version, a u32 descriptor version and a descriptor whose items are the
+// master switch ("masterFXSwitch"), the scale of the style ("Scl ") and one
+// object per effect ("DrSh", "FrFX", ...; "lmfx" lists them under
+// "dropShadowMulti", "frameFXMulti", ...). Every effect object holds its
+// own switch ("enab"), blend mode ("Md  "), opacity ("Opct", percent) and,
+// as its kind needs, colour ("Clr "), size ("blur" / "Sz  ", pixels),
+// distance ("Dstn"), angle ("lagl", or the document's global angle with
+// "uglg"), spread or choke ("Ckmt", percent), stroke position ("Styl") and
+// paint ("PntT").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/composite/adjustment.h"
+#include "engine/composite/blend_mode.h"
+
+namespace engine {
+
+class ByteCursor;
+
+struct LayerEffect {
+  // Listed in the order the editor stacks them, bottom first.
+  enum class Kind : uint8_t {
+    DropShadow,
+    OuterGlow,
+    PatternOverlay,
+    GradientOverlay,
+    ColorOverlay,
+    Satin,
+    InnerGlow,
+    InnerShadow,
+    Stroke,
+    Bevel,
+  } kind = Kind::ColorOverlay;
+  bool enabled = true;
+  BlendMode mode = BlendMode::Normal;
+  bool modeKnown = true;
+  float opacity = 1;  // 0..1
+  // The paint: a SolidColor adjustment, or a GradientFill one (gradient
+  // overlay, or a stroke painted with a gradient).
+  Adjustment paint;
+  enum class Paint : uint8_t { Color, Gradient, Pattern } paintType = Paint::Color;
+  double size = 0;      // stroke width, or blur size of shadows and glows (pixels)
+  double distance = 0;  // shadow offset (pixels)
+  double angle = 120;   // light angle (degrees, counter-clockwise from the right)
+  bool useGlobalLight = false;
+  double spread = 0;    // spread (outer) or choke (inner), 0..1
+  double noise = 0;     // 0..1
+  bool preciseGlow = false;  // glow technique "precise" rather than "softer"
+  bool linearContour = true;  // the contour is the plain linear one
+  enum class Position : uint8_t { Outside, Inside, Center } position = Position::Outside;
+  bool alignWithLayer = true;  // gradient overlay: sized to the layer, not the canvas
+  bool knocksOut = true;       // drop shadow: hidden under the layer's own shape ("layerConceals")
+  bool fromEdge = true;        // inner glow: from the edges, not the centre ("glwS")
+};
+
+struct LayerEffects {
+  bool present = false;        // an effects block was read
+  bool masterEnabled = true;   // "masterFXSwitch"
+  double scale = 1;            // "Scl " (sizes and distances are as stored, scaled by this)
+  std::vector<LayerEffect> effects;  // in the order read
+
+  // Whether any effect would show.
+  bool anyEnabled() const;
+};
+
+// Reads an "lfx2" / "lmfx" block. An unreadable descriptor leaves
+// `present` set with no effects and `unreadable` set.
+LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
+
+// Whether the compositor draws this effect (when enabled): colour and
+// gradient overlays, strokes painted with a colour or a gradient, drop and
+// inner shadows, outer and inner glows of one colour.
+bool effectRendered(const LayerEffect& effect);
+
+// The English name of an effect kind ("drop shadow", ...), for warnings.
+const char* effectName(LayerEffect::Kind kind);
+
+}  // namespace engine
