@@ -52,6 +52,22 @@ int64_t effectMargin(const LayerEffect& e) {
   }
 }
 
+// Where pixel centre (x, y) of a w x h box falls on an effect's gradient.
+// A linear or reflected one runs along the chord of the box through its
+// centre at the gradient's angle; other shapes as gradient fills do.
+double effectGradientPosition(const Adjustment& g, double x, double y, double w, double h) {
+  if (g.shape != Adjustment::Shape::Linear && g.shape != Adjustment::Shape::Reflected)
+    return gradientPosition(g, x, y, w, h);
+  const double radians = g.angle * kPi / 180.0;
+  const double dx = std::cos(radians), dy = -std::sin(radians);
+  const double chord = std::min(std::fabs(dx) > 1e-9 ? w / std::fabs(dx) : 1e300, std::fabs(dy) > 1e-9 ? h / std::fabs(dy) : 1e300);
+  const double half = std::max(1e-6, chord / 2 * g.scale);
+  const double along = (x - w / 2 - g.offsetX * w) * dx + (y - h / 2 - g.offsetY * h) * dy;
+  double t = g.shape == Adjustment::Shape::Linear ? along / (2 * half) + 0.5 : std::fabs(along) / half;
+  t = std::clamp(t, 0.0, 1.0);
+  return g.reverse ? 1 - t : t;
+}
+
 }  // namespace
 
 bool BandRenderer::drawsEffects(const LayerRecord& r) {
@@ -142,6 +158,14 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
   const size_t width = canvas_.width;
   // The box gradients align with: the layer's, or the canvas.
   const bool fill = r.rect.empty();
+  // Blending interior effects as a group, the fill opacity fades the
+  // layer's pixels and its overlays together, afterwards.
+  const float fillOpacity = r.fillOpacity / 255.0f;
+  const bool fadeAfter = r.interiorAsGroup && r.fillOpacity < 255;
+  const size_t pixels = width * (y1_ - y0_);
+  if (fadeAfter)
+    for (size_t p = 0; p < pixels; ++p)
+      if (shape[p] > 0) inner[p * stride_ + colors] = 1;
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
                                  LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow}))
@@ -169,7 +193,7 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
         float k = e.opacity;
         if (e.kind == LayerEffect::Kind::GradientOverlay) {
           float opacity = 1;
-          const double t = gradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, opacity);
           k *= opacity;
         } else {
@@ -188,6 +212,8 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
       }
     }
   }
+  if (fadeAfter)
+    for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
 }
 
 namespace {
@@ -237,7 +263,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* 
         if (in <= 0 && out <= 0) continue;
         float k = 1;
         if (e.paintType == LayerEffect::Paint::Gradient) {
-          const double t = gradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, color, k);
         } else {
           for (unsigned c = 0; c < colors; ++c) color[c] = solid[c];
@@ -280,7 +306,7 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const floa
         const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
         float k = 1;
         if (e.paintType == LayerEffect::Paint::Gradient) {
-          const double t = gradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, k);
         } else {
           for (unsigned c = 0; c < colors; ++c) src[c] = solid[c];

@@ -241,6 +241,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       layer.isSmartObject = true;
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
+    } else if (keyIs(key, "infx")) {
+      if (data.remaining() >= 1) layer.interiorAsGroup = data.u8() != 0;
     } else if (keyIs(key, "knko")) {
       if (data.remaining() >= 1 && data.u8() != 0) layer.hasKnockout = true;
     } else if (isAdjustmentKey(key)) {

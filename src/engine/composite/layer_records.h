@@ -83,6 +83,7 @@ struct LayerRecord {
   bool hasEffects = false;          // enabled layer effects
   LayerEffects effects;             // what "lfx2"/"lmfx" holds
   bool effectsUnreadable = false;   // an effects block whose descriptor could not be read
+  bool interiorAsGroup = false;     // "infx": fill opacity fades the overlays too
   bool isAdjustment = false;        // adjustment or fill layer
   Adjustment adjustment;            // what of it the compositor can render
   bool hasVectorMask = false;

@@ -92,6 +92,12 @@ void dumpLayers(const std::string& path) {
                     static_cast<int>(e.position), static_cast<int>(e.paintType));
         if (e.paint.kind == engine::Adjustment::Kind::SolidColor)
           std::printf(" colour %.0f %.0f %.0f %.0f", e.paint.color[0], e.paint.color[1], e.paint.color[2], e.paint.color[3]);
+        if (e.paint.kind == engine::Adjustment::Kind::GradientFill) {
+          std::printf(" gradient shape %d angle %.1f scale %.2f reverse %d align %d stops", static_cast<int>(e.paint.shape),
+                      e.paint.angle, e.paint.scale, e.paint.reverse, e.alignWithLayer);
+          for (const auto& st : e.paint.colorStops)
+            std::printf(" %.3f(%.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2]);
+        }
         if (!e.linearContour) std::printf(" contour");
         if (e.preciseGlow) std::printf(" precise");
         std::printf("\n");
