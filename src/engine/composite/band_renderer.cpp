@@ -521,8 +521,11 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
       }
     }
   }
-  if (effects) applyInteriorEffects(br, inner.data(), shape.data());
+  // Interior effects blended as a group belong to the layer's own pixels,
+  // beneath its clipped layers; otherwise they cover the clipped layers too.
+  if (effects && br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], inner.data());
+  if (effects && !br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
   if (effects) joinStrokes(br, inner.data(), shape.data());
   blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
