@@ -138,6 +138,8 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
     } else {
       softShadow(w.shape, e.size, e.spread, dx, dy, false, cov);
     }
+    if (e.kind == LayerEffect::Kind::OuterGlow)
+      for (float& v : cov.values) v = std::min(1.0f, v / static_cast<float>(e.range));
     const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
     const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
     std::vector<float> row(static_cast<size_t>(cov.width) * stride_);
@@ -203,7 +205,10 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
           const auto cx = static_cast<int64_t>(x), cy = static_cast<int64_t>(y);
           const bool inside = cx >= cov.left && cx < cov.left + cov.width && cy >= cov.top && cy < cov.top + cov.height;
           float m = inside ? cov.at(cx, cy) : 0.0f;
-          if (e.kind == LayerEffect::Kind::InnerGlow && !e.fromEdge) m = 1 - m;
+          if (e.kind == LayerEffect::Kind::InnerGlow) {
+            m = std::min(1.0f, m / static_cast<float>(e.range));
+            if (!e.fromEdge) m = 1 - m;
+          }
           k *= m;
         }
         if (k <= 0) continue;

@@ -99,6 +99,7 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
   e.useGlobalLight = flag(d, "uglg", false);
   e.spread = clampUnit(d.numberOr("Ckmt", 0) / 100.0);
   e.noise = clampUnit(d.numberOr("Nose", 0) / 100.0);
+  e.range = std::clamp(d.numberOr("Inpr", 50) / 100.0, 0.01, 1.0);
   if (const std::string* technique = enumValue(d, "GlwT")) e.preciseGlow = *technique == "PrBL";
   if (const DescriptorValue* contour = d.find("TrnS")) {
     // The default contour is the straight line from 0,0 to 255,255 (its

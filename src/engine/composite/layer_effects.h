@@ -50,6 +50,7 @@ struct LayerEffect {
   double spread = 0;    // spread (outer) or choke (inner), 0..1
   double noise = 0;     // 0..1
   bool preciseGlow = false;  // glow technique "precise" rather than "softer"
+  double range = 0.5;        // glows: the part of the glow's fade its contour spans ("Inpr")
   bool linearContour = true;  // the contour is the plain linear one
   enum class Position : uint8_t { Outside, Inside, Center } position = Position::Outside;
   bool alignWithLayer = true;  // gradient overlay: sized to the layer, not the canvas
