@@ -21,6 +21,7 @@ struct CanvasSpec {
   ColorMode mode = ColorMode::Rgb;
   BlendTarget target;
   bool psb = false;
+  double globalAngle = 120;  // the light of effects that use the document's global light (degrees)
 };
 
 class BandRenderer {

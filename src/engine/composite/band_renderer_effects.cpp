@@ -29,20 +29,20 @@ bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds
 }
 
 // The shadow's offset from the layer: away from the light.
-void shadowOffset(const LayerEffect& e, double& dx, double& dy) {
-  const double radians = e.angle * kPi / 180.0;
+void shadowOffset(const LayerEffect& e, double globalAngle, double& dx, double& dy) {
+  const double radians = (e.useGlobalLight ? globalAngle : e.angle) * kPi / 180.0;
   dx = -e.distance * std::cos(radians);
   dy = e.distance * std::sin(radians);
 }
 
-int64_t effectMargin(const LayerEffect& e) {
+int64_t effectMargin(const LayerEffect& e, double globalAngle) {
   double dx = 0, dy = 0;
   switch (e.kind) {
     case LayerEffect::Kind::Stroke:
       return static_cast<int64_t>(std::ceil(e.size)) + 2;
     case LayerEffect::Kind::DropShadow:
     case LayerEffect::Kind::InnerShadow:
-      shadowOffset(e, dx, dy);
+      shadowOffset(e, globalAngle, dx, dy);
       return softShadowMargin(e.size, dx, dy);
     case LayerEffect::Kind::OuterGlow:
     case LayerEffect::Kind::InnerGlow:
@@ -83,7 +83,7 @@ EffectWindow& BandRenderer::effectWindow(const LayerRecord& r) {
   if (!slot) {
     int64_t margin = 0;
     for (const auto& e : r.effects.effects)
-      if (drawn(e)) margin = std::max(margin, effectMargin(e));
+      if (drawn(e)) margin = std::max(margin, effectMargin(e, canvas_.globalAngle));
     const int64_t width = canvas_.width;
     int64_t left = -margin, right = width + margin, bottom = canvas_.height;
     if (!r.rect.empty()) {
@@ -132,7 +132,7 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
     CoverageRect cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (cov.width == 0 || cov.height == 0) continue;
     double dx = 0, dy = 0;
-    if (e.kind == LayerEffect::Kind::DropShadow) shadowOffset(e, dx, dy);
+    if (e.kind == LayerEffect::Kind::DropShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
     if (e.kind == LayerEffect::Kind::OuterGlow && e.preciseGlow) {
       distanceCoverage(w.shape, e.size, true, cov);
     } else {
@@ -179,7 +179,7 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
       cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
       if (cov.width == 0 || cov.height == 0) continue;
       double dx = 0, dy = 0;
-      if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, dx, dy);
+      if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
       softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
     }
     const bool aligned = e.alignWithLayer && !fill;

@@ -33,6 +33,7 @@ class LayerComposite final : public RowSource {
     canvas_.depth = doc.depth;
     canvas_.mode = doc.mode;
     canvas_.psb = doc.version == 2;
+    if (sections.globalAngle) canvas_.globalAngle = *sections.globalAngle;
     canvas_.target.colors = doc.colorChannels;
     canvas_.target.rgbLike = doc.mode != ColorMode::Lab;
     colors_ = doc.colorChannels;
