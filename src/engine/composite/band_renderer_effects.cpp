@@ -68,6 +68,29 @@ double effectGradientPosition(const Adjustment& g, double x, double y, double w,
   return g.reverse ? 1 - t : t;
 }
 
+struct Box {
+  double x = 0, y = 0, w = 1, h = 1;
+};
+
+// The box a gradient of an effect spans: the layer's bounds (its outline's
+// for a shape, else its pixels'), or the canvas.
+Box gradientBox(const LayerRecord& r, bool aligned, double width, double height) {
+  Box b{0, 0, width, height};
+  if (!aligned) return b;
+  if (r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty() && !r.vectorPath.invert) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& polygon : r.vectorPath.polygons) {
+      for (const auto& p : polygon) {
+        x0 = std::min(x0, p.x * width), x1 = std::max(x1, p.x * width);
+        y0 = std::min(y0, p.y * height), y1 = std::max(y1, p.y * height);
+      }
+    }
+    if (x1 > x0 && y1 > y0) return {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (!r.rect.empty()) b = {double(r.rect.left), double(r.rect.top), double(r.rect.width()), double(r.rect.height())};
+  return b;
+}
+
 }  // namespace
 
 bool BandRenderer::drawsEffects(const LayerRecord& r) {
@@ -158,8 +181,6 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
 void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, const float* shape) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
-  // The box gradients align with: the layer's, or the canvas.
-  const bool fill = r.rect.empty();
   // Blending interior effects as a group, the fill opacity fades the
   // layer's pixels and its overlays together, afterwards.
   const float fillOpacity = r.fillOpacity / 255.0f;
@@ -182,10 +203,8 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
       if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
       softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
     }
-    const bool aligned = e.alignWithLayer && !fill;
-    const double bx = aligned ? r.rect.left : 0, by = aligned ? r.rect.top : 0;
-    const double bw = aligned ? double(r.rect.width()) : double(canvas_.width);
-    const double bh = aligned ? double(r.rect.height()) : double(canvas_.height);
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
     const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
     float src[9];
     for (uint32_t y = y0_; y < y1_; ++y) {
@@ -254,10 +273,8 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* 
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
-    const bool fill = r.rect.empty();
-    const double bx = fill ? 0 : r.rect.left, by = fill ? 0 : r.rect.top;
-    const double bw = fill ? double(canvas_.width) : double(r.rect.width());
-    const double bh = fill ? double(canvas_.height) : double(r.rect.height());
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
     const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
     float color[9];
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
@@ -298,10 +315,8 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const floa
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
-    const bool fill = r.rect.empty();
-    const double bx = fill ? 0 : r.rect.left, by = fill ? 0 : r.rect.top;
-    const double bw = fill ? double(canvas_.width) : double(r.rect.width());
-    const double bh = fill ? double(canvas_.height) : double(r.rect.height());
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
     const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
     float src[9];
     for (int64_t y = area.top; y < area.top + area.height; ++y) {

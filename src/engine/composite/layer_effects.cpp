@@ -127,7 +127,8 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
   } else if (const DescriptorValue* clr = d.find("Clr "); clr && clr->type == DescriptorValue::Type::Object) {
     if (colorFromDescriptor(*clr, e.paint.model, e.paint.color)) e.paint.kind = Adjustment::Kind::SolidColor;
   } else if (d.find("Grad")) {
-    e.paintType = LayerEffect::Paint::Gradient;  // a glow of a gradient: not drawn
+    e.paintType = LayerEffect::Paint::Gradient;  // a glow of a gradient
+    gradientFromDescriptor(d, e.paint);
   } else {
     // Colour-less effects default to black.
     e.paint.kind = Adjustment::Kind::SolidColor;
