@@ -214,6 +214,8 @@ std::vector<uint8_t> LayeredPsd::build() const {
       append(extra, block("lsct", section));
     }
     if (l.fillOpacity >= 0) append(extra, block("iOpa", {static_cast<uint8_t>(l.fillOpacity)}));
+    if (!l.effectsBlock.empty()) append(extra, block("lfx2", l.effectsBlock));
+    if (l.interiorAsGroup) append(extra, block("infx", {1, 0, 0, 0}));
     if (l.effects) {
       const std::string d = "masterFXSwitchbool\x01 enabbool\x01";
       append(extra, block("lfx2", std::vector<uint8_t>(d.begin(), d.end())));

@@ -41,6 +41,8 @@ struct Layer {
   enum class Kind { Pixels, GroupStart, GroupEnd } kind = Kind::Pixels;
   std::string groupBlendKey = "pass";
   bool effects = false;  // writes an "lfx2" block with an enabled effect
+  std::vector<uint8_t> effectsBlock;  // when not empty: the "lfx2" block's data, as is (effects_descriptor.h)
+  bool interiorAsGroup = false;       // writes "infx" = 1
 };
 
 struct LayeredPsd {
