@@ -9,6 +9,7 @@
 #include "engine/composite/blend_functions.h"
 #include "engine/composite/effect_masks.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/patterns.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ struct CanvasSpec {
   BlendTarget target;
   bool psb = false;
   double globalAngle = 120;  // the light of effects that use the document's global light (degrees)
+  const std::vector<Pattern>* patterns = nullptr;  // what pattern effects tile
 };
 
 class BandRenderer {

@@ -91,6 +91,31 @@ Box gradientBox(const LayerRecord& r, bool aligned, double width, double height)
   return b;
 }
 
+// The colour of a pattern effect at canvas pixel (x, y): the pattern tiled
+// from its phase (from the layer's corner when linked with the layer), at
+// its scale, between texels linearly (pixel x samples texel
+// (x - origin) / scale).
+void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas, int64_t x,
+                  int64_t y, float* out) {
+  double ox = e.phaseX, oy = e.phaseY;
+  if (e.alignWithLayer) {
+    const Box box = gradientBox(r, true, canvas.width, canvas.height);
+    ox += std::floor(box.x), oy += std::floor(box.y);
+  }
+  const double u = (double(x) - ox) / e.patternScale, v = (double(y) - oy) / e.patternScale;
+  const auto wrap = [](int64_t i, uint32_t n) {
+    i %= static_cast<int64_t>(n);
+    return static_cast<uint32_t>(i < 0 ? i + n : i);
+  };
+  const double fu = std::floor(u), fv = std::floor(v);
+  const auto wu = static_cast<float>(u - fu), wv = static_cast<float>(v - fv);
+  const uint32_t u0 = wrap(static_cast<int64_t>(fu), p.width), u1 = wrap(static_cast<int64_t>(fu) + 1, p.width);
+  const uint32_t v0 = wrap(static_cast<int64_t>(fv), p.height), v1 = wrap(static_cast<int64_t>(fv) + 1, p.height);
+  const float *a = p.at(u0, v0), *b = p.at(u1, v0), *c = p.at(u0, v1), *d = p.at(u1, v1);
+  for (unsigned k = 0; k < p.channels; ++k)
+    out[k] = (a[k] * (1 - wu) + b[k] * wu) * (1 - wv) + (c[k] * (1 - wu) + d[k] * wu) * wv;
+}
+
 }  // namespace
 
 bool BandRenderer::drawsEffects(const LayerRecord& r) {
@@ -191,7 +216,8 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
       if (shape[p] > 0) inner[p * stride_ + colors] = 1;
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
-                                 LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow}))
+                                 LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow,
+                                 LayerEffect::Kind::PatternOverlay}))
       continue;
     CoverageRect cov;
     const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow;
@@ -217,6 +243,8 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
           const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, opacity);
           k *= opacity;
+        } else if (e.kind == LayerEffect::Kind::PatternOverlay) {
+          patternColor((*canvas_.patterns)[static_cast<size_t>(e.patternIndex)], e, r, canvas_, static_cast<int64_t>(x), y, src);
         } else {
           for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
         }
@@ -287,6 +315,8 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* 
         if (e.paintType == LayerEffect::Paint::Gradient) {
           const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, color, k);
+        } else if (e.paintType == LayerEffect::Paint::Pattern) {
+          patternColor((*canvas_.patterns)[static_cast<size_t>(e.patternIndex)], e, r, canvas_, x, y, color);
         } else {
           for (unsigned c = 0; c < colors; ++c) color[c] = solid[c];
         }
@@ -328,6 +358,8 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const floa
         if (e.paintType == LayerEffect::Paint::Gradient) {
           const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, k);
+        } else if (e.paintType == LayerEffect::Paint::Pattern) {
+          patternColor((*canvas_.patterns)[static_cast<size_t>(e.patternIndex)], e, r, canvas_, x, y, src);
         } else {
           for (unsigned c = 0; c < colors; ++c) src[c] = solid[c];
         }

@@ -8,6 +8,7 @@
 #include "engine/composite/composite_warnings.h"
 #include "engine/composite/layer_records.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/patterns.h"
 #include "engine/error.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
@@ -34,6 +35,9 @@ class LayerComposite final : public RowSource {
     canvas_.mode = doc.mode;
     canvas_.psb = doc.version == 2;
     if (sections.globalAngle) canvas_.globalAngle = *sections.globalAngle;
+    patterns_ = readPatterns(file, sections);
+    resolvePatterns(info_, patterns_, doc.colorChannels);
+    canvas_.patterns = &patterns_;
     canvas_.target.colors = doc.colorChannels;
     canvas_.target.rgbLike = doc.mode != ColorMode::Lab;
     colors_ = doc.colorChannels;
@@ -108,6 +112,7 @@ class LayerComposite final : public RowSource {
   }
 
   LayerInfo info_;
+  std::vector<Pattern> patterns_;
   LayerNode tree_;
   CanvasSpec canvas_;
   RowFormat format_;

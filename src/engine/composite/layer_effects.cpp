@@ -124,6 +124,15 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
     gradientFromDescriptor(d, e.paint);
   } else if (kind == LayerEffect::Kind::PatternOverlay || (paint && *paint == "Ptrn")) {
     e.paintType = LayerEffect::Paint::Pattern;
+    if (const DescriptorValue* pattern = d.find("Ptrn"); pattern && pattern->type == DescriptorValue::Type::Object) {
+      if (const DescriptorValue* id = pattern->find("Idnt"); id && id->type == DescriptorValue::Type::Text)
+        e.patternId = id->text;
+    }
+    e.patternScale = std::clamp(d.numberOr("Scl ", 100) / 100.0, 0.01, 100.0);
+    if (const DescriptorValue* phase = d.find("phase")) {
+      e.phaseX = std::clamp(phase->numberOr("Hrzn", 0), -1e6, 1e6);
+      e.phaseY = std::clamp(phase->numberOr("Vrtc", 0), -1e6, 1e6);
+    }
   } else if (const DescriptorValue* clr = d.find("Clr "); clr && clr->type == DescriptorValue::Type::Object) {
     if (colorFromDescriptor(*clr, e.paint.model, e.paint.color)) e.paint.kind = Adjustment::Kind::SolidColor;
   } else if (d.find("Grad")) {
@@ -147,6 +156,7 @@ bool effectRendered(const LayerEffect& e) {
   if (!e.modeKnown) return false;
   const bool color = e.paint.kind == Adjustment::Kind::SolidColor;
   const bool gradient = e.paint.kind == Adjustment::Kind::GradientFill;
+  const bool pattern = e.paintType == LayerEffect::Paint::Pattern && e.patternIndex >= 0;
   switch (e.kind) {
     case LayerEffect::Kind::ColorOverlay:
     case LayerEffect::Kind::DropShadow:
@@ -156,8 +166,11 @@ bool effectRendered(const LayerEffect& e) {
       return color;
     case LayerEffect::Kind::GradientOverlay:
       return gradient;
+    case LayerEffect::Kind::PatternOverlay:
+      return pattern;
     case LayerEffect::Kind::Stroke:
-      return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient);
+      return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
+             pattern;
     default:
       return false;
   }

@@ -56,6 +56,13 @@ struct LayerEffect {
   bool alignWithLayer = true;  // gradient overlay: sized to the layer, not the canvas
   bool knocksOut = true;       // drop shadow: hidden under the layer's own shape ("layerConceals")
   bool fromEdge = true;        // inner glow: from the edges, not the centre ("glwS")
+  // Pattern paint: the pattern's unique id ("Ptrn" / "Idnt"), its scale and
+  // phase (the offset of its tiling, pixels), and its index among the
+  // document's patterns once found (-1: not found, not drawn).
+  std::string patternId;
+  double patternScale = 1;
+  double phaseX = 0, phaseY = 0;
+  int patternIndex = -1;
 };
 
 struct LayerEffects {

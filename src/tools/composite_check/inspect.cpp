@@ -1,5 +1,6 @@
 #include "tools/composite_check/inspect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -102,6 +103,14 @@ void dumpLayers(const std::string& path) {
         if (e.preciseGlow) std::printf(" precise");
         std::printf("\n");
       }
+    }
+    if (l.hasVectorMask && !l.vectorPath.empty()) {
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+      for (const auto& polygon : l.vectorPath.polygons)
+        for (const auto& p : polygon)
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      std::printf("     vector path bounds %.2f,%.2f-%.2f,%.2f\n", x0 * s.info.width, y0 * s.info.height, x1 * s.info.width,
+                  y1 * s.info.height);
     }
     if (l.mask.present)
       std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
