@@ -100,6 +100,28 @@ TEST(LayerEffects, StrokesLieOutsideInsideOrAcrossTheEdge) {
   }
 }
 
+TEST(LayerEffects, WideStrokesFollowTheDistanceToTheShape) {
+  // Wide strokes take the distance transform rather than a neighbourhood
+  // search: the ring is as wide as asked and rounds the corners.
+  LayeredPsd doc;
+  doc.width = doc.height = 40;
+  Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer square = doc.solid({15, 15, 25, 25}, {255, 0, 0});
+  square.effectsBlock = effectsBlock({stroke("OutF", 10)});
+  doc.layers.push_back(square);
+  const Pixels p = composite(doc);
+  expectPixel(p, 5, 20, {255, 255, 255});
+  expectPixel(p, 4, 20, {0, 0, 255});
+  expectPixel(p, 20, 34, {255, 255, 255});
+  expectPixel(p, 20, 35, {0, 0, 255});
+  expectPixel(p, 20, 20, {255, 0, 0});
+  expectPixel(p, 8, 8, {255, 255, 255});  // 9.9 pixels from the corner
+  expectPixel(p, 7, 7, {0, 0, 255});      // 11.3
+}
+
 TEST(LayerEffects, DropShadowFallsAwayFromTheLightBeneathTheLayer) {
   std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
   shadow.push_back(boolean("uglg", false));
@@ -114,6 +136,34 @@ TEST(LayerEffects, DropShadowFallsAwayFromTheLightBeneathTheLayer) {
   expectPixel(p, 3, 7, {0, 0, 0});
   expectPixel(p, 1, 7, {0, 0, 255});
   EXPECT_TRUE(p.warnings.empty());
+}
+
+TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
+  for (double size : {4.0, 20.0}) {  // a Gaussian, and box blurs standing for one
+    SCOPED_TRACE(size);
+    LayeredPsd doc;
+    doc.width = doc.height = 60;
+    Layer bg = doc.solid({0, 0, 60, 60}, {0, 0, 255});
+    bg.alpha = false;
+    bg.channels.pop_back();
+    doc.layers.push_back(bg);
+    Layer square = doc.solid({20, 20, 40, 40}, {255, 0, 0});
+    std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+    shadow.push_back(pixels("Dstn", 0));
+    shadow.push_back(pixels("blur", size));
+    square.effectsBlock = effectsBlock({object("DrSh", "DrSh", shadow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    int previous = 0;
+    for (uint32_t x = 19; x + 1 > 0 && x >= 19 - static_cast<uint32_t>(size); --x) {
+      const int blue = p.at(x, 30)[2];
+      EXPECT_GE(blue, previous) << "column " << x;
+      previous = blue;
+    }
+    EXPECT_LT(p.at(19, 30)[2], 180) << "next to the shape the shadow is dark";
+    EXPECT_GT(p.at(19 - static_cast<uint32_t>(size), 30)[2], 200) << "a size away it has faded";
+    expectPixel(p, 30, 30, {255, 0, 0});
+  }
 }
 
 TEST(LayerEffects, StrokeReachesAcrossBands) {
