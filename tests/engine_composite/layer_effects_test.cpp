@@ -139,15 +139,15 @@ TEST(LayerEffects, DropShadowFallsAwayFromTheLightBeneathTheLayer) {
 }
 
 TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
-  for (double size : {4.0, 20.0}) {  // a Gaussian, and box blurs standing for one
+  for (int size : {4, 20}) {  // a Gaussian, and box blurs standing for one
     SCOPED_TRACE(size);
     LayeredPsd doc;
-    doc.width = doc.height = 60;
-    Layer bg = doc.solid({0, 0, 60, 60}, {0, 0, 255});
+    doc.width = doc.height = 80;
+    Layer bg = doc.solid({0, 0, 80, 80}, {0, 0, 255});
     bg.alpha = false;
     bg.channels.pop_back();
     doc.layers.push_back(bg);
-    Layer square = doc.solid({20, 20, 40, 40}, {255, 0, 0});
+    Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
     std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
     shadow.push_back(pixels("Dstn", 0));
     shadow.push_back(pixels("blur", size));
@@ -155,14 +155,14 @@ TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
     doc.layers.push_back(square);
     const Pixels p = composite(doc);
     int previous = 0;
-    for (uint32_t x = 19; x + 1 > 0 && x >= 19 - static_cast<uint32_t>(size); --x) {
-      const int blue = p.at(x, 30)[2];
+    for (int x = 29; x >= 29 - size; --x) {
+      const int blue = p.at(static_cast<uint32_t>(x), 40)[2];
       EXPECT_GE(blue, previous) << "column " << x;
       previous = blue;
     }
-    EXPECT_LT(p.at(19, 30)[2], 180) << "next to the shape the shadow is dark";
-    EXPECT_GT(p.at(19 - static_cast<uint32_t>(size), 30)[2], 200) << "a size away it has faded";
-    expectPixel(p, 30, 30, {255, 0, 0});
+    EXPECT_LT(p.at(29, 40)[2], 180) << "next to the shape the shadow is dark";
+    EXPECT_GT(p.at(static_cast<uint32_t>(29 - size), 40)[2], 200) << "a size away it has faded";
+    expectPixel(p, 40, 40, {255, 0, 0});
   }
 }
 
