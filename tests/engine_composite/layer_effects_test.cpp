@@ -188,6 +188,11 @@ TEST(LayerEffects, StrokeReachesAcrossBands) {
 
 TEST(LayerEffects, WarningsNameOnlyTheEffectsNotDrawn) {
   std::vector<Item> bevel = effectBasics(true, 100, 0, 0, 0);
+  // A shadow thrown thousands of pixels away would need a window beyond the
+  // memory budget.
+  std::vector<Item> farShadow = effectBasics(true, 100, 0, 0, 0);
+  farShadow.push_back(pixels("Dstn", 5000));
+  farShadow.push_back(pixels("blur", 250));
   std::vector<Item> pattern = effectBasics(true, 100, 0, 0, 0);
   pattern.push_back(enumeration("PntT", "FrFl", "Ptrn"));
   struct Case {
@@ -198,6 +203,8 @@ TEST(LayerEffects, WarningsNameOnlyTheEffectsNotDrawn) {
   } cases[] = {
       {"bevel beside an overlay", effectsBlock({colorOverlay(true, 100), object("ebbl", "ebbl", bevel)}), false,
        {"bevel and emboss of 'L' is not rendered"}},
+      {"far shadow", effectsBlock({colorOverlay(true, 100), object("DrSh", "DrSh", farShadow)}), false,
+       {"drop shadow of 'L' is not rendered"}},
       {"pattern stroke", effectsBlock({object("FrFX", "FrFX", pattern)}), false, {"pattern stroke of 'L' is not rendered"}},
       {"satin switched off", effectsBlock({colorOverlay(true, 100), object("ChFX", "ChFX", effectBasics(false, 50, 0, 0, 0))}),
        false, {}},

@@ -108,6 +108,10 @@ class BandRenderer {
   std::vector<std::unique_ptr<EffectWindow>> effectWindows_;
 };
 
+// Marks the effects whose shape window (band_renderer_effects.cpp) would
+// exceed the memory budget with bands of `bandRows` rows as not drawn.
+void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows);
+
 // Whether a mask, or any mask of a record, takes part in rendering.
 bool maskApplies(const LayerMask& mask);
 bool maskApplies(const LayerRecord& record);

@@ -118,6 +118,20 @@ void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, 
 
 }  // namespace
 
+void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
+  // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
+  // floats, and the blurs as much again.
+  constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
+  for (auto& layer : info.layers) {
+    const double width = layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
+    for (auto& e : layer.effects.effects) {
+      const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
+      const double bytes = 2 * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
+      e.oversized = bytes > kBudgetBytes;
+    }
+  }
+}
+
 bool BandRenderer::drawsEffects(const LayerRecord& r) {
   if (r.isGroupEnd() || !r.effects.anyEnabled()) return false;
   if (r.rect.empty() && !isDrawnFill(r)) return false;

@@ -270,7 +270,9 @@ void softShadow(const ShapeWindow& shape, double size, double spread, double dx,
 
 int64_t softShadowMargin(double size, double dx, double dy) {
   const double shift = std::max(std::fabs(dx), std::fabs(dy));
-  return static_cast<int64_t>(std::ceil(shift + 4 * size)) + 2;
+  // The spread grows the shape by at most the size, the blur reaches three
+  // sigmas (0.4 size each) of the rest; a few pixels more for rounding.
+  return static_cast<int64_t>(std::ceil(shift + 1.3 * size)) + 4;
 }
 
 }  // namespace engine

@@ -53,6 +53,7 @@ class LayerComposite final : public RowSource {
     const size_t rowBytes = std::max<size_t>(1, size_t{doc.width} * pixelBytes);
     bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
     band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
+    markOversizedEffects(info_, canvas_, bandRows_);
     renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
     warnings_ = describeUnrendered(info_);
   }

@@ -153,7 +153,7 @@ bool LayerEffects::anyEnabled() const {
 }
 
 bool effectRendered(const LayerEffect& e) {
-  if (!e.modeKnown) return false;
+  if (!e.modeKnown || e.oversized) return false;
   const bool color = e.paint.kind == Adjustment::Kind::SolidColor;
   const bool gradient = e.paint.kind == Adjustment::Kind::GradientFill;
   const bool pattern = e.paintType == LayerEffect::Paint::Pattern && e.patternIndex >= 0;

@@ -63,6 +63,7 @@ struct LayerEffect {
   double patternScale = 1;
   double phaseX = 0, phaseY = 0;
   int patternIndex = -1;
+  bool oversized = false;  // reaches so far that its window would not fit the memory budget: not drawn
 };
 
 struct LayerEffects {
