@@ -24,6 +24,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
 
+// The pattern a pattern effect tiles, or null when the renderer holds none.
+const Pattern* patternFor(const CanvasSpec& canvas, const LayerEffect& e) {
+  if (e.paintType != LayerEffect::Paint::Pattern || !canvas.patterns || e.patternIndex < 0 ||
+      static_cast<size_t>(e.patternIndex) >= canvas.patterns->size())
+    return nullptr;
+  return &(*canvas.patterns)[static_cast<size_t>(e.patternIndex)];
+}
+
 bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds) {
   return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
 }
@@ -233,6 +241,7 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
                                  LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow,
                                  LayerEffect::Kind::PatternOverlay}))
       continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
     CoverageRect cov;
     const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow;
     if (soft) {
@@ -258,7 +267,7 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, opacity);
           k *= opacity;
         } else if (e.kind == LayerEffect::Kind::PatternOverlay) {
-          patternColor((*canvas_.patterns)[static_cast<size_t>(e.patternIndex)], e, r, canvas_, static_cast<int64_t>(x), y, src);
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, static_cast<int64_t>(x), y, src);
         } else {
           for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
         }
@@ -310,6 +319,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* 
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode != BlendMode::Normal) continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
     const EffectWindow& w = effectWindow(r);
     const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (area.width == 0 || area.height == 0) continue;
@@ -330,7 +340,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* 
           const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, color, k);
         } else if (e.paintType == LayerEffect::Paint::Pattern) {
-          patternColor((*canvas_.patterns)[static_cast<size_t>(e.patternIndex)], e, r, canvas_, x, y, color);
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, x, y, color);
         } else {
           for (unsigned c = 0; c < colors; ++c) color[c] = solid[c];
         }
@@ -354,6 +364,7 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const floa
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode == BlendMode::Normal) continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
     const EffectWindow& w = effectWindow(r);
     const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (area.width == 0 || area.height == 0) continue;
@@ -373,7 +384,7 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const floa
           const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
           gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, k);
         } else if (e.paintType == LayerEffect::Paint::Pattern) {
-          patternColor((*canvas_.patterns)[static_cast<size_t>(e.patternIndex)], e, r, canvas_, x, y, src);
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, x, y, src);
         } else {
           for (unsigned c = 0; c < colors; ++c) src[c] = solid[c];
         }
