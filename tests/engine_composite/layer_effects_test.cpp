@@ -100,6 +100,27 @@ TEST(LayerEffects, StrokesLieOutsideInsideOrAcrossTheEdge) {
   }
 }
 
+TEST(LayerEffects, EffectsKeepTheDocumentsDepthAndChannels) {
+  // A 16-bit gray document: the overlay's RGB colour becomes a gray level,
+  // the stroke white, at 16-bit precision.
+  LayeredPsd doc;
+  doc.width = doc.height = 8;
+  doc.mode = 1;
+  doc.depth = 16;
+  Layer bg = doc.solid(kCanvas, {0});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer square = doc.solid(kSquare, {20000}, 65535);
+  square.effectsBlock = effectsBlock({object("SoFi", "SoFi", effectBasics(true, 100, 0, 255, 0)), stroke("OutF", 1)});
+  doc.layers.push_back(square);
+  const Pixels p = composite(doc);
+  ASSERT_EQ(p.channels, 1u);
+  EXPECT_NEAR(p.at(3, 3)[0], 0.587 * 65535, 40);  // green's gray level
+  EXPECT_NEAR(p.at(1, 3)[0], 65535, 2);
+  EXPECT_NEAR(p.at(0, 3)[0], 0, 2);
+}
+
 TEST(LayerEffects, WideStrokesFollowTheDistanceToTheShape) {
   // Wide strokes take the distance transform rather than a neighbourhood
   // search: the ring is as wide as asked and rounds the corners.
