@@ -21,6 +21,7 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kSatinShift = 0.35;
 
 bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
 
@@ -43,6 +44,14 @@ void shadowOffset(const LayerEffect& e, double globalAngle, double& dx, double& 
   dy = e.distance * std::sin(radians);
 }
 
+// Satin compares two copies of the shape, moved by the distance either way
+// along the angle.
+void satinOffset(const LayerEffect& e, double& dx, double& dy) {
+  const double radians = e.angle * kPi / 180.0;
+  dx = e.distance * std::cos(radians);
+  dy = -e.distance * std::sin(radians);
+}
+
 int64_t effectMargin(const LayerEffect& e, double globalAngle) {
   double dx = 0, dy = 0;
   switch (e.kind) {
@@ -55,6 +64,9 @@ int64_t effectMargin(const LayerEffect& e, double globalAngle) {
     case LayerEffect::Kind::OuterGlow:
     case LayerEffect::Kind::InnerGlow:
       return softShadowMargin(e.size, 0, 0);
+    case LayerEffect::Kind::Satin:
+      satinOffset(e, dx, dy);
+      return softShadowMargin(e.size, dx, dy);
     default:
       return 0;
   }
@@ -239,18 +251,32 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
                                  LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow,
-                                 LayerEffect::Kind::PatternOverlay}))
+                                 LayerEffect::Kind::PatternOverlay, LayerEffect::Kind::Satin}))
       continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
     CoverageRect cov;
-    const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow;
+    const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow ||
+                      e.kind == LayerEffect::Kind::Satin;
     if (soft) {
       const EffectWindow& w = effectWindow(r);
       cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
       if (cov.width == 0 || cov.height == 0) continue;
       double dx = 0, dy = 0;
-      if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
-      softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
+      if (e.kind == LayerEffect::Kind::Satin) {
+        // The difference of two blurred copies moved apart; inverted, it is
+        // light where they agree.
+        satinOffset(e, dx, dy);
+        CoverageRect other = cov;
+        softShadow(w.shape, e.size, 0, dx, dy, false, cov);
+        softShadow(w.shape, e.size, 0, -dx, -dy, false, other);
+        for (size_t i = 0; i < cov.values.size(); ++i) {
+          const float m = std::fabs(cov.values[i] - other.values[i]);
+          cov.values[i] = e.invert ? 1 - m : m;
+        }
+      } else {
+        if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
+        softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
+      }
     }
     const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
     const double bx = box.x, by = box.y, bw = box.w, bh = box.h;

@@ -115,6 +115,7 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
     if (*style == "CtrF") e.position = LayerEffect::Position::Center;
   }
   e.knocksOut = flag(d, "layerConceals", true);
+  e.invert = flag(d, "Invr", true);
   if (const std::string* source = enumValue(d, "glwS")) e.fromEdge = *source != "SrcC";
   if (const DescriptorValue* align = d.find("Algn"); align && align->type == DescriptorValue::Type::Bool)
     e.alignWithLayer = align->flag;
@@ -163,6 +164,7 @@ bool effectRendered(const LayerEffect& e) {
     case LayerEffect::Kind::InnerShadow:
     case LayerEffect::Kind::OuterGlow:
     case LayerEffect::Kind::InnerGlow:
+    case LayerEffect::Kind::Satin:
       return color;
     case LayerEffect::Kind::GradientOverlay:
       return gradient;

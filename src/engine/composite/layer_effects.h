@@ -56,6 +56,7 @@ struct LayerEffect {
   bool alignWithLayer = true;  // gradient overlay: sized to the layer, not the canvas
   bool knocksOut = true;       // drop shadow: hidden under the layer's own shape ("layerConceals")
   bool fromEdge = true;        // inner glow: from the edges, not the centre ("glwS")
+  bool invert = true;          // satin: inverted ("Invr")
   // Pattern paint: the pattern's unique id ("Ptrn" / "Idnt"), its scale and
   // phase (the offset of its tiling, pixels), and its index among the
   // document's patterns once found (-1: not found, not drawn).
@@ -81,8 +82,10 @@ struct LayerEffects {
 LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
 
 // Whether the compositor draws this effect (when enabled): colour and
-// gradient overlays, strokes painted with a colour or a gradient, drop and
-// inner shadows, outer and inner glows of one colour.
+// gradient overlays, pattern overlays and strokes painted with a colour, a
+// gradient or a pattern the document holds, drop and inner shadows, outer
+// and inner glows of one colour, satin; not when it reaches too far
+// (`oversized`).
 bool effectRendered(const LayerEffect& effect);
 
 // The English name of an effect kind ("drop shadow", ...), for warnings.
