@@ -187,6 +187,22 @@ TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
   }
 }
 
+TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
+  // Copies moved by nothing agree everywhere: inverted, the satin covers the
+  // whole shape; not inverted, nothing.
+  for (bool invert : {true, false}) {
+    SCOPED_TRACE(invert);
+    std::vector<Item> satin = effectBasics(true, 50, 0, 0, 0);
+    satin.push_back(boolean("Invr", invert));
+    satin.push_back(pixels("Dstn", 0));
+    satin.push_back(pixels("blur", 0));
+    const Pixels p = composite(squareOnBlue(effectsBlock({object("ChFX", "ChFX", satin)})));
+    expectPixel(p, 3, 3, invert ? std::vector<int>{128, 0, 0} : std::vector<int>{255, 0, 0});
+    expectPixel(p, 1, 3, {0, 0, 255});
+    EXPECT_TRUE(p.warnings.empty());
+  }
+}
+
 TEST(LayerEffects, StrokeReachesAcrossBands) {
   // Bands are 64 rows: the stroke above the square (rows 63..65) lies in
   // the first band, the square (rows 66..89) in the second.
