@@ -527,9 +527,9 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], inner.data());
   if (effects && !br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
-  if (effects) joinStrokes(br, inner.data(), shape.data());
+  if (effects) joinStrokes(br, inner.data());
   blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
-  if (effects) drawStrokesAbove(br, dst, shape.data(), br.opacity / 255.0f);
+  if (effects) drawStrokesAbove(br, dst, br.opacity / 255.0f);
   release(std::move(inner));
 }
 

@@ -87,14 +87,14 @@ class BandRenderer {
   void finishEffectsAbove(uint32_t y);
   // Drop shadows and outer glows, beneath the layer, onto `dst`.
   void drawEffectsBelow(const LayerRecord& record, float* dst, float opacity);
-  // Overlays, inner shadows and glows onto the layer's own pixels in
-  // `inner` (a band buffer, alpha not yet times `shape`).
+  // Overlays, satin, inner shadows and glows onto the layer's own pixels
+  // in `inner` (a band buffer, alpha not yet times `shape`).
   void applyInteriorEffects(const LayerRecord& record, float* inner, const float* shape);
   // Strokes in normal mode joined to the layer's pixels in `inner` (alpha
   // already times the shape).
-  void joinStrokes(const LayerRecord& record, float* inner, const float* shape);
+  void joinStrokes(const LayerRecord& record, float* inner);
   // Strokes in other modes, drawn onto `dst` after the layer.
-  void drawStrokesAbove(const LayerRecord& record, float* dst, const float* shape, float opacity);
+  void drawStrokesAbove(const LayerRecord& record, float* dst, float opacity);
 
   const MappedFile& file_;
   const LayerInfo& info_;

@@ -2,10 +2,11 @@
 // clipping group of its own (band_renderer.cpp, renderClipGroup):
 //   - drop shadows and outer glows are blended onto what lies below first,
 //     each with its own mode and opacity times the layer's opacity;
-//   - overlays, inner shadows and inner glows are composited onto the
-//     layer's own pixels in isolation (faded by fill opacity, the effects
-//     themselves not), before any clipped layers; the result then shows
-//     through the layer's shape;
+//   - overlays, satin, inner glows and inner shadows are composited onto
+//     the layer's own pixels in isolation, after its clipped layers (fill
+//     opacity fades the pixels, not the effects), or, when the layer blends
+//     its interior effects as a group, before them and faded with the
+//     pixels; the result then shows through the layer's shape;
 //   - strokes in normal mode join the layer's pixels as one more part of
 //     them: outside the shape they fill what the shape leaves of an edge
 //     pixel, inside it they replace the layer's pixels; strokes in other
@@ -21,7 +22,6 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSatinShift = 0.35;
 
 bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
 
@@ -339,8 +339,7 @@ static void strokeRings(const EffectWindow& w, const LayerEffect& e, const Cover
   }
 }
 
-void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* shape) {
-  (void)shape;
+void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
@@ -384,8 +383,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner, const float* 
   }
 }
 
-void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, const float* shape, float opacity) {
-  (void)shape;
+void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
