@@ -203,6 +203,26 @@ TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
   }
 }
 
+TEST(LayerEffects, SmoothInnerBevelLightsTheEdgesFacingTheLight) {
+  LayeredPsd doc;
+  doc.width = doc.height = 40;
+  Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
+  std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", "InrB"), enumeration("bvlT", "bvlT", "SfBL"),
+                          pixels("blur", 5), angle("lagl", 135), angle("Lald", 30)};
+  square.effectsBlock = effectsBlock({object("ebbl", "ebbl", bevel)});
+  doc.layers.push_back(square);
+  const Pixels p = composite(doc);
+  EXPECT_GT(p.at(11, 11)[0], 150) << "the corner towards the light is lit";
+  EXPECT_LT(p.at(28, 28)[0], 100) << "the corner away from it is shaded";
+  expectPixel(p, 20, 20, {128, 128, 128}, 3);  // flat in the middle
+  expectPixel(p, 5, 5, {0, 0, 255});           // nothing outside
+  EXPECT_TRUE(p.warnings.empty());
+}
+
 TEST(LayerEffects, StrokeReachesAcrossBands) {
   // Bands are 64 rows: the stroke above the square (rows 63..65) lies in
   // the first band, the square (rows 66..89) in the second.
@@ -225,6 +245,7 @@ TEST(LayerEffects, StrokeReachesAcrossBands) {
 
 TEST(LayerEffects, WarningsNameOnlyTheEffectsNotDrawn) {
   std::vector<Item> bevel = effectBasics(true, 100, 0, 0, 0);
+  bevel.push_back(enumeration("bvlS", "BESl", "Embs"));  // emboss: not drawn
   // A shadow thrown thousands of pixels away would need a window beyond the
   // memory budget.
   std::vector<Item> farShadow = effectBasics(true, 100, 0, 0, 0);

@@ -23,6 +23,7 @@ struct CanvasSpec {
   BlendTarget target;
   bool psb = false;
   double globalAngle = 120;  // the light of effects that use the document's global light (degrees)
+  double globalAltitude = 30;
   const std::vector<Pattern>* patterns = nullptr;  // what pattern effects tile
 };
 

@@ -67,6 +67,8 @@ int64_t effectMargin(const LayerEffect& e, double globalAngle) {
     case LayerEffect::Kind::Satin:
       satinOffset(e, dx, dy);
       return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::Bevel:
+      return softShadowMargin(e.size, 0, 0) + 2;
     default:
       return 0;
   }
@@ -310,6 +312,30 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
         if (k <= 0) continue;
         src[colors] = k;
         blendPixels(e.mode, inner + p * stride_, src, 1, canvas_.target, static_cast<int64_t>(x), y);
+      }
+    }
+  }
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+    if (light.width == 0 || light.height == 0) continue;
+    bevelShading(w.shape, e.size, e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+                 e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
+    const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+    const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (int64_t y = light.top; y < light.top + light.height; ++y) {
+      for (int64_t x = light.left; x < light.left + light.width; ++x) {
+        const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
+        if (shape[p] <= 0) continue;
+        for (int pass = 0; pass < 2; ++pass) {
+          const float k = pass == 0 ? light.at(x, y) * e.highlightOpacity : shade.at(x, y) * e.shadowOpacity;
+          if (k <= 0) continue;
+          for (unsigned c = 0; c < colors; ++c) src[c] = pass == 0 ? highlight[c] : shadow[c];
+          src[colors] = k;
+          blendPixels(pass == 0 ? e.highlightMode : e.shadowMode, inner + p * stride_, src, 1, canvas_.target, x, y);
+        }
       }
     }
   }

@@ -10,6 +10,10 @@ namespace {
 // The Gaussian that stands for an effect's size: the editor's soft edge
 // fades over about the size on either side of the shape's edge.
 constexpr double kSigmaPerSize = 0.4;
+// A smooth bevel's height field: the shape blurred by this much of its size,
+// its slope scaled by this.
+constexpr double kBevelBlur = 1.0;
+constexpr double kBevelSlope = 2.0;
 
 struct Offset {
   int dx, dy;
@@ -264,6 +268,30 @@ void softShadow(const ShapeWindow& shape, double size, double spread, double dx,
       for (size_t k = 0; k < kernel.size(); ++k)
         sum += kernel[k] * mid[static_cast<size_t>((y + (radius - taps) + static_cast<int64_t>(k)) * out.width + x)];
       out.values[static_cast<size_t>(y * out.width + x)] = std::clamp(sum, 0.0f, 1.0f);
+    }
+  }
+}
+
+void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, double angle, double altitude,
+                  CoverageRect& highlight, CoverageRect& shadow) {
+  CoverageRect height;
+  height.left = highlight.left - 1, height.top = highlight.top - 1;
+  height.width = highlight.width + 2, height.height = highlight.height + 2;
+  softShadow(shape, size * kBevelBlur, 0, 0, 0, false, height);
+  constexpr double kPi = 3.14159265358979323846;
+  const double a = angle * kPi / 180, h = altitude * kPi / 180;
+  const double lx = std::cos(h) * std::cos(a), ly = -std::cos(h) * std::sin(a), lz = std::sin(h);
+  const double scale = size * depth * kBevelSlope * (up ? 1 : -1);
+  shadow = highlight;
+  highlight.values.assign(static_cast<size_t>(highlight.width * highlight.height), 0.0f);
+  shadow.values.assign(highlight.values.size(), 0.0f);
+  for (int64_t y = highlight.top; y < highlight.top + highlight.height; ++y) {
+    for (int64_t x = highlight.left; x < highlight.left + highlight.width; ++x) {
+      const double gx = (height.at(x + 1, y) - height.at(x - 1, y)) / 2 * scale;
+      const double gy = (height.at(x, y + 1) - height.at(x, y - 1)) / 2 * scale;
+      const double s = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
+      highlight.at(x, y) = static_cast<float>(std::clamp((s - lz) / std::max(1e-6, 1 - lz), 0.0, 1.0));
+      shadow.at(x, y) = static_cast<float>(std::clamp((lz - s) / std::max(1e-6, lz), 0.0, 1.0));
     }
   }
 }

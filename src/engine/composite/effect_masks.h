@@ -72,6 +72,14 @@ void distanceCoverage(const ShapeWindow& shape, double size, bool outside, Cover
 void softShadow(const ShapeWindow& shape, double size, double spread, double dx, double dy, bool inverse,
                 CoverageRect& out);
 
+// The light and shade of a smooth inner bevel over `highlight`'s rectangle
+// (`shadow` gets the same one): the shape blurred by its size is a height
+// field (depth times size high, sunk when not `up`), lit from `angle` at
+// `altitude` (degrees); what faces the light more than flat ground is
+// highlight, less is shadow, each 0..1.
+void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, double angle, double altitude,
+                  CoverageRect& highlight, CoverageRect& shadow);
+
 // Rows of margin a shadow or glow of this size and offset needs.
 int64_t softShadowMargin(double size, double dx, double dy);
 

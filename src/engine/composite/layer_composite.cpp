@@ -35,6 +35,7 @@ class LayerComposite final : public RowSource {
     canvas_.mode = doc.mode;
     canvas_.psb = doc.version == 2;
     if (sections.globalAngle) canvas_.globalAngle = *sections.globalAngle;
+    if (sections.globalAltitude) canvas_.globalAltitude = *sections.globalAltitude;
     patterns_ = readPatterns(file, sections);
     resolvePatterns(info_, patterns_, doc.colorChannels);
     canvas_.patterns = &patterns_;

@@ -78,6 +78,40 @@ const std::string* enumValue(const DescriptorValue& d, const char* key) {
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
+bool modeOf(const DescriptorValue& d, const char* key, BlendMode& mode) {
+  const std::string* name = enumValue(d, key);
+  if (!name) return true;
+  for (const auto& m : kModeNames) {
+    if (*name == m.id) {
+      mode = m.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+void readBevel(const DescriptorValue& d, LayerEffect& e) {
+  if (const std::string* style = enumValue(d, "bvlS")) {
+    if (*style == "OtrB") e.bevelStyle = LayerEffect::BevelStyle::Outer;
+    if (*style == "Embs") e.bevelStyle = LayerEffect::BevelStyle::Emboss;
+    if (*style == "PlEb") e.bevelStyle = LayerEffect::BevelStyle::Pillow;
+    if (*style == "strokeEmboss") e.bevelStyle = LayerEffect::BevelStyle::StrokeEmboss;
+  }
+  if (const std::string* technique = enumValue(d, "bvlT")) e.chisel = *technique != "SfBL";
+  if (const std::string* direction = enumValue(d, "bvlD")) e.up = *direction != "Out ";
+  e.depth = std::clamp(d.numberOr("srgR", 100) / 100.0, 0.01, 10.0);
+  e.altitude = std::clamp(d.numberOr("Lald", 30), 0.0, 90.0);
+  e.modeKnown = modeOf(d, "hglM", e.highlightMode) && modeOf(d, "sdwM", e.shadowMode);
+  e.highlight.kind = e.shadow.kind = Adjustment::Kind::SolidColor;
+  e.highlight.color = {255, 255, 255, 0};
+  if (const DescriptorValue* c = d.find("hglC"); c && c->type == DescriptorValue::Type::Object)
+    colorFromDescriptor(*c, e.highlight.model, e.highlight.color);
+  if (const DescriptorValue* c = d.find("sdwC"); c && c->type == DescriptorValue::Type::Object)
+    colorFromDescriptor(*c, e.shadow.model, e.shadow.color);
+  e.highlightOpacity = static_cast<float>(clampUnit(d.numberOr("hglO", 75) / 100.0));
+  e.shadowOpacity = static_cast<float>(clampUnit(d.numberOr("sdwO", 75) / 100.0));
+}
+
 LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
   LayerEffect e;
   e.kind = kind;
@@ -116,6 +150,7 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
   }
   e.knocksOut = flag(d, "layerConceals", true);
   e.invert = flag(d, "Invr", true);
+  if (kind == LayerEffect::Kind::Bevel) readBevel(d, e);
   if (const std::string* source = enumValue(d, "glwS")) e.fromEdge = *source != "SrcC";
   if (const DescriptorValue* align = d.find("Algn"); align && align->type == DescriptorValue::Type::Bool)
     e.alignWithLayer = align->flag;
@@ -170,6 +205,8 @@ bool effectRendered(const LayerEffect& e) {
       return gradient;
     case LayerEffect::Kind::PatternOverlay:
       return pattern;
+    case LayerEffect::Kind::Bevel:
+      return e.bevelStyle == LayerEffect::BevelStyle::Inner && !e.chisel;
     case LayerEffect::Kind::Stroke:
       return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
              pattern;

@@ -57,6 +57,17 @@ struct LayerEffect {
   bool knocksOut = true;       // drop shadow: hidden under the layer's own shape ("layerConceals")
   bool fromEdge = true;        // inner glow: from the edges, not the centre ("glwS")
   bool invert = true;          // satin: inverted ("Invr")
+  // Bevel and emboss: style ("bvlS"), technique ("bvlT"), depth ("srgR",
+  // 1 = 100%), direction up ("bvlD"), light altitude ("Lald", degrees),
+  // and the highlight and shadow, each a mode, colour and opacity.
+  enum class BevelStyle : uint8_t { Inner, Outer, Emboss, Pillow, StrokeEmboss } bevelStyle = BevelStyle::Inner;
+  bool chisel = false;
+  double depth = 1;
+  bool up = true;
+  double altitude = 30;
+  BlendMode highlightMode = BlendMode::Screen, shadowMode = BlendMode::Multiply;
+  Adjustment highlight, shadow;  // SolidColor
+  float highlightOpacity = 0.75f, shadowOpacity = 0.75f;
   // Pattern paint: the pattern's unique id ("Ptrn" / "Idnt"), its scale and
   // phase (the offset of its tiling, pixels), and its index among the
   // document's patterns once found (-1: not found, not drawn).
@@ -84,8 +95,8 @@ LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
 // Whether the compositor draws this effect (when enabled): colour and
 // gradient overlays, pattern overlays and strokes painted with a colour, a
 // gradient or a pattern the document holds, drop and inner shadows, outer
-// and inner glows of one colour, satin; not when it reaches too far
-// (`oversized`).
+// and inner glows of one colour, satin, smooth inner bevels; not when it
+// reaches too far (`oversized`).
 bool effectRendered(const LayerEffect& effect);
 
 // The English name of an effect kind ("drop shadow", ...), for warnings.

@@ -13,6 +13,7 @@ enum ResourceId : uint16_t {
   kAlphaNames = 1006,
   kGlobalAngle = 1037,
   kIccProfile = 1039,
+  kGlobalAltitude = 1049,
   kUnicodeAlphaNames = 1045,
   kIndexedColorCount = 1046,
   kTransparencyIndex = 1047,
