@@ -203,24 +203,39 @@ TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
   }
 }
 
-TEST(LayerEffects, SmoothInnerBevelLightsTheEdgesFacingTheLight) {
-  LayeredPsd doc;
-  doc.width = doc.height = 40;
-  Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
-  bg.alpha = false;
-  bg.channels.pop_back();
-  doc.layers.push_back(bg);
-  Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
-  std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", "InrB"), enumeration("bvlT", "bvlT", "SfBL"),
-                          pixels("blur", 5), angle("lagl", 135), angle("Lald", 30)};
-  square.effectsBlock = effectsBlock({object("ebbl", "ebbl", bevel)});
-  doc.layers.push_back(square);
-  const Pixels p = composite(doc);
-  EXPECT_GT(p.at(11, 11)[0], 150) << "the corner towards the light is lit";
-  EXPECT_LT(p.at(28, 28)[0], 100) << "the corner away from it is shaded";
-  expectPixel(p, 20, 20, {128, 128, 128}, 3);  // flat in the middle
-  expectPixel(p, 5, 5, {0, 0, 255});           // nothing outside
-  EXPECT_TRUE(p.warnings.empty());
+TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
+  // Light from the top left: inside the shape its top-left corner is lit
+  // and its bottom-right one shaded; outside, an emboss's ground rises
+  // towards the shape (lit at the top left too), a pillow emboss's sinks
+  // (shaded there), an inner bevel's stays as it is.
+  for (const char* style : {"InrB", "Embs", "PlEb"}) {
+    SCOPED_TRACE(style);
+    LayeredPsd doc;
+    doc.width = doc.height = 40;
+    Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
+    bg.alpha = false;
+    bg.channels.pop_back();
+    doc.layers.push_back(bg);
+    Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
+    std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", style), enumeration("bvlT", "bvlT", "SfBL"),
+                            pixels("blur", 5), angle("lagl", 135), angle("Lald", 30)};
+    square.effectsBlock = effectsBlock({object("ebbl", "ebbl", bevel)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GT(p.at(11, 11)[0], 150) << "the corner towards the light is lit";
+    EXPECT_LT(p.at(28, 28)[0], 100) << "the corner away from it is shaded";
+    expectPixel(p, 20, 20, {128, 128, 128}, 3);  // flat in the middle
+    expectPixel(p, 2, 2, {0, 0, 255});           // flat far outside
+    const uint16_t* ground = p.at(8, 8);
+    if (std::string(style) == "InrB") {
+      expectPixel(p, 8, 8, {0, 0, 255});
+    } else if (std::string(style) == "Embs") {
+      EXPECT_GT(ground[0], 10) << "lit ground";
+    } else {
+      EXPECT_LT(ground[2], 245) << "shaded ground";
+    }
+    EXPECT_TRUE(p.warnings.empty());
+  }
 }
 
 TEST(LayerEffects, StrokeReachesAcrossBands) {
@@ -245,7 +260,7 @@ TEST(LayerEffects, StrokeReachesAcrossBands) {
 
 TEST(LayerEffects, WarningsNameOnlyTheEffectsNotDrawn) {
   std::vector<Item> bevel = effectBasics(true, 100, 0, 0, 0);
-  bevel.push_back(enumeration("bvlS", "BESl", "Embs"));  // emboss: not drawn
+  bevel.push_back(enumeration("bvlT", "bvlT", "PrBL"));  // chisel: not drawn
   // A shadow thrown thousands of pixels away would need a window beyond the
   // memory budget.
   std::vector<Item> farShadow = effectBasics(true, 100, 0, 0, 0);

@@ -88,6 +88,7 @@ class BandRenderer {
   void finishEffectsAbove(uint32_t y);
   // Drop shadows and outer glows, beneath the layer, onto `dst`.
   void drawEffectsBelow(const LayerRecord& record, float* dst, float opacity);
+  void drawBevelOutside(const LayerRecord& record, const LayerEffect& effect, float* dst, float opacity);
   // Overlays, satin, inner shadows and glows onto the layer's own pixels
   // in `inner` (a band buffer, alpha not yet times `shape`).
   void applyInteriorEffects(const LayerRecord& record, float* inner, const float* shape);

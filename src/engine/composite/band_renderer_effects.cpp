@@ -22,6 +22,7 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kEmbossShare = 0.5;
 
 bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
 
@@ -50,6 +51,13 @@ void satinOffset(const LayerEffect& e, double& dx, double& dy) {
   const double radians = e.angle * kPi / 180.0;
   dx = e.distance * std::cos(radians);
   dy = -e.distance * std::sin(radians);
+}
+
+// The height field's size: embosses straddle the edge, half of the size
+// on either side.
+double bevelSize(const LayerEffect& e) {
+  const bool straddles = e.bevelStyle == LayerEffect::BevelStyle::Emboss || e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  return straddles ? e.size * kEmbossShare : e.size;
 }
 
 int64_t effectMargin(const LayerEffect& e, double globalAngle) {
@@ -208,8 +216,43 @@ CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uin
 
 }  // namespace
 
+void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
+  // Outer bevels, embosses and pillow embosses shade the ground around the
+  // shape too; a pillow emboss sinks it, so light and shade swap there.
+  const unsigned colors = canvas_.target.colors;
+  const EffectWindow& w = effectWindow(r);
+  CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+  if (light.width == 0 || light.height == 0) return;
+  bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+               e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
+  const bool swap = e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+  const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+  float src[9];
+  for (int64_t y = light.top; y < light.top + light.height; ++y) {
+    for (int64_t x = light.left; x < light.left + light.width; ++x) {
+      const float outside = 1 - w.shape.at(x, y);
+      if (outside <= 0) continue;
+      float* d = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(x)) * stride_;
+      for (int pass = 0; pass < 2; ++pass) {
+        const bool lit = (pass == 0) != swap;
+        const float amount = lit ? light.at(x, y) : shade.at(x, y);
+        const float k = amount * (pass == 0 ? e.highlightOpacity : e.shadowOpacity) * outside * opacity;
+        if (k <= 0) continue;
+        for (unsigned c = 0; c < colors; ++c) src[c] = pass == 0 ? highlight[c] : shadow[c];
+        src[colors] = k;
+        blendPixels(pass == 0 ? e.highlightMode : e.shadowMode, d, src, 1, canvas_.target, x, y);
+      }
+    }
+  }
+}
+
 void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
+  for (const auto& e : r.effects.effects) {
+    if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
+      drawBevelOutside(r, e, dst, opacity);
+  }
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
     const EffectWindow& w = effectWindow(r);
@@ -316,11 +359,11 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
     }
   }
   for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel) continue;
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle == LayerEffect::BevelStyle::Outer) continue;
     const EffectWindow& w = effectWindow(r);
     CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
     if (light.width == 0 || light.height == 0) continue;
-    bevelShading(w.shape, e.size, e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+    bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
                  e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
     const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
     const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);

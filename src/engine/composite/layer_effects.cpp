@@ -206,7 +206,7 @@ bool effectRendered(const LayerEffect& e) {
     case LayerEffect::Kind::PatternOverlay:
       return pattern;
     case LayerEffect::Kind::Bevel:
-      return e.bevelStyle == LayerEffect::BevelStyle::Inner && !e.chisel;
+      return e.bevelStyle != LayerEffect::BevelStyle::StrokeEmboss && !e.chisel;
     case LayerEffect::Kind::Stroke:
       return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
              pattern;

@@ -95,8 +95,8 @@ LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
 // Whether the compositor draws this effect (when enabled): colour and
 // gradient overlays, pattern overlays and strokes painted with a colour, a
 // gradient or a pattern the document holds, drop and inner shadows, outer
-// and inner glows of one colour, satin, smooth inner bevels; not when it
-// reaches too far (`oversized`).
+// and inner glows of one colour, satin, smooth bevels and embosses; not
+// when it reaches too far (`oversized`).
 bool effectRendered(const LayerEffect& effect);
 
 // The English name of an effect kind ("drop shadow", ...), for warnings.
