@@ -24,6 +24,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEmbossShare = 0.5;
 
+
 bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
 
 // The pattern a pattern effect tiles, or null when the renderer holds none.
@@ -273,8 +274,18 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
     for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
       for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
         float* p = row.data() + static_cast<size_t>(x - cov.left) * stride_;
-        for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
-        p[colors] = cov.at(x, y) * e.opacity * opacity * (knockout ? 1.0f - w.shape.at(x, y) : 1.0f);
+        float m = cov.at(x, y);
+        if (e.paint.kind == Adjustment::Kind::GradientFill) {
+          // A glow of a gradient: its start at the shape, its end where the
+          // glow fades out; the gradient's opacity scales the glow's.
+          float k = 1, stop[9];
+          gradientColor(e.paint, 1.0 - m, canvas_.mode, canvas_.depth, stop, k);
+          for (unsigned c = 0; c < colors; ++c) p[c] = stop[c];
+          m *= k;
+        } else {
+          for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
+        }
+        p[colors] = m * e.opacity * opacity * (knockout ? 1.0f - w.shape.at(x, y) : 1.0f);
       }
       float* target = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(cov.left)) * stride_;
       blendPixels(e.mode, target, row.data(), static_cast<size_t>(cov.width), canvas_.target, cov.left, y);

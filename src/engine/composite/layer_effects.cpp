@@ -198,6 +198,7 @@ bool effectRendered(const LayerEffect& e) {
     case LayerEffect::Kind::DropShadow:
     case LayerEffect::Kind::InnerShadow:
     case LayerEffect::Kind::OuterGlow:
+      return color || gradient;
     case LayerEffect::Kind::InnerGlow:
     case LayerEffect::Kind::Satin:
       return color;

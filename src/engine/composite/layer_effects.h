@@ -95,7 +95,7 @@ LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
 // Whether the compositor draws this effect (when enabled): colour and
 // gradient overlays, pattern overlays and strokes painted with a colour, a
 // gradient or a pattern the document holds, drop and inner shadows, outer
-// and inner glows of one colour, satin, smooth bevels and embosses; not
+// glows of a colour or a gradient, inner glows of a colour, satin, smooth bevels and embosses; not
 // when it reaches too far (`oversized`).
 bool effectRendered(const LayerEffect& effect);
 
