@@ -23,6 +23,8 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
     if (!e.enabled || effectRendered(e)) continue;
     std::string what = effectName(e.kind);
     if (e.kind == LayerEffect::Kind::Stroke && e.paintType == LayerEffect::Paint::Pattern) what = "pattern stroke";
+    if (e.paintType == LayerEffect::Paint::Gradient && e.paint.kind != Adjustment::Kind::GradientFill)
+      what = "noise-gradient " + what;
     if (std::find(missing.begin(), missing.end(), what) == missing.end()) missing.push_back(what);
   }
   for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
