@@ -25,6 +25,15 @@ Item object(const std::string& key, const std::string& classId, const std::vecto
 // The usual items of an effect: enabled, normal mode, opacity and colour.
 std::vector<Item> effectBasics(bool enabled, double opacityPercent, double r, double g, double b);
 
+// A "Patt" tagged block (signature, key, length, data) holding one 8-bit
+// RGB pattern of `width` x `height` pixels (`rgb`: rows of R, G, B) with
+// the unique id `id`, its channels raw.
+std::vector<uint8_t> patternBlock(const std::string& id, uint16_t width, uint16_t height,
+                                  const std::vector<uint8_t>& rgb);
+
+// The items of a pattern overlay of pattern `id` at `scalePercent`.
+std::vector<Item> patternOverlay(const std::string& id, double scalePercent);
+
 // The lfx2 data: master switch, then the effects ("SoFi", "FrFX", ...).
 std::vector<uint8_t> effectsBlock(const std::vector<Item>& effects, bool master = true);
 

@@ -238,6 +238,33 @@ TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
   }
 }
 
+TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
+  // A 2x2 pattern: red, green / blue, white.
+  const std::vector<uint8_t> tile{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  struct Case {
+    const char* id;
+    double scale;
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"tile", 100,
+       {{{2, 2}, {255, 0, 0}}, {{3, 2}, {0, 255, 0}}, {{2, 3}, {0, 0, 255}}, {{5, 5}, {255, 255, 255}}, {{4, 2}, {255, 0, 0}}},
+       {}},
+      // At 200% each texel covers two pixels, blended linearly between.
+      {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
+      {"missing", 100, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.scale));
+    LayeredPsd doc = squareOnBlue(effectsBlock({object("patternFill", "patternFill", patternOverlay(c.id, c.scale))}));
+    doc.globalBlocks = patternBlock("tile", 2, 2, tile);
+    const Pixels p = composite(doc);
+    for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);
+    expectPixel(p, 1, 1, {0, 0, 255});
+    EXPECT_EQ(p.warnings, c.warnings);
+  }
+}
+
 TEST(LayerEffects, StrokeReachesAcrossBands) {
   // Bands are 64 rows: the stroke above the square (rows 63..65) lies in
   // the first band, the square (rows 66..89) in the second.

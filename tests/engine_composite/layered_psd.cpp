@@ -230,6 +230,7 @@ std::vector<uint8_t> LayeredPsd::build() const {
   put32(section, static_cast<uint32_t>(layerInfo.size()));
   append(section, layerInfo);
   put32(section, 0);  // global layer mask info
+  append(section, globalBlocks);
   put32(o, static_cast<uint32_t>(section.size()));
   append(o, section);
 

@@ -51,6 +51,7 @@ struct LayeredPsd {
   uint16_t depth = 8;
   bool realMerged = false;
   std::vector<Layer> layers;  // bottom first
+  std::vector<uint8_t> globalBlocks;  // tagged blocks after the layer info ("8BIM", key, length, data)
 
   unsigned colors() const { return mode == 3 ? 3 : 1; }
   std::vector<uint8_t> build() const;
