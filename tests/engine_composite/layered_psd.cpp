@@ -214,6 +214,8 @@ std::vector<uint8_t> LayeredPsd::build() const {
       append(extra, block("lsct", section));
     }
     if (l.fillOpacity >= 0) append(extra, block("iOpa", {static_cast<uint8_t>(l.fillOpacity)}));
+    if (!l.effectsBlock.empty()) append(extra, block("lfx2", l.effectsBlock));
+    if (l.interiorAsGroup) append(extra, block("infx", {1, 0, 0, 0}));
     if (l.effects) {
       const std::string d = "masterFXSwitchbool\x01 enabbool\x01";
       append(extra, block("lfx2", std::vector<uint8_t>(d.begin(), d.end())));
@@ -229,6 +231,7 @@ std::vector<uint8_t> LayeredPsd::build() const {
   put32(section, static_cast<uint32_t>(layerInfo.size()));
   append(section, layerInfo);
   put32(section, 0);  // global layer mask info
+  append(section, globalBlocks);
   put32(o, static_cast<uint32_t>(section.size()));
   append(o, section);
 

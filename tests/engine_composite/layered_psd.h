@@ -44,6 +44,8 @@ struct Layer {
   bool effects = false;  // writes an "lfx2" block with an enabled effect
   // Further tagged blocks (key, data), e.g. an adjustment's settings.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> blocks;
+  std::vector<uint8_t> effectsBlock;  // when not empty: the "lfx2" block's data, as is (effects_descriptor.h)
+  bool interiorAsGroup = false;       // writes "infx" = 1
 };
 
 struct LayeredPsd {
@@ -52,6 +54,7 @@ struct LayeredPsd {
   uint16_t depth = 8;
   bool realMerged = false;
   std::vector<Layer> layers;  // bottom first
+  std::vector<uint8_t> globalBlocks;  // tagged blocks after the layer info ("8BIM", key, length, data)
 
   unsigned colors() const { return mode == 3 ? 3 : 1; }
   std::vector<uint8_t> build() const;

@@ -69,6 +69,8 @@ float luminosity(const float* p, unsigned colors, ColorMode mode) {
 
 constexpr size_t kCurveTable = 1024;
 
+}  // namespace
+
 bool colorFromDescriptor(const DescriptorValue& clr, Adjustment::Model& model, std::array<double, 4>& color) {
   const auto n = [&clr](const char* key) { return clr.numberOr(key, 0); };
   if (clr.text == "RGBC") {
@@ -98,15 +100,7 @@ bool colorFromDescriptor(const DescriptorValue& clr, Adjustment::Model& model, s
   return true;
 }
 
-void readGradientFill(ByteCursor c, Adjustment& out) {
-  if (c.remaining() < 4) return;
-  c.u32();  // version
-  DescriptorValue d;
-  try {
-    d = readDescriptor(c);
-  } catch (const Error&) {
-    return;  // unreadable settings: reported as not rendered
-  }
+void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out) {
   const DescriptorValue* grad = d.find("Grad");
   if (!grad || grad->type != DescriptorValue::Type::Object) return;
   const DescriptorValue* form = grad->find("GrdF");
@@ -154,6 +148,20 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
     out.offsetY = offset->numberOr("Vrtc", 0) / 100.0;
   }
   out.kind = Adjustment::Kind::GradientFill;
+}
+
+namespace {
+
+void readGradientFill(ByteCursor c, Adjustment& out) {
+  if (c.remaining() < 4) return;
+  c.u32();  // version
+  DescriptorValue d;
+  try {
+    d = readDescriptor(c);
+  } catch (const Error&) {
+    return;  // unreadable settings: reported as not rendered
+  }
+  gradientFromDescriptor(d, out);
 }
 
 // "CgEd": u32 version, then a descriptor with "Brgh", "Cntr", "means" and

@@ -120,6 +120,17 @@ double gradientPosition(const Adjustment& a, double x, double y, double width, d
 // gradient fill at position t.
 void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity);
 
+struct DescriptorValue;
+
+// A colour object of a descriptor ("RGBC", "CMYC", "Grsc", "LbCl", "HSBC")
+// as a SolidColor adjustment's model and components; false for others.
+bool colorFromDescriptor(const DescriptorValue& clr, Adjustment::Model& model, std::array<double, 4>& color);
+// The gradient settings of a descriptor holding "Grad", "Type", "Angl",
+// "Scl ", "Rvrs" and "Ofst" (a gradient fill, or a gradient effect): sets
+// `out` to a GradientFill adjustment, or leaves it alone for a noise
+// gradient or one without colour stops.
+void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out);
+
 // Reads the block of `key` (one of the keys above) into
 // `out`; leaves it alone for other keys or unreadable data.
 void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);

@@ -50,6 +50,9 @@ struct BandRenderer::LayerState {
   std::vector<uint8_t> row;
   std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
   int64_t lastRow = 0;  // canvas row after which the layer is not needed
+  // Decoders of their own for the rows that layer effects read ahead of
+  // the band (effect_masks.h), so the band's decoders never go back.
+  std::unique_ptr<LayerState> ahead;
 };
 
 BandRenderer::BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree,
@@ -80,7 +83,11 @@ BandRenderer::LayerState& BandRenderer::state(const LayerRecord& record) {
   auto& slot = states_.at(index);
   if (!slot) slot = std::make_unique<LayerState>();
   LayerState& st = *slot;
-  if (st.opened) return st;
+  if (!st.opened) open(st, record);
+  return st;
+}
+
+void BandRenderer::open(LayerState& st, const LayerRecord& record) {
   st.opened = true;
   size_t rowBytes = 0;
   st.lastRow = record.rect.empty() ? int64_t{canvas_.height} : record.rect.bottom;
@@ -109,7 +116,6 @@ BandRenderer::LayerState& BandRenderer::state(const LayerRecord& record) {
     }
   }
   st.row.resize(rowBytes);
-  return st;
 }
 
 void BandRenderer::finishLayersAbove(uint32_t y) {
@@ -121,8 +127,10 @@ void BandRenderer::finishLayersAbove(uint32_t y) {
       for (auto& m : st->masks) m = {};
       st->row = {};
       st->outline.reset();
+      st->ahead.reset();
     }
   }
+  finishEffectsAbove(y);
 }
 
 void BandRenderer::render(uint32_t y0, uint32_t y1, float* out) {
@@ -134,8 +142,9 @@ void BandRenderer::render(uint32_t y0, uint32_t y1, float* out) {
   finishLayersAbove(y1);
 }
 
-void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
-  LayerState& st = state(record);
+void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out,
+                           LayerState* via) {
+  LayerState& st = via ? *via : state(record);
   const int64_t n = x1 - x0;
   std::fill(out, out + n, 1.0f);
   const LayerMask* masks[2] = {&record.mask, &record.vectorMask};
@@ -192,6 +201,44 @@ void BandRenderer::layerRow(const LayerRecord& record, int64_t y, int64_t x0, in
   }
 }
 
+void BandRenderer::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1, float* out) {
+  std::fill(out, out + (x1 - x0), 0.0f);
+  LayerState& main = state(r);
+  if (!main.ahead) {
+    main.ahead = std::make_unique<LayerState>();
+    open(*main.ahead, r);
+  }
+  LayerState& st = *main.ahead;
+  const int64_t width = canvas_.width;
+  if (r.rect.empty()) {
+    if (y < 0 || y >= canvas_.height || !isDrawnFill(r)) return;
+    shapeScratch_.resize(size_t{canvas_.width} * stride_);
+    fillRow(r, y, shapeScratch_.data(), &st);
+    for (int64_t x = std::max<int64_t>(x0, 0); x < std::min(x1, width); ++x)
+      out[x - x0] = shapeScratch_[static_cast<size_t>(x) * stride_ + canvas_.target.colors];
+    return;
+  }
+  if (y < r.rect.top || y >= r.rect.bottom) return;
+  const int64_t c0 = std::max<int64_t>(x0, r.rect.left), c1 = std::min<int64_t>(x1, r.rect.right);
+  if (c0 >= c1) return;
+  float* a = out + (c0 - x0);
+  const auto n = static_cast<size_t>(c1 - c0);
+  if (st.alpha) {
+    st.alpha->read(static_cast<uint32_t>(y - r.rect.top), st.row.data());
+    toFloats(st.row.data(), static_cast<size_t>(c0 - r.rect.left), n, canvas_.depth, a, 1);
+    for (size_t i = 0; i < n; ++i) a[i] = clampUnit(a[i]);
+  } else {
+    std::fill(a, a + n, 1.0f);
+  }
+  if (maskApplies(r) && width > 0) {
+    // Masks are read over the canvas; columns beyond it take the nearest
+    // edge's value.
+    shapeScratch_.resize(size_t{canvas_.width});
+    maskRow(r, y, 0, width, shapeScratch_.data(), &st);
+    for (int64_t x = c0; x < c1; ++x) a[x - c0] *= shapeScratch_[static_cast<size_t>(std::clamp<int64_t>(x, 0, width - 1))];
+  }
+}
+
 void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
   for (size_t i = 0; i < nodes.size();) {
     size_t j = i + 1;
@@ -224,6 +271,11 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     } else {
       renderGroupIsolated(node, dst, mode);
     }
+    return;
+  }
+  if (drawsEffects(r)) {
+    // The layer and its effects render as a clipping group of their own.
+    renderClipGroup(node, nullptr, 0, dst);
     return;
   }
   if (r.rect.empty()) {
@@ -261,16 +313,16 @@ bool BandRenderer::isDrawnFill(const LayerRecord& r) {
          (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty());
 }
 
-void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out) {
+void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState* via) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   const bool gradient = r.adjustment.kind == Adjustment::Kind::GradientFill;
   const auto color = gradient ? std::array<float, 8>{} : fillColor(r.adjustment, canvas_.mode, canvas_.depth);
   const bool masked = maskApplies(r);
-  LayerState& st = state(r);
+  LayerState& st = via ? *via : state(r);
   const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty();
   if (outlined && !st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
-  if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+  if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data(), &st);
   if (outlined) {
     coverage_.resize(width);
     st.outline->row(y, coverage_.data());
@@ -437,6 +489,8 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   Buffer inner = acquire();
   std::vector<float> shape(width * (y1_ - y0_), 0.0f);
   BlendMode mode = br.blendMode;
+  const bool effects = !base.group && drawsEffects(br);
+  if (effects) drawEffectsBelow(br, dst, br.opacity / 255.0f);
   if (base.group) {
     mode = br.effectiveBlendMode();
     renderList(base.children, inner.data());
@@ -474,9 +528,15 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
       }
     }
   }
+  // Interior effects blended as a group belong to the layer's own pixels,
+  // beneath its clipped layers; otherwise they cover the clipped layers too.
+  if (effects && br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], inner.data());
+  if (effects && !br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
+  if (effects) joinStrokes(br, inner.data());
   blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
+  if (effects) drawStrokesAbove(br, dst, br.opacity / 255.0f);
   release(std::move(inner));
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/composite/blend_functions.h"
+#include "engine/composite/effect_masks.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/patterns.h"
 
 namespace engine {
 
@@ -20,6 +22,9 @@ struct CanvasSpec {
   ColorMode mode = ColorMode::Rgb;
   BlendTarget target;
   bool psb = false;
+  double globalAngle = 120;  // the light of effects that use the document's global light (degrees)
+  double globalAltitude = 30;
+  const std::vector<Pattern>* patterns = nullptr;  // what pattern effects tile
 };
 
 class BandRenderer {
@@ -41,6 +46,7 @@ class BandRenderer {
   Buffer acquire();
   void release(Buffer&& buffer);
   LayerState& state(const LayerRecord& record);
+  void open(LayerState& st, const LayerRecord& record);
   void finishLayersAbove(uint32_t y);
 
   void renderList(const std::vector<LayerNode>& nodes, float* dst);
@@ -65,7 +71,7 @@ class BandRenderer {
   // Such a group with a fill opacity: its content, blended normally with
   // its opacity times its fill opacity and its mask.
   void renderGroupFaded(const LayerNode& group, float* dst);
-  void fillRow(const LayerRecord& record, int64_t y, float* out);
+  void fillRow(const LayerRecord& record, int64_t y, float* out, LayerState* via = nullptr);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`
   // and by the mask of `maskOwner` (when it has one).
@@ -79,7 +85,29 @@ class BandRenderer {
   // (colours + alpha, the alpha already times the layer mask).
   void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
   // Mask values (0..1) of canvas row y, columns [x0, x1).
-  void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, LayerState* via = nullptr);
+  // The layer's shape (transparency times masks, 0..1) of canvas row y,
+  // columns [x0, x1) (which may reach outside the canvas), through decoders
+  // of its own that run ahead of the band's.
+  void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+
+  // Layer effects (band_renderer_effects.cpp).
+  // Whether the layer has enabled effects that the renderer draws.
+  static bool drawsEffects(const LayerRecord& record);
+  // The layer's shape window, covering the band and its margin.
+  EffectWindow& effectWindow(const LayerRecord& record);
+  void finishEffectsAbove(uint32_t y);
+  // Drop shadows and outer glows, beneath the layer, onto `dst`.
+  void drawEffectsBelow(const LayerRecord& record, float* dst, float opacity);
+  void drawBevelOutside(const LayerRecord& record, const LayerEffect& effect, float* dst, float opacity);
+  // Overlays, satin, inner shadows and glows onto the layer's own pixels
+  // in `inner` (a band buffer, alpha not yet times `shape`).
+  void applyInteriorEffects(const LayerRecord& record, float* inner, const float* shape);
+  // Strokes in normal mode joined to the layer's pixels in `inner` (alpha
+  // already times the shape).
+  void joinStrokes(const LayerRecord& record, float* inner);
+  // Strokes in other modes, drawn onto `dst` after the layer.
+  void drawStrokesAbove(const LayerRecord& record, float* dst, float opacity);
 
   const MappedFile& file_;
   const LayerInfo& info_;
@@ -89,8 +117,13 @@ class BandRenderer {
   uint32_t y0_ = 0, y1_ = 0;
   std::vector<std::unique_ptr<LayerState>> states_;
   std::vector<Buffer> pool_;
-  std::vector<float> rowScratch_, maskScratch_, coverage_;
+  std::vector<float> rowScratch_, maskScratch_, coverage_, shapeScratch_;
+  std::vector<std::unique_ptr<EffectWindow>> effectWindows_;
 };
+
+// Marks the effects whose shape window (band_renderer_effects.cpp) would
+// exceed the memory budget with bands of `bandRows` rows as not drawn.
+void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows);
 
 // Whether a mask, or any mask of a record, takes part in rendering.
 bool maskApplies(const LayerMask& mask);

@@ -1,9 +1,34 @@
 #include "engine/composite/composite_warnings.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
 std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
+
+// The enabled effects the compositor does not draw, by name; all of them
+// when it draws none (effects of groups, of layers without pixels or shape,
+// or settings it cannot read).
+void describeEffects(const LayerRecord& r, const std::string& name, std::vector<std::string>& out) {
+  const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const bool shaped = !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty()));
+  if (r.effectsUnreadable || !r.effects.present || r.isGroupEnd() || !shaped) {
+    out.push_back("layer effects of " + name + " are not rendered");
+    return;
+  }
+  if (!r.effects.masterEnabled) return;
+  std::vector<std::string> missing;
+  for (const auto& e : r.effects.effects) {
+    if (!e.enabled || effectRendered(e)) continue;
+    std::string what = effectName(e.kind);
+    if (e.kind == LayerEffect::Kind::Stroke && e.paintType == LayerEffect::Paint::Pattern) what = "pattern stroke";
+    if (e.paintType == LayerEffect::Paint::Gradient && e.paint.kind != Adjustment::Kind::GradientFill)
+      what = "noise-gradient " + what;
+    if (std::find(missing.begin(), missing.end(), what) == missing.end()) missing.push_back(what);
+  }
+  for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
+}
 
 void describe(const LayerRecord& r, std::vector<std::string>& out) {
   const std::string name = quoted(r);
@@ -12,7 +37,7 @@ void describe(const LayerRecord& r, std::vector<std::string>& out) {
   const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
   if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.empty())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
-  if (r.hasEffects) out.push_back("layer effects of " + name + " are not rendered");
+  if (r.hasEffects) describeEffects(r, name, out);
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
   if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
   if (r.isArtboard) out.push_back("background of artboard " + name + " is not drawn");

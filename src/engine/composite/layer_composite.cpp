@@ -8,6 +8,7 @@
 #include "engine/composite/composite_warnings.h"
 #include "engine/composite/layer_records.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/patterns.h"
 #include "engine/error.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
@@ -33,6 +34,11 @@ class LayerComposite final : public RowSource {
     canvas_.depth = doc.depth;
     canvas_.mode = doc.mode;
     canvas_.psb = doc.version == 2;
+    if (sections.globalAngle) canvas_.globalAngle = *sections.globalAngle;
+    if (sections.globalAltitude) canvas_.globalAltitude = *sections.globalAltitude;
+    patterns_ = readPatterns(file, sections);
+    resolvePatterns(info_, patterns_, doc.colorChannels);
+    canvas_.patterns = &patterns_;
     canvas_.target.colors = doc.colorChannels;
     canvas_.target.rgbLike = doc.mode != ColorMode::Lab;
     colors_ = doc.colorChannels;
@@ -48,6 +54,7 @@ class LayerComposite final : public RowSource {
     const size_t rowBytes = std::max<size_t>(1, size_t{doc.width} * pixelBytes);
     bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
     band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
+    markOversizedEffects(info_, canvas_, bandRows_);
     renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
     warnings_ = describeUnrendered(info_);
   }
@@ -107,6 +114,7 @@ class LayerComposite final : public RowSource {
   }
 
   LayerInfo info_;
+  std::vector<Pattern> patterns_;
   LayerNode tree_;
   CanvasSpec canvas_;
   RowFormat format_;

@@ -16,9 +16,11 @@
 // and masks, clipping groups, and every blend mode (blend_functions.h), in
 // the document's own colour space. Rendered from the stored pixels only:
 // text, shape, fill and smart-object layers (their stored pixels are what
-// the editor last drew). Not rendered, each reported in warnings():
-// adjustment layers, layer effects, vector masks the stored pixels do not
-// reflect, "blend if" ranges, mask feathering and knockout.
+// the editor last drew). Layer effects: overlays, strokes, shadows and
+// glows (band_renderer_effects.cpp). Not rendered, each reported in
+// warnings(): some adjustment layers, the other layer effects, vector masks
+// the stored pixels do not reflect, "blend if" ranges, mask feathering and
+// knockout.
 #include <memory>
 #include <string>
 #include <vector>

@@ -227,6 +227,12 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       if (data.remaining() >= 1) layer.fillOpacity = data.u8();
     } else if (keyIs(key, "lfx2") || keyIs(key, "lmfx")) {
       layer.hasEffects = layer.hasEffects || effectsEnabled(data);
+      // "lmfx" (several effects of a kind) supersedes "lfx2" when both exist.
+      if (!layer.effects.present || keyIs(key, "lmfx")) {
+        bool unreadable = false;
+        layer.effects = readLayerEffects(data, unreadable);
+        layer.effectsUnreadable = unreadable;
+      }
     } else if (keyIs(key, "vmsk") || keyIs(key, "vsms")) {
       layer.hasVectorMask = true;
       layer.vectorPath = readVectorPath(data);
@@ -235,6 +241,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       layer.isSmartObject = true;
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
+    } else if (keyIs(key, "infx")) {
+      if (data.remaining() >= 1) layer.interiorAsGroup = data.u8() != 0;
     } else if (keyIs(key, "knko")) {
       if (data.remaining() >= 1 && data.u8() != 0) layer.hasKnockout = true;
     } else if (isAdjustmentKey(key)) {

@@ -20,6 +20,7 @@
 
 #include "engine/composite/adjustment.h"
 #include "engine/composite/blend_mode.h"
+#include "engine/composite/layer_effects.h"
 #include "engine/composite/vector_path.h"
 
 namespace engine {
@@ -80,6 +81,9 @@ struct LayerRecord {
   BlendMode sectionBlendMode = BlendMode::PassThrough;
   // What the stored pixels of this layer do not show.
   bool hasEffects = false;          // enabled layer effects
+  LayerEffects effects;             // what "lfx2"/"lmfx" holds
+  bool effectsUnreadable = false;   // an effects block whose descriptor could not be read
+  bool interiorAsGroup = false;     // "infx": fill opacity fades the overlays too
   bool isAdjustment = false;        // adjustment or fill layer
   Adjustment adjustment;            // what of it the compositor can render
   bool hasVectorMask = false;

@@ -94,6 +94,12 @@ void readImageResources(ByteCursor section, PsdSections& out) {
       case kUnicodeAlphaNames:
         noteNamedChannels(out, countUnicodeNames(block));
         break;
+      case kGlobalAngle:
+        if (block.remaining() >= 4) out.globalAngle = block.i32();
+        break;
+      case kGlobalAltitude:
+        if (block.remaining() >= 4) out.globalAltitude = block.i32();
+        break;
       case kTransparencyIndex:
         if (block.remaining() >= 2) out.transparencyIndex = block.u16();
         break;

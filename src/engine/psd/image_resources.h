@@ -11,7 +11,9 @@ namespace engine {
 enum ResourceId : uint16_t {
   kResolutionInfo = 1005,
   kAlphaNames = 1006,
+  kGlobalAngle = 1037,
   kIccProfile = 1039,
+  kGlobalAltitude = 1049,
   kUnicodeAlphaNames = 1045,
   kIndexedColorCount = 1046,
   kTransparencyIndex = 1047,

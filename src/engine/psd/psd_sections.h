@@ -41,6 +41,8 @@ struct PsdSections {
   bool negativeLayerCount = false;        // the editor's own marker
   bool transparencyBlock = false;         // an "Mtrn"/"Mt16"/"Mt32" block
   std::optional<uint16_t> namedChannels;  // extra channels named in the alpha-names resources
+  std::optional<int32_t> globalAngle;     // degrees: the light of layer effects that use the global light
+  std::optional<int32_t> globalAltitude;  // degrees above the horizon, likewise
   FileSpan layerAndMask;   // the whole section, after its length field
   FileSpan layerInfo;      // the layer records and their channel data (may be inside a Lr16/Lr32 block)
   FileSpan taggedBlocks;   // global additional layer information

@@ -1,5 +1,6 @@
 #include "tools/composite_check/inspect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -80,6 +81,36 @@ void dumpLayers(const std::string& path) {
       for (const auto& st : a.colorStops)
         std::printf(" %.3f(%.0f %.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2], st.color[3]);
       std::printf("\n");
+    }
+    if (l.effects.present) {
+      std::printf("     effects master %d scale %.2f%s\n", l.effects.masterEnabled, l.effects.scale,
+                  l.effectsUnreadable ? " (unreadable)" : "");
+      for (const auto& e : l.effects.effects) {
+        if (!e.enabled) continue;  // the editor keeps every effect's settings; only the enabled ones matter
+        std::printf("       %s %s op %.2f size %.1f dist %.1f angle %.1f%s spread %.2f noise %.2f pos %d paint %d",
+                    engine::effectName(e.kind), engine::blendModeName(e.mode), e.opacity,
+                    e.size, e.distance, e.angle, e.useGlobalLight ? "(global)" : "", e.spread, e.noise,
+                    static_cast<int>(e.position), static_cast<int>(e.paintType));
+        if (e.paint.kind == engine::Adjustment::Kind::SolidColor)
+          std::printf(" colour %.0f %.0f %.0f %.0f", e.paint.color[0], e.paint.color[1], e.paint.color[2], e.paint.color[3]);
+        if (e.paint.kind == engine::Adjustment::Kind::GradientFill) {
+          std::printf(" gradient shape %d angle %.1f scale %.2f reverse %d align %d stops", static_cast<int>(e.paint.shape),
+                      e.paint.angle, e.paint.scale, e.paint.reverse, e.alignWithLayer);
+          for (const auto& st : e.paint.colorStops)
+            std::printf(" %.3f(%.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2]);
+        }
+        if (!e.linearContour) std::printf(" contour");
+        if (e.preciseGlow) std::printf(" precise");
+        std::printf("\n");
+      }
+    }
+    if (l.hasVectorMask && !l.vectorPath.empty()) {
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+      for (const auto& polygon : l.vectorPath.polygons)
+        for (const auto& p : polygon)
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      std::printf("     vector path bounds %.2f,%.2f-%.2f,%.2f\n", x0 * s.info.width, y0 * s.info.height, x1 * s.info.width,
+                  y1 * s.info.height);
     }
     if (l.mask.present)
       std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,

@@ -1,0 +1,504 @@
+// Layer effects in the band renderer. A layer with effects renders as a
+// clipping group of its own (band_renderer.cpp, renderClipGroup):
+//   - drop shadows and outer glows are blended onto what lies below first,
+//     each with its own mode and opacity times the layer's opacity;
+//   - overlays, satin, inner glows and inner shadows are composited onto
+//     the layer's own pixels in isolation, after its clipped layers (fill
+//     opacity fades the pixels, not the effects), or, when the layer blends
+//     its interior effects as a group, before them and faded with the
+//     pixels; the result then shows through the layer's shape;
+//   - strokes in normal mode join the layer's pixels as one more part of
+//     them: outside the shape they fill what the shape leaves of an edge
+//     pixel, inside it they replace the layer's pixels; strokes in other
+//     modes are blended onto the result.
+// Effects that need a neighbourhood read the layer's shape from its
+// EffectWindow (effect_masks.h), kept for the band and a margin around it.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/composite/band_renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kEmbossShare = 0.5;
+
+
+bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
+
+// The pattern a pattern effect tiles, or null when the renderer holds none.
+const Pattern* patternFor(const CanvasSpec& canvas, const LayerEffect& e) {
+  if (e.paintType != LayerEffect::Paint::Pattern || !canvas.patterns || e.patternIndex < 0 ||
+      static_cast<size_t>(e.patternIndex) >= canvas.patterns->size())
+    return nullptr;
+  return &(*canvas.patterns)[static_cast<size_t>(e.patternIndex)];
+}
+
+bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds) {
+  return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+}
+
+// The shadow's offset from the layer: away from the light.
+void shadowOffset(const LayerEffect& e, double globalAngle, double& dx, double& dy) {
+  const double radians = (e.useGlobalLight ? globalAngle : e.angle) * kPi / 180.0;
+  dx = -e.distance * std::cos(radians);
+  dy = e.distance * std::sin(radians);
+}
+
+// Satin compares two copies of the shape, moved by the distance either way
+// along the angle.
+void satinOffset(const LayerEffect& e, double& dx, double& dy) {
+  const double radians = e.angle * kPi / 180.0;
+  dx = e.distance * std::cos(radians);
+  dy = -e.distance * std::sin(radians);
+}
+
+// The height field's size: embosses straddle the edge, half of the size
+// on either side.
+double bevelSize(const LayerEffect& e) {
+  const bool straddles = e.bevelStyle == LayerEffect::BevelStyle::Emboss || e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  return straddles ? e.size * kEmbossShare : e.size;
+}
+
+int64_t effectMargin(const LayerEffect& e, double globalAngle) {
+  double dx = 0, dy = 0;
+  switch (e.kind) {
+    case LayerEffect::Kind::Stroke:
+      return static_cast<int64_t>(std::ceil(e.size)) + 2;
+    case LayerEffect::Kind::DropShadow:
+    case LayerEffect::Kind::InnerShadow:
+      shadowOffset(e, globalAngle, dx, dy);
+      return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::OuterGlow:
+    case LayerEffect::Kind::InnerGlow:
+      return softShadowMargin(e.size, 0, 0);
+    case LayerEffect::Kind::Satin:
+      satinOffset(e, dx, dy);
+      return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::Bevel:
+      return softShadowMargin(e.size, 0, 0) + 2;
+    default:
+      return 0;
+  }
+}
+
+// Where pixel centre (x, y) of a w x h box falls on an effect's gradient.
+// A linear or reflected one runs along the chord of the box through its
+// centre at the gradient's angle; other shapes as gradient fills do.
+double effectGradientPosition(const Adjustment& g, double x, double y, double w, double h) {
+  if (g.shape != Adjustment::Shape::Linear && g.shape != Adjustment::Shape::Reflected)
+    return gradientPosition(g, x, y, w, h);
+  const double radians = g.angle * kPi / 180.0;
+  const double dx = std::cos(radians), dy = -std::sin(radians);
+  const double chord = std::min(std::fabs(dx) > 1e-9 ? w / std::fabs(dx) : 1e300, std::fabs(dy) > 1e-9 ? h / std::fabs(dy) : 1e300);
+  const double half = std::max(1e-6, chord / 2 * g.scale);
+  const double along = (x - w / 2 - g.offsetX * w) * dx + (y - h / 2 - g.offsetY * h) * dy;
+  double t = g.shape == Adjustment::Shape::Linear ? along / (2 * half) + 0.5 : std::fabs(along) / half;
+  t = std::clamp(t, 0.0, 1.0);
+  return g.reverse ? 1 - t : t;
+}
+
+struct Box {
+  double x = 0, y = 0, w = 1, h = 1;
+};
+
+// The box a gradient of an effect spans: the layer's bounds (its outline's
+// for a shape, else its pixels'), or the canvas.
+Box gradientBox(const LayerRecord& r, bool aligned, double width, double height) {
+  Box b{0, 0, width, height};
+  if (!aligned) return b;
+  if (r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty() && !r.vectorPath.invert) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& polygon : r.vectorPath.polygons) {
+      for (const auto& p : polygon) {
+        x0 = std::min(x0, p.x * width), x1 = std::max(x1, p.x * width);
+        y0 = std::min(y0, p.y * height), y1 = std::max(y1, p.y * height);
+      }
+    }
+    if (x1 > x0 && y1 > y0) return {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (!r.rect.empty()) b = {double(r.rect.left), double(r.rect.top), double(r.rect.width()), double(r.rect.height())};
+  return b;
+}
+
+// The colour of a pattern effect at canvas pixel (x, y): the pattern tiled
+// from its phase (from the layer's corner when linked with the layer), at
+// its scale, between texels linearly (pixel x samples texel
+// (x - origin) / scale).
+void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas, int64_t x,
+                  int64_t y, float* out) {
+  double ox = e.phaseX, oy = e.phaseY;
+  if (e.alignWithLayer) {
+    const Box box = gradientBox(r, true, canvas.width, canvas.height);
+    ox += std::floor(box.x), oy += std::floor(box.y);
+  }
+  const double u = (double(x) - ox) / e.patternScale, v = (double(y) - oy) / e.patternScale;
+  const auto wrap = [](int64_t i, uint32_t n) {
+    i %= static_cast<int64_t>(n);
+    return static_cast<uint32_t>(i < 0 ? i + n : i);
+  };
+  const double fu = std::floor(u), fv = std::floor(v);
+  const auto wu = static_cast<float>(u - fu), wv = static_cast<float>(v - fv);
+  const uint32_t u0 = wrap(static_cast<int64_t>(fu), p.width), u1 = wrap(static_cast<int64_t>(fu) + 1, p.width);
+  const uint32_t v0 = wrap(static_cast<int64_t>(fv), p.height), v1 = wrap(static_cast<int64_t>(fv) + 1, p.height);
+  const float *a = p.at(u0, v0), *b = p.at(u1, v0), *c = p.at(u0, v1), *d = p.at(u1, v1);
+  for (unsigned k = 0; k < p.channels; ++k)
+    out[k] = (a[k] * (1 - wu) + b[k] * wu) * (1 - wv) + (c[k] * (1 - wu) + d[k] * wu) * wv;
+}
+
+}  // namespace
+
+void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
+  // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
+  // floats, and the blurs as much again.
+  constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
+  for (auto& layer : info.layers) {
+    const double width = layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
+    for (auto& e : layer.effects.effects) {
+      const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
+      const double bytes = 2 * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
+      e.oversized = bytes > kBudgetBytes;
+    }
+  }
+}
+
+bool BandRenderer::drawsEffects(const LayerRecord& r) {
+  if (r.isGroupEnd() || !r.effects.anyEnabled()) return false;
+  if (r.rect.empty() && !isDrawnFill(r)) return false;
+  return std::any_of(r.effects.effects.begin(), r.effects.effects.end(), drawn);
+}
+
+EffectWindow& BandRenderer::effectWindow(const LayerRecord& r) {
+  const size_t index = static_cast<size_t>(&r - info_.layers.data());
+  if (effectWindows_.size() < info_.layers.size()) effectWindows_.resize(info_.layers.size());
+  auto& slot = effectWindows_[index];
+  if (!slot) {
+    int64_t margin = 0;
+    for (const auto& e : r.effects.effects)
+      if (drawn(e)) margin = std::max(margin, effectMargin(e, canvas_.globalAngle));
+    const int64_t width = canvas_.width;
+    int64_t left = -margin, right = width + margin, bottom = canvas_.height;
+    if (!r.rect.empty()) {
+      left = std::max<int64_t>(r.rect.left, -margin) - margin;
+      right = std::min<int64_t>(r.rect.right, width + margin) + margin;
+      bottom = r.rect.bottom;
+    }
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin});
+  }
+  EffectWindow& w = *slot;
+  const int64_t left = w.shape.left(), right = w.shape.right();
+  w.shape.cover(int64_t{y0_} - w.margin, int64_t{y1_} + w.margin,
+                [&](int64_t y, float* out) { shapeRow(r, y, left, right, out); });
+  return w;
+}
+
+void BandRenderer::finishEffectsAbove(uint32_t y) {
+  for (auto& w : effectWindows_)
+    if (w && w->lastRow <= y) w.reset();
+}
+
+namespace {
+
+// The part of the band an effect of `w` can reach: canvas columns and band
+// rows.
+CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uint32_t y1, uint32_t width,
+                   uint32_t height) {
+  CoverageRect c;
+  c.left = std::max<int64_t>(0, w.shape.left());
+  const int64_t right = std::min<int64_t>(width, w.shape.right());
+  const int64_t top = r.rect.empty() ? 0 : int64_t{r.rect.top} - w.margin;
+  const int64_t bottom = r.rect.empty() ? int64_t{height} : int64_t{r.rect.bottom} + w.margin;
+  c.top = std::max<int64_t>(y0, top);
+  c.width = std::max<int64_t>(0, right - c.left);
+  c.height = std::max<int64_t>(0, std::min<int64_t>(y1, bottom) - c.top);
+  return c;
+}
+
+}  // namespace
+
+void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
+  // Outer bevels, embosses and pillow embosses shade the ground around the
+  // shape too; a pillow emboss sinks it, so light and shade swap there.
+  const unsigned colors = canvas_.target.colors;
+  const EffectWindow& w = effectWindow(r);
+  CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+  if (light.width == 0 || light.height == 0) return;
+  bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+               e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
+  const bool swap = e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+  const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+  float src[9];
+  for (int64_t y = light.top; y < light.top + light.height; ++y) {
+    for (int64_t x = light.left; x < light.left + light.width; ++x) {
+      const float outside = 1 - w.shape.at(x, y);
+      if (outside <= 0) continue;
+      float* d = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(x)) * stride_;
+      for (int pass = 0; pass < 2; ++pass) {
+        const bool lit = (pass == 0) != swap;
+        const float amount = lit ? light.at(x, y) : shade.at(x, y);
+        const float k = amount * (pass == 0 ? e.highlightOpacity : e.shadowOpacity) * outside * opacity;
+        if (k <= 0) continue;
+        for (unsigned c = 0; c < colors; ++c) src[c] = pass == 0 ? highlight[c] : shadow[c];
+        src[colors] = k;
+        blendPixels(pass == 0 ? e.highlightMode : e.shadowMode, d, src, 1, canvas_.target, x, y);
+      }
+    }
+  }
+}
+
+void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
+  const unsigned colors = canvas_.target.colors;
+  for (const auto& e : r.effects.effects) {
+    if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
+      drawBevelOutside(r, e, dst, opacity);
+  }
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (cov.width == 0 || cov.height == 0) continue;
+    double dx = 0, dy = 0;
+    if (e.kind == LayerEffect::Kind::DropShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
+    if (e.kind == LayerEffect::Kind::OuterGlow && e.preciseGlow) {
+      distanceCoverage(w.shape, e.size, true, cov);
+    } else {
+      softShadow(w.shape, e.size, e.spread, dx, dy, false, cov);
+    }
+    if (e.kind == LayerEffect::Kind::OuterGlow)
+      for (float& v : cov.values) v = std::min(1.0f, v / static_cast<float>(e.range));
+    const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
+    std::vector<float> row(static_cast<size_t>(cov.width) * stride_);
+    for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+      for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+        float* p = row.data() + static_cast<size_t>(x - cov.left) * stride_;
+        float m = cov.at(x, y);
+        if (e.paint.kind == Adjustment::Kind::GradientFill) {
+          // A glow of a gradient: its start at the shape, its end where the
+          // glow fades out; the gradient's opacity scales the glow's.
+          float k = 1, stop[9];
+          gradientColor(e.paint, 1.0 - m, canvas_.mode, canvas_.depth, stop, k);
+          for (unsigned c = 0; c < colors; ++c) p[c] = stop[c];
+          m *= k;
+        } else {
+          for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
+        }
+        p[colors] = m * e.opacity * opacity * (knockout ? 1.0f - w.shape.at(x, y) : 1.0f);
+      }
+      float* target = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(cov.left)) * stride_;
+      blendPixels(e.mode, target, row.data(), static_cast<size_t>(cov.width), canvas_.target, cov.left, y);
+    }
+  }
+}
+
+void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, const float* shape) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  // Blending interior effects as a group, the fill opacity fades the
+  // layer's pixels and its overlays together, afterwards.
+  const float fillOpacity = r.fillOpacity / 255.0f;
+  const bool fadeAfter = r.interiorAsGroup && r.fillOpacity < 255;
+  const size_t pixels = width * (y1_ - y0_);
+  if (fadeAfter)
+    for (size_t p = 0; p < pixels; ++p)
+      if (shape[p] > 0) inner[p * stride_ + colors] = 1;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
+                                 LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow,
+                                 LayerEffect::Kind::PatternOverlay, LayerEffect::Kind::Satin}))
+      continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    CoverageRect cov;
+    const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow ||
+                      e.kind == LayerEffect::Kind::Satin;
+    if (soft) {
+      const EffectWindow& w = effectWindow(r);
+      cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+      if (cov.width == 0 || cov.height == 0) continue;
+      double dx = 0, dy = 0;
+      if (e.kind == LayerEffect::Kind::Satin) {
+        // The difference of two blurred copies moved apart; inverted, it is
+        // light where they agree.
+        satinOffset(e, dx, dy);
+        CoverageRect other = cov;
+        softShadow(w.shape, e.size, 0, dx, dy, false, cov);
+        softShadow(w.shape, e.size, 0, -dx, -dy, false, other);
+        for (size_t i = 0; i < cov.values.size(); ++i) {
+          const float m = std::fabs(cov.values[i] - other.values[i]);
+          cov.values[i] = e.invert ? 1 - m : m;
+        }
+      } else {
+        if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
+        softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
+      }
+    }
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
+    const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      for (size_t x = 0; x < width; ++x) {
+        const size_t p = size_t{y - y0_} * width + x;
+        if (shape[p] <= 0) continue;
+        float k = e.opacity;
+        if (e.kind == LayerEffect::Kind::GradientOverlay) {
+          float opacity = 1;
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, opacity);
+          k *= opacity;
+        } else if (e.kind == LayerEffect::Kind::PatternOverlay) {
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, static_cast<int64_t>(x), y, src);
+        } else {
+          for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
+        }
+        if (soft) {
+          const auto cx = static_cast<int64_t>(x), cy = static_cast<int64_t>(y);
+          const bool inside = cx >= cov.left && cx < cov.left + cov.width && cy >= cov.top && cy < cov.top + cov.height;
+          float m = inside ? cov.at(cx, cy) : 0.0f;
+          if (e.kind == LayerEffect::Kind::InnerGlow) {
+            m = std::min(1.0f, m / static_cast<float>(e.range));
+            if (!e.fromEdge) m = 1 - m;
+          }
+          k *= m;
+        }
+        if (k <= 0) continue;
+        src[colors] = k;
+        blendPixels(e.mode, inner + p * stride_, src, 1, canvas_.target, static_cast<int64_t>(x), y);
+      }
+    }
+  }
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle == LayerEffect::BevelStyle::Outer) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+    if (light.width == 0 || light.height == 0) continue;
+    bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+                 e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
+    const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+    const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (int64_t y = light.top; y < light.top + light.height; ++y) {
+      for (int64_t x = light.left; x < light.left + light.width; ++x) {
+        const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
+        if (shape[p] <= 0) continue;
+        for (int pass = 0; pass < 2; ++pass) {
+          const float k = pass == 0 ? light.at(x, y) * e.highlightOpacity : shade.at(x, y) * e.shadowOpacity;
+          if (k <= 0) continue;
+          for (unsigned c = 0; c < colors; ++c) src[c] = pass == 0 ? highlight[c] : shadow[c];
+          src[colors] = k;
+          blendPixels(pass == 0 ? e.highlightMode : e.shadowMode, inner + p * stride_, src, 1, canvas_.target, x, y);
+        }
+      }
+    }
+  }
+  if (fadeAfter)
+    for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
+}
+
+namespace {
+
+struct StrokeRing {
+  CoverageRect outside, inside;  // empty when the position has no such part
+};
+
+}  // namespace
+
+// Stroke coverage: the ring outside the shape, inside it, or both halves.
+static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
+  const bool center = e.position == LayerEffect::Position::Center;
+  const double size = center ? e.size / 2 : e.size;
+  if (e.position != LayerEffect::Position::Inside) {
+    ring.outside = area;
+    distanceCoverage(w.shape, size, true, ring.outside);
+  }
+  if (e.position != LayerEffect::Position::Outside) {
+    ring.inside = area;
+    distanceCoverage(w.shape, size, false, ring.inside);
+  }
+}
+
+void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode != BlendMode::Normal) continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    const EffectWindow& w = effectWindow(r);
+    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (area.width == 0 || area.height == 0) continue;
+    StrokeRing ring;
+    strokeRings(w, e, area, ring);
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
+    const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float color[9];
+    for (int64_t y = area.top; y < area.top + area.height; ++y) {
+      for (int64_t x = area.left; x < area.left + area.width; ++x) {
+        const float a = w.shape.at(x, y);
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y) * e.opacity;
+        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a) * e.opacity;
+        if (in <= 0 && out <= 0) continue;
+        float k = 1;
+        if (e.paintType == LayerEffect::Paint::Gradient) {
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, color, k);
+        } else if (e.paintType == LayerEffect::Paint::Pattern) {
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, x, y, color);
+        } else {
+          for (unsigned c = 0; c < colors; ++c) color[c] = solid[c];
+        }
+        float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
+        // The layer keeps what the inside ring leaves of its shape; the
+        // rings fill their parts of the pixel.
+        const float body = a > 0 ? p[colors] * (1 - in * k / a) : 0.0f;
+        const float part = (in + out) * k;
+        const float total = body + part;
+        if (total <= 0) continue;
+        for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
+        p[colors] = std::min(1.0f, total);
+      }
+    }
+  }
+}
+
+void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode == BlendMode::Normal) continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    const EffectWindow& w = effectWindow(r);
+    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (area.width == 0 || area.height == 0) continue;
+    StrokeRing ring;
+    strokeRings(w, e, area, ring);
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
+    const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (int64_t y = area.top; y < area.top + area.height; ++y) {
+      for (int64_t x = area.left; x < area.left + area.width; ++x) {
+        const float a = w.shape.at(x, y);
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+        float k = 1;
+        if (e.paintType == LayerEffect::Paint::Gradient) {
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, k);
+        } else if (e.paintType == LayerEffect::Paint::Pattern) {
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, x, y, src);
+        } else {
+          for (unsigned c = 0; c < colors; ++c) src[c] = solid[c];
+        }
+        src[colors] = (in + out) * k * e.opacity * opacity;
+        if (src[colors] <= 0) continue;
+        blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
+                    canvas_.target, x, y);
+      }
+    }
+  }
+}
+
+}  // namespace engine
