@@ -313,5 +313,26 @@ TEST(LayerStack, AdjustmentLayersWithoutRenderingAreReported) {
   EXPECT_EQ(p.warnings[0], "layer effects of 'Shadowed' are not rendered");
 }
 
+TEST(LayerStack, HueSaturationOutsideRgbIsReportedNotSilentlySkipped) {
+  // Master saturation -100 on a gray document: left as it is, and said so.
+  LayeredPsd doc;
+  doc.mode = 1;
+  Layer bg = doc.solid(kAll, {90});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer hue;
+  hue.name = "Hue";
+  hue.alpha = false;
+  std::vector<uint8_t> settings = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0x9c, 0, 0};
+  for (int i = 0; i < 6 * 7; ++i) settings.insert(settings.end(), {0, 0});
+  hue.blocks.push_back({"hue2", settings});
+  doc.layers.push_back(hue);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {90});
+  ASSERT_EQ(p.warnings.size(), 1u);
+  EXPECT_EQ(p.warnings[0], "hue/saturation layer 'Hue' is not applied in this colour mode");
+}
+
 }  // namespace
 }  // namespace compositetest

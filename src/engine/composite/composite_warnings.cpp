@@ -30,10 +30,13 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
   for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
 }
 
-void describe(const LayerRecord& r, std::vector<std::string>& out) {
+void describe(const LayerRecord& r, ColorMode mode, std::vector<std::string>& out) {
   const std::string name = quoted(r);
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
     out.push_back("adjustment or fill layer " + name + " is not applied");
+  // Hue and saturation are worked out on RGB only.
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation && mode != ColorMode::Rgb)
+    out.push_back("hue/saturation layer " + name + " is not applied in this colour mode");
   const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
   if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.empty())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
@@ -52,14 +55,14 @@ bool maskFeathered(const LayerRecord& r) {
   return feathered(r.mask) || feathered(r.vectorMask);
 }
 
-std::vector<std::string> describeUnrendered(const LayerInfo& info) {
+std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode) {
   std::vector<std::string> out;
   // Walk top down so a group's visibility is known before its children.
   std::vector<bool> hidden{false};  // per open group: hidden itself or inside a hidden group
   for (size_t i = info.layers.size(); i-- > 0;) {
     const LayerRecord& r = info.layers[i];
     if (r.isGroupEnd()) {
-      if (!hidden.back() && r.visible) describe(r, out);
+      if (!hidden.back() && r.visible) describe(r, mode, out);
       hidden.push_back(hidden.back() || !r.visible);
       continue;
     }
@@ -67,7 +70,7 @@ std::vector<std::string> describeUnrendered(const LayerInfo& info) {
       if (hidden.size() > 1) hidden.pop_back();
       continue;
     }
-    if (!hidden.back() && r.visible) describe(r, out);
+    if (!hidden.back() && r.visible) describe(r, mode, out);
   }
   return out;
 }

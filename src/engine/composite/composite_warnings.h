@@ -10,8 +10,9 @@ namespace engine {
 
 // One message per visible layer and missing feature, e.g. "layer effects of
 // 'Layer 3' are not rendered". Hidden layers (and layers in hidden groups)
-// do not change the result and are not reported.
-std::vector<std::string> describeUnrendered(const LayerInfo& info);
+// do not change the result and are not reported. `mode` is the document's:
+// some adjustments are applied in some colour modes only.
+std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode);
 
 // Whether the layer's mask is feathered (a blur the compositor leaves out).
 bool maskFeathered(const LayerRecord& record);

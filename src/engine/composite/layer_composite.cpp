@@ -56,7 +56,7 @@ class LayerComposite final : public RowSource {
     band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
     markOversizedEffects(info_, canvas_, bandRows_);
     renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
-    warnings_ = describeUnrendered(info_);
+    warnings_ = describeUnrendered(info_, doc.mode);
   }
 
   const RowFormat& format() const override { return format_; }
