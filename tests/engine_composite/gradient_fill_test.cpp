@@ -2,11 +2,20 @@
 // on the gradient.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/composite/adjustment.h"
+#include "engine/composite/channel_rows.h"
+#include "engine/composite/gradient_geometry.h"
+#include "engine/composite/layer_records.h"
+#include "engine/io/mapped_file.h"
+#include "engine/psd/psd_sections.h"
 #include "engine/io/byte_cursor.h"
 
 namespace {
@@ -69,30 +78,115 @@ Adjustment gradient(const char* shape, double angle) {
   return a;
 }
 
-TEST(GradientFill, LinearGradientRunsAlongItsAngleAcrossTheCanvas) {
+double at(const Adjustment& a, const engine::GradientBox& box, double x, double y) {
+  return engine::GradientGeometry(a, box).position(x, y);
+}
+
+TEST(GradientFill, LinearGradientRunsBetweenWholePixelEndsOnItsBox) {
   const Adjustment a = gradient("Lnr ", 0);
   ASSERT_EQ(a.kind, Adjustment::Kind::GradientFill);
   ASSERT_EQ(a.colorStops.size(), 2u);
-  EXPECT_NEAR(engine::gradientPosition(a, 0, 5, 100, 10), 0.0, 1e-9);
-  EXPECT_NEAR(engine::gradientPosition(a, 50, 5, 100, 10), 0.5, 1e-9);
-  EXPECT_NEAR(engine::gradientPosition(a, 75, 0, 100, 10), 0.75, 1e-9);
+  // Pixels are sampled at their top-left corner: column 0 starts the run.
+  const engine::GradientBox canvas{0, 0, 100, 10};
+  EXPECT_NEAR(at(a, canvas, 0, 5), 0.0, 1e-9);
+  EXPECT_NEAR(at(a, canvas, 50, 5), 0.5, 1e-9);
+  EXPECT_NEAR(at(a, canvas, 75, 0), 0.75, 1e-9);
   // At 90 degrees it runs from the bottom up.
   const Adjustment up = gradient("Lnr ", 90);
-  EXPECT_NEAR(engine::gradientPosition(up, 3, 10, 100, 10), 0.0, 1e-9);
-  EXPECT_NEAR(engine::gradientPosition(up, 3, 0, 100, 10), 1.0, 1e-9);
+  EXPECT_NEAR(at(up, canvas, 3, 10), 0.0, 1e-9);
+  EXPECT_NEAR(at(up, canvas, 3, 0), 1.0, 1e-9);
+  // At 10 degrees on a 64-pixel square the ends fall at (0, 37.6) and
+  // (64, 26.4); the editor takes (0, 37) and (64, 26), so the isolines lean
+  // by 11/64, not tan 10 (gradient-sizes.psd's stored pixels).
+  const engine::GradientBox square{0, 0, 64, 64};
+  const Adjustment tilted = gradient("Lnr ", 10);
+  EXPECT_NEAR(at(tilted, square, 0, 37), 0.0, 1e-9);
+  EXPECT_NEAR(at(tilted, square, 64, 26), 1.0, 1e-9);
+  EXPECT_NEAR(at(tilted, square, 32 + 11, 31.5 + 64), 0.5, 1e-9);
 
   float color[8];
   float opacity = 0;
   engine::gradientColor(a, 0.25, engine::ColorMode::Rgb, 8, color, opacity);
-  EXPECT_NEAR(color[0], 0.25f, 1e-5);
   EXPECT_FLOAT_EQ(opacity, 1.0f);
+  // Full smoothness bends the run halfway towards smoothstep (0.15625).
+  EXPECT_NEAR(color[0], (0.25 + 0.15625) / 2, 1e-5);
+  engine::gradientColor(a, 0.5, engine::ColorMode::Rgb, 8, color, opacity);
+  EXPECT_NEAR(color[0], 0.5f, 1e-5);
 }
 
-TEST(GradientFill, OtherShapesMeasureFromTheCentre) {
-  EXPECT_NEAR(engine::gradientPosition(gradient("Rflc", 0), 25, 5, 100, 10), 0.5, 1e-9);
-  EXPECT_NEAR(engine::gradientPosition(gradient("Rflc", 0), 75, 5, 100, 10), 0.5, 1e-9);
-  EXPECT_NEAR(engine::gradientPosition(gradient("Rdl ", 0), 50, 5, 100, 10), 0.0, 1e-9);
-  EXPECT_NEAR(engine::gradientPosition(gradient("Rdl ", 0), 50, 35, 100, 10), 0.6, 1e-9);
+TEST(GradientFill, OtherShapesMeasureFromTheCentreToAWholePixelEnd) {
+  const engine::GradientBox box{0, 0, 100, 10};
+  EXPECT_NEAR(at(gradient("Rflc", 0), box, 25, 5), 0.5, 1e-9);
+  EXPECT_NEAR(at(gradient("Rflc", 0), box, 75, 5), 0.5, 1e-9);
+  EXPECT_NEAR(at(gradient("Rdl ", 0), box, 50, 5), 0.0, 1e-9);
+  EXPECT_NEAR(at(gradient("Rdl ", 0), box, 50, 35), 0.6, 1e-9);
+  // A reflected gradient at 30 degrees on a 4 x 4 canvas ends at
+  // floor((2, 2) + (2, -1.15)) = (4, 0): it runs along the diagonal, as
+  // the colormodes/4x4_* documents show.
+  const engine::GradientBox tiny{0, 0, 4, 4};
+  const Adjustment reflected = gradient("Rflc", 30);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_NEAR(at(reflected, tiny, x, y), std::abs(x - y) / 4.0, 1e-9) << x << "," << y;
+  }
+  // The angle gradient turns clockwise from its end direction.
+  const Adjustment angle = gradient("Angl", 0);
+  EXPECT_NEAR(at(angle, box, 60, 5), 0.0, 1e-9);
+  EXPECT_NEAR(at(angle, box, 50, 15), 0.25, 1e-9);
+  EXPECT_NEAR(at(angle, box, 40, 5), 0.5, 1e-9);
+  EXPECT_NEAR(at(angle, box, 50, -5), 0.75, 1e-9);
+}
+
+// The editor stores the pixels of the gradient-filled shapes of these
+// documents (8-bit, one shape each, stops red to white or violet to
+// orange): drawing each gradient from its settings must reproduce them up
+// to the editor's dithering. Left out: gradient-styles.psd's scaled linear
+// and angle gradients and its reversed diamond at 60 degrees, whose ends
+// the editor rounds one pixel differently.
+TEST(GradientFill, DrawnGradientsMatchTheEditorsStoredFills) {
+  const struct {
+    const char* file;
+    std::vector<size_t> layers;
+  } kCases[] = {
+      {"gradient-sizes.psd", {1, 4, 7}},
+      {"gradient-styles.psd", {1, 2, 3, 4, 5, 8, 9, 10, 11, 16, 18, 19}},
+  };
+  for (const auto& c : kCases) {
+    engine::MappedFile file(std::string(TESSAVANE_CORPUS_DIR) + "/files/" + c.file);
+    const engine::PsdSections s = engine::readPsdSections(file);
+    const engine::LayerInfo info = engine::readLayerInfo(file, s);
+    for (size_t index : c.layers) {
+      SCOPED_TRACE(std::string(c.file) + " layer " + std::to_string(index));
+      ASSERT_LT(index, info.layers.size());
+      const engine::LayerRecord& l = info.layers[index];
+      ASSERT_EQ(l.adjustment.kind, Adjustment::Kind::GradientFill);
+      ASSERT_FALSE(l.rect.empty());
+      const auto w = static_cast<uint32_t>(l.rect.width()), h = static_cast<uint32_t>(l.rect.height());
+      std::vector<std::unique_ptr<engine::ChannelRows>> rows;
+      for (int16_t id : {int16_t{0}, int16_t{1}, int16_t{2}, engine::kTransparencyChannel})
+        rows.push_back(std::make_unique<engine::ChannelRows>(file, *l.channel(id), w, h, 8, false));
+      const engine::GradientGeometry geometry(l.adjustment, engine::gradientBox(l, s.info.width, s.info.height));
+      std::vector<std::vector<uint8_t>> row(4, std::vector<uint8_t>(w));
+      double squared = 0;
+      size_t samples = 0;
+      for (uint32_t y = 0; y < h; ++y) {
+        for (size_t k = 0; k < 4; ++k) rows[k]->read(y, row[k].data());
+        for (uint32_t x = 0; x < w; ++x) {
+          if (row[3][x] != 255) continue;  // the outline's edge
+          float color[8];
+          float opacity = 0;
+          const double t = geometry.position(l.rect.left + double(x), l.rect.top + double(y));
+          engine::gradientColor(l.adjustment, t, engine::ColorMode::Rgb, 8, color, opacity);
+          for (size_t k = 0; k < 3; ++k) {
+            const double d = row[k][x] - 255.0 * color[k];
+            squared += d * d;
+            ++samples;
+          }
+        }
+      }
+      ASSERT_GT(samples, 0u);
+      EXPECT_GE(10 * std::log10(255.0 * 255.0 * samples / std::max(squared, 1e-9)), 42.0);
+    }
+  }
 }
 
 TEST(GradientFill, DamagedDescriptorsRenderNothing) {

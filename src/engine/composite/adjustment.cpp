@@ -105,6 +105,7 @@ void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out) {
   if (!grad || grad->type != DescriptorValue::Type::Object) return;
   const DescriptorValue* form = grad->find("GrdF");
   if (form && form->text == "ClNs") return;  // noise gradient
+  out.smoothness = std::clamp(grad->numberOr("Intr", 4096) / 4096.0, 0.0, 1.0);
   const DescriptorValue* colors = grad->find("Clrs");
   if (!colors || colors->list.empty()) return;
   for (const auto& stop : colors->list) {
@@ -143,6 +144,7 @@ void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out) {
   out.angle = d.numberOr("Angl", 90);
   out.scale = std::clamp(d.numberOr("Scl ", 100) / 100.0, 0.01, 100.0);
   if (const DescriptorValue* reverse = d.find("Rvrs")) out.reverse = reverse->flag;
+  if (const DescriptorValue* align = d.find("Algn")) out.alignWithLayer = align->flag;
   if (const DescriptorValue* offset = d.find("Ofst")) {
     out.offsetX = offset->numberOr("Hrzn", 0) / 100.0;
     out.offsetY = offset->numberOr("Vrtc", 0) / 100.0;
@@ -402,6 +404,9 @@ double gradientPosition(const Adjustment& a, double x, double y, double width, d
 
 void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity) {
   between(a.colorStops, t, [&](const Adjustment::ColorStop& s0, const Adjustment::ColorStop& s1, double w) {
+    // Smoothness bends each run between two stops towards an S: at full
+    // smoothness halfway to smoothstep (the corpus's stored fills).
+    w += 0.5 * a.smoothness * (w * w * (3 - 2 * w) - w);
     Adjustment c0, c1;
     c0.model = s0.model, c0.color = s0.color;
     c1.model = s1.model, c1.color = s1.color;

@@ -35,7 +35,8 @@
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
-//          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs".
+//          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs",
+//          "Algn", "Grad"/"Intr" (smoothness); gradient_geometry.h places it.
 //          Noise gradients are not rendered.
 // Other adjustments (vibrance, colour balance, ...) and pattern fills are
 // not rendered; the compositor reports them.
@@ -109,12 +110,19 @@ struct Adjustment {
   std::vector<OpacityStop> opacityStops;
   double angle = 90;  // degrees, counter-clockwise from the right
   double scale = 1;
-  double offsetX = 0, offsetY = 0;  // fractions of the canvas
+  double offsetX = 0, offsetY = 0;  // fractions of the gradient's box
   bool reverse = false;
+  bool alignWithLayer = true;  // "Algn": the box is the layer's bounds, not the canvas
+  // "Intr" / 4096: how far each run between two colour stops bends from
+  // straight towards an S (smoothstep), half of the way at 1. Gradient
+  // fills read it; gradient maps stay straight.
+  double smoothness = 0;
 };
 
-// Where pixel centre (x, y) of a width x height canvas falls on a gradient
-// fill: 0 at its start, 1 at its end.
+// Where pixel centre (x, y) of a width x height box falls on a gradient:
+// 0 at its start, 1 at its end, the gradient spanning the box's extent
+// along its angle. Layer effects' gradients use this estimate; gradient
+// fill layers follow the editor's own rule (gradient_geometry.h).
 double gradientPosition(const Adjustment& a, double x, double y, double width, double height);
 // The colour (in the document's channels, like fillColor) and opacity of a
 // gradient fill at position t.

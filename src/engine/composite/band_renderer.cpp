@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/composite/channel_rows.h"
+#include "engine/composite/gradient_geometry.h"
 #include "engine/error.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ struct BandRenderer::LayerState {
   } masks[2];  // the pixel mask, the vector mask
   std::vector<uint8_t> row;
   std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
+  std::unique_ptr<GradientGeometry> gradient;  // a gradient fill laid over its box
   int64_t lastRow = 0;  // canvas row after which the layer is not needed
   // Decoders of their own for the rows that layer effects read ahead of
   // the band (effect_masks.h), so the band's decoders never go back.
@@ -128,6 +130,7 @@ void BandRenderer::finishLayersAbove(uint32_t y) {
       st->row = {};
       st->outline.reset();
       st->ahead.reset();
+      st->gradient.reset();
     }
   }
   finishEffectsAbove(y);
@@ -322,6 +325,8 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerSta
   LayerState& st = via ? *via : state(r);
   const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty();
   if (outlined && !st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
+  if (gradient && !st.gradient)
+    st.gradient = std::make_unique<GradientGeometry>(r.adjustment, gradientBox(r, canvas_.width, canvas_.height));
   if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data(), &st);
   if (outlined) {
     coverage_.resize(width);
@@ -331,7 +336,7 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerSta
     float opacity = 1;
     if (gradient) {
       float stop[8];
-      const double t = gradientPosition(r.adjustment, double(i) + 0.5, double(y) + 0.5, canvas_.width, canvas_.height);
+      const double t = st.gradient->position(double(i), double(y));
       gradientColor(r.adjustment, t, canvas_.mode, canvas_.depth, stop, opacity);
       for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = stop[c];
     } else {

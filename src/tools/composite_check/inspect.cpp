@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "engine/composite/channel_rows.h"
@@ -104,13 +105,16 @@ void dumpLayers(const std::string& path) {
         std::printf("\n");
       }
     }
-    if (l.hasVectorMask && !l.vectorPath.empty()) {
-      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-      for (const auto& polygon : l.vectorPath.polygons)
-        for (const auto& p : polygon)
-          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-      std::printf("     vector path bounds %.2f,%.2f-%.2f,%.2f\n", x0 * s.info.width, y0 * s.info.height, x1 * s.info.width,
-                  y1 * s.info.height);
+    if (!l.vectorPath.empty()) {
+      double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+      for (const auto& polygon : l.vectorPath.polygons) {
+        for (const auto& p : polygon) {
+          x0 = std::min(x0, p.x * s.info.width), x1 = std::max(x1, p.x * s.info.width);
+          y0 = std::min(y0, p.y * s.info.height), y1 = std::max(y1, p.y * s.info.height);
+        }
+      }
+      std::printf("     vector path %zu polygons, bounds %.2f,%.2f-%.2f,%.2f%s%s\n", l.vectorPath.polygons.size(), x0, y0,
+                  x1, y1, l.vectorPath.invert ? " inverted" : "", l.vectorMaskDisabled ? " disabled" : "");
     }
     if (l.mask.present)
       std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
@@ -129,6 +133,53 @@ void writePictures(const std::string& path, const std::string& prefix) {
   auto merged = engine::openMergedImage(file, s, channels);
   writePpm(*merged, prefix + "-merged.ppm", s.info.colorChannels);
   for (const auto& w : engine::compositeWarnings(*composite)) std::printf("warning: %s\n", w.c_str());
+}
+
+void printLayerPixels(const std::string& path, size_t index) {
+  engine::MappedFile file(path);
+  const engine::PsdSections s = engine::readPsdSections(file);
+  const engine::LayerInfo info = engine::readLayerInfo(file, s);
+  if (index >= info.layers.size()) return;
+  const auto& l = info.layers[index];
+  if (l.rect.empty()) return;
+  const auto w = static_cast<uint32_t>(l.rect.width()), h = static_cast<uint32_t>(l.rect.height());
+  const bool psb = s.info.version == 2;
+  std::vector<std::unique_ptr<engine::ChannelRows>> rows;
+  std::vector<int16_t> ids;
+  for (int16_t c = 0; c < static_cast<int16_t>(s.info.colorChannels); ++c) ids.push_back(c);
+  ids.push_back(engine::kTransparencyChannel);
+  for (int16_t id : ids) {
+    const engine::LayerChannel* ch = l.channel(id);
+    rows.push_back(ch ? std::make_unique<engine::ChannelRows>(file, *ch, w, h, s.info.depth, psb) : nullptr);
+  }
+  std::vector<uint8_t> buf(size_t{w} * 4);
+  std::vector<std::vector<double>> values(ids.size(), std::vector<double>(w, 1.0));
+  for (uint32_t y = 0; y < h; ++y) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      if (!rows[k]) continue;
+      rows[k]->read(y, buf.data());
+      for (uint32_t x = 0; x < w; ++x) {
+        double v = 0;
+        if (s.info.depth == 8) {
+          v = buf[x] / 255.0;
+        } else if (s.info.depth == 16) {
+          v = (buf[2 * x] << 8 | buf[2 * x + 1]) / 65535.0;
+        } else {
+          const uint8_t* p = buf.data() + 4 * x;
+          const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+          float f;
+          std::memcpy(&f, &bits, sizeof f);
+          v = f;
+        }
+        values[k][x] = v;
+      }
+    }
+    for (uint32_t x = 0; x < w; ++x) {
+      std::printf("%d %d", l.rect.left + static_cast<int>(x), l.rect.top + static_cast<int>(y));
+      for (size_t k = 0; k < ids.size(); ++k) std::printf(" %.6f", values[k][x]);
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace compositecheck

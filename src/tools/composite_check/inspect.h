@@ -12,4 +12,9 @@ void dumpLayers(const std::string& path);
 // channels as stored; gray for one channel).
 void writePictures(const std::string& path, const std::string& prefix);
 
+// Prints the stored pixels of layer `index` (record order, bottom first) as
+// rows of "x y colours... alpha" in 0..1, for comparing a fill or shape
+// layer's own pixels with what the compositor draws from its settings.
+void printLayerPixels(const std::string& path, size_t index);
+
 }  // namespace compositecheck

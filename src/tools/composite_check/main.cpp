@@ -1,6 +1,7 @@
 // composite-check [--max-pixels N] CORPUS_DIR
 // composite-check --dump DOCUMENT             (layer records)
 // composite-check --pictures DOCUMENT PREFIX  (composite and merged as PPM)
+// composite-check --layer DOCUMENT INDEX       (a layer's stored pixels as text)
 // Reads CORPUS_DIR/manifest.tsv and, for every document with layers whose
 // merged image is real (or of unknown status), composites the layers and
 // compares with the merged image. Prints a Markdown table (document, size,
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     try {
       if (arg == "--dump" && i + 1 < argc) {
         compositecheck::dumpLayers(argv[i + 1]);
+        return 0;
+      }
+      if (arg == "--layer" && i + 2 < argc) {
+        compositecheck::printLayerPixels(argv[i + 1], static_cast<size_t>(std::atoi(argv[i + 2])));
         return 0;
       }
       if (arg == "--pictures" && i + 2 < argc) {
