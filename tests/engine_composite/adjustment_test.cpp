@@ -345,8 +345,8 @@ TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   EXPECT_FLOAT_EQ(rgb[2], 0.0f);
   const auto cmyk = engine::fillColor(fill, engine::ColorMode::Cmyk, 8);
   EXPECT_FLOAT_EQ(cmyk[3], 1.0f) << "no black ink";
-  const auto linear = engine::fillColor(fill, engine::ColorMode::Rgb, 32);
-  EXPECT_NEAR(linear[1], 0.0331f, 1e-3) << "32-bit documents are linear light";
+  const auto deep = engine::fillColor(fill, engine::ColorMode::Rgb, 32);
+  EXPECT_NEAR(deep[1], 0.2f, 1e-6) << "32-bit documents take the encoded value, not linear light";
 }
 
 TEST(Adjustment, UnreadableBlocksLeaveNothingToApply) {

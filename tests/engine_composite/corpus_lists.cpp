@@ -13,6 +13,8 @@ const std::vector<std::string>& documentsAt40Db() {
       "1layer2.psd",
       "2layers.psb",
       "2layers.psd",
+      "300dpi.psb",
+      "300dpi.psd",
       "32bit.psb",
       "32bit.psd",
       "32bit5x5.psb",

@@ -62,6 +62,42 @@ TEST(VectorPath, ASquareCoversItsPixelsAndHalfOfItsEdgePixels) {
   EXPECT_FLOAT_EQ(row[5], 0) << "the square ends at y = 8";
 }
 
+// A 10 x 10 canvas's square from (0.2, 0.2) to (0.8, 0.8) whose run from
+// its last knot (0.2, 0.8) back to its first (0.2, 0.2) has control points
+// pulled out to x = -0.4: closed, that run bulges to the left edge; open
+// (selectors 3 and 4), the editor fills it as if closed by a straight line.
+TEST(VectorPath, OpenSubpathsCloseWithAStraightLine) {
+  for (const bool open : {false, true}) {
+    std::vector<uint8_t> o;
+    put32(o, 3);
+    put32(o, 0);
+    put16(o, open ? 3 : 0);
+    put16(o, 4);
+    o.insert(o.end(), 22, 0);
+    const double knots[4][2] = {{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}};
+    for (int k = 0; k < 4; ++k) {
+      put16(o, open ? 4 : 1);
+      const double x = knots[k][0], y = knots[k][1];
+      const double beforeX = k == 0 ? -0.4 : x, afterX = k == 3 ? -0.4 : x;
+      for (const double px : {beforeX, x, afterX}) {
+        put32(o, static_cast<int64_t>(y * 16777216.0));
+        put32(o, static_cast<int64_t>(px * 16777216.0));
+      }
+    }
+    engine::PathRasterizer raster(read(o), 10, 10);
+    std::vector<float> row(10);
+    raster.row(5, row.data());
+    SCOPED_TRACE(open ? "open" : "closed");
+    EXPECT_NEAR(row[5], 1, 1e-5);
+    if (open) {
+      EXPECT_NEAR(row[0], 0, 1e-5);
+      EXPECT_NEAR(row[1], 0, 1e-5);
+    } else {
+      EXPECT_GT(row[0], 0.5f);
+    }
+  }
+}
+
 TEST(VectorPath, InvertedMasksAndTriangles) {
   const auto inverted = read(polygonBlock({{0.25, 0.2}, {0.75, 0.2}, {0.75, 0.8}, {0.25, 0.8}}, 1));
   EXPECT_TRUE(inverted.invert);

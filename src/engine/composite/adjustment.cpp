@@ -58,8 +58,6 @@ void readSolidColor(ByteCursor c, Adjustment& out) {
   out.kind = Adjustment::Kind::SolidColor;
 }
 
-float linearFromSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
-
 float luminosity(const float* p, unsigned colors, ColorMode mode) {
   if (colors >= 3 && mode == ColorMode::Rgb) return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
   if (colors >= 4 && mode == ColorMode::Cmyk)  // stored values: 1 = no ink
@@ -410,9 +408,7 @@ void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth
     Adjustment c0, c1;
     c0.model = s0.model, c0.color = s0.color;
     c1.model = s1.model, c1.color = s1.color;
-    // Unlike a solid fill, a gradient's stops keep their encoded values in
-    // 32-bit documents: the corpus's 32-bit gradients match far better so.
-    const auto f0 = fillColor(c0, mode, depth == 32 ? 8 : depth), f1 = fillColor(c1, mode, depth == 32 ? 8 : depth);
+    const auto f0 = fillColor(c0, mode, depth), f1 = fillColor(c1, mode, depth);
     for (size_t i = 0; i < f0.size(); ++i) {
       const float v = static_cast<float>(f0[i] + (f1[i] - f0[i]) * w);
       color[i] = v;
@@ -425,7 +421,7 @@ void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth
     });
 }
 
-std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t depth) {
+std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t /*depth*/) {
   std::array<float, 8> out{};
   const auto& v = a.color;
   // The colour as RGB 0..1 for the modes that need it.
@@ -471,8 +467,6 @@ std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t dep
       out[0] = a.model == Adjustment::Model::Gray ? rgb[0] : 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
       break;
   }
-  if (depth == 32)
-    for (float& x : out) x = linearFromSrgb(x);
   return out;
 }
 

@@ -144,7 +144,9 @@ void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out);
 void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);
 
 // The fill colour of a SolidColor adjustment in the document's channels
-// (0..1, as stored; 32-bit documents get linear light).
+// (0..1, as stored). 32-bit documents take the colour's encoded values as
+// they are, not made linear: the editor's stored 32-bit composites show the
+// fill's 0..255 values divided by 255.
 std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t depth);
 
 // Applies a colour adjustment to `colors` samples of one pixel in place.

@@ -17,9 +17,12 @@ struct Knot {
   VectorPath::Point before, anchor, after;
 };
 
-void flatten(const std::vector<Knot>& knots, std::vector<VectorPath::Point>& out) {
+// An open subpath is filled as if closed by a straight line from its last
+// anchor back to its first.
+void flatten(const std::vector<Knot>& knots, bool closed, std::vector<VectorPath::Point>& out) {
   const size_t n = knots.size();
-  for (size_t i = 0; i < n; ++i) {
+  if (!closed) out.push_back(knots.back().anchor);
+  for (size_t i = 0; i + (closed ? 0 : 1) < n; ++i) {
     const Knot& a = knots[i];
     const Knot& b = knots[(i + 1) % n];
     const bool straight = a.after.x == a.anchor.x && a.after.y == a.anchor.y && b.before.x == b.anchor.x &&
@@ -45,10 +48,11 @@ VectorPath readVectorPath(ByteCursor c) {
   path.disabled = flags & 4;
   std::vector<Knot> knots;
   size_t expected = 0;
+  bool closed = true;
   const auto finish = [&] {
     if (knots.size() >= 2) {
       std::vector<VectorPath::Point> polygon;
-      flatten(knots, polygon);
+      flatten(knots, closed, polygon);
       path.polygons.push_back(std::move(polygon));
     }
     knots.clear();
@@ -60,6 +64,7 @@ VectorPath readVectorPath(ByteCursor c) {
       case 0:
       case 3:
         finish();
+        closed = selector == 0;
         expected = record.u16();
         break;
       case 1:
