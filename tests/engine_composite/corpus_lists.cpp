@@ -209,6 +209,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "transparentbg.psd",
       "vector-mask-disabled.psd",
       "vector-mask.psb",
+      "vector-mask.psd",
       "vector-mask3.psd",
   };
   return kFiles;

@@ -37,7 +37,17 @@ float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 bool maskApplies(const LayerMask& mask) { return mask.present && !mask.disabled; }
 
-bool maskApplies(const LayerRecord& record) { return maskApplies(record.mask) || maskApplies(record.vectorMask); }
+// A pixel layer or group whose vector mask the editor did not rasterise
+// into a mask channel (vector-mask.psd): its outline is drawn here. A
+// shape layer's stored pixels already follow its outline.
+static bool drawsOwnVectorMask(const LayerRecord& r) {
+  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty() && !r.mask.present &&
+         !r.vectorMask.present;
+}
+
+bool maskApplies(const LayerRecord& record) {
+  return maskApplies(record.mask) || maskApplies(record.vectorMask) || drawsOwnVectorMask(record);
+}
 
 struct BandRenderer::LayerState {
   bool opened = false;
@@ -173,6 +183,12 @@ void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int
       sm.cacheY = y;
     }
     for (int64_t i = 0; i < n; ++i) apply(i, sm.cache[static_cast<size_t>(x0 + i)]);
+  }
+  if (drawsOwnVectorMask(record)) {
+    if (!st.outline) st.outline = std::make_unique<PathRasterizer>(record.vectorPath, canvas_.width, canvas_.height);
+    coverage_.resize(canvas_.width);
+    st.outline->row(y, coverage_.data());
+    for (int64_t i = 0; i < n; ++i) out[i] *= coverage_[static_cast<size_t>(x0 + i)];
   }
 }
 

@@ -239,6 +239,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       layer.vectorMaskDisabled = layer.vectorPath.disabled;
     } else if (keyIs(key, "SoLd") || keyIs(key, "SoLE") || keyIs(key, "PlLd") || keyIs(key, "plLd")) {
       layer.isSmartObject = true;
+    } else if (keyIs(key, "vscg")) {
+      layer.isShape = true;
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
     } else if (keyIs(key, "infx")) {

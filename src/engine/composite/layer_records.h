@@ -90,6 +90,7 @@ struct LayerRecord {
   bool vectorMaskDisabled = false;
   VectorPath vectorPath;  // the vector mask's outline
   bool isSmartObject = false;
+  bool isShape = false;             // "vscg": a shape layer, whose stored pixels follow its outline
   bool hasBlendingRanges = false;   // non-default "blend if" ranges
   bool hasKnockout = false;
   bool isArtboard = false;          // an artboard group, whose background colour is not drawn
