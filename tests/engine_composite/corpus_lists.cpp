@@ -192,6 +192,8 @@ const std::vector<std::string>& documentsAt40Db() {
       "path-operations/subtract-first.psd",
       "path-operations/subtract-group.psd",
       "path-operations/subtract-second.psd",
+      "pen-text.psb",
+      "pen-text.psd",
       "placedLayer.psb",
       "placedLayer.psd",
       "semi-transparent-layers.psb",

@@ -2,9 +2,16 @@
 // anti-aliased coverage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/composite/channel_rows.h"
+#include "engine/composite/layer_records.h"
 #include "engine/composite/vector_path.h"
+#include "engine/io/mapped_file.h"
+#include "engine/psd/psd_sections.h"
 #include "engine/io/byte_cursor.h"
 
 namespace {
@@ -95,6 +102,41 @@ TEST(VectorPath, OpenSubpathsCloseWithAStraightLine) {
     } else {
       EXPECT_GT(row[0], 0.5f);
     }
+  }
+}
+
+// The shape layers of path-operations/ store their pixels; filling their
+// outlines (several shapes joined by combine, subtract, intersect and
+// exclude, glyph shapes of many subpaths) must give the same alpha.
+TEST(VectorPath, ShapeOperationsMatchTheEditorsStoredShapes) {
+  for (const char* name : {"combine", "combine-group", "exclude", "exclude-first", "exclude-group", "intersect-all",
+                           "intersect-first", "intersect-group", "subtract-all", "subtract-first", "subtract-group",
+                           "subtract-second"}) {
+    SCOPED_TRACE(name);
+    engine::MappedFile file(std::string(TESSAVANE_CORPUS_DIR) + "/files/path-operations/" + name + ".psd");
+    const engine::PsdSections s = engine::readPsdSections(file);
+    const engine::LayerInfo info = engine::readLayerInfo(file, s);
+    ASSERT_EQ(info.layers.size(), 1u);
+    const engine::LayerRecord& l = info.layers[0];
+    ASSERT_FALSE(l.vectorPath.empty());
+    const auto w = static_cast<uint32_t>(l.rect.width()), h = static_cast<uint32_t>(l.rect.height());
+    engine::ChannelRows alpha(file, *l.channel(engine::kTransparencyChannel), w, h, 8, false);
+    engine::PathRasterizer raster(l.vectorPath, s.info.width, s.info.height);
+    std::vector<uint8_t> stored(w);
+    std::vector<float> drawn(s.info.width);
+    double squared = 0;
+    size_t samples = 0;
+    for (int64_t y = std::max(0, l.rect.top); y < std::min<int64_t>(s.info.height, l.rect.bottom); ++y) {
+      alpha.read(static_cast<uint32_t>(y - l.rect.top), stored.data());
+      raster.row(y, drawn.data());
+      for (int64_t x = std::max(0, l.rect.left); x < std::min<int64_t>(s.info.width, l.rect.right); ++x) {
+        const double d = stored[static_cast<size_t>(x - l.rect.left)] - 255.0 * drawn[static_cast<size_t>(x)];
+        squared += d * d;
+        ++samples;
+      }
+    }
+    // 40 to 52 dB: anti-aliasing differs a little at the edges.
+    EXPECT_GE(10 * std::log10(255.0 * 255.0 * samples / std::max(squared, 1e-9)), 38.0);
   }
 }
 

@@ -8,7 +8,14 @@
 // 1/2/4/5 are knots of it: three points (the control point before, the
 // anchor, the control point after), each as i32 vertical and horizontal
 // fixed-point numbers (8.24) in fractions of the canvas height and width;
-// other selectors (fill rule, clipboard) carry nothing to draw.
+// other selectors (fill rule, clipboard) carry nothing to draw. A subpath
+// length record's u16 after the count is the shape operation with which
+// the subpath's shape joins the shapes before it: 0 exclude (xor), 1
+// combine, 2 subtract, 3 intersect; 0xFFFF continues the shape before (a
+// shape of several subpaths, such as a glyph). The first shape starts the
+// outline, except that a first shape which subtracts cuts its hole out of
+// everything. Each shape fills its subpaths with the even-odd rule.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +27,9 @@ struct VectorPath {
   struct Point {
     double x = 0, y = 0;  // fractions of the canvas width and height
   };
+  enum class Operation : uint8_t { Exclude, Combine, Subtract, Intersect, Continue };
   std::vector<std::vector<Point>> polygons;  // subpaths flattened to closed polygons
+  std::vector<Operation> operations;         // per polygon
   bool invert = false;
   bool disabled = false;
   bool empty() const { return polygons.empty(); }
@@ -30,7 +39,7 @@ struct VectorPath {
 VectorPath readVectorPath(ByteCursor data);
 
 // Rasterises paths into coverage rows (0..1 per pixel, anti-aliased) with
-// the non-zero winding rule.
+// each shape's subpaths by the even-odd rule, shapes joined by their operations.
 class PathRasterizer {
  public:
   PathRasterizer(const VectorPath& path, uint32_t width, uint32_t height);
@@ -40,9 +49,10 @@ class PathRasterizer {
  private:
   struct Edge {
     double x0, y0, x1, y1;
-    int direction;
+    size_t shape;  // index into operations_
   };
   std::vector<Edge> edges_;
+  std::vector<VectorPath::Operation> operations_;  // per shape
   uint32_t width_;
   bool invert_;
 };
