@@ -154,6 +154,28 @@ TEST(LayerStack, ClippedLayersShowOnlyThroughTheirBase) {
   expectPixel(p, 0, 0, {0, 0, 255});
 }
 
+TEST(LayerStack, LayersClippedToAPassThroughGroupTakeItsShapeNotItsColour) {
+  // A half-transparent red layer in a pass-through group over nothing, an
+  // opaque green layer clipped to the group: the editor shows green at
+  // the group's half alpha, with no red left in it (clipping-mask5.psd).
+  LayeredPsd doc;
+  Layer start;
+  start.kind = Layer::Kind::GroupStart;
+  doc.layers.push_back(start);
+  doc.layers.push_back(doc.solid(kAll, {255, 0, 0}, 128));
+  Layer end;
+  end.kind = Layer::Kind::GroupEnd;
+  doc.layers.push_back(end);
+  Layer green = doc.solid({0, 0, 4, 2}, {0, 255, 0});  // left half
+  green.clipped = true;
+  doc.layers.push_back(green);
+  const Pixels p = composite(doc);
+  ASSERT_EQ(p.channels, 4u);
+  expectPixel(p, 0, 1, {127, 255, 127, 128});
+  // Where nothing is clipped the group shows as it is.
+  expectPixel(p, 3, 1, {255, 127, 127, 128});
+}
+
 TEST(LayerStack, GroupsPassThroughOrIsolateTheirChildren) {
   // A multiply layer in a group over a gray background: passing through it
   // multiplies with the background; in an isolated (normal) group it has

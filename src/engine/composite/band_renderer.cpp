@@ -448,9 +448,12 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
 void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount,
                                          float* dst) {
   // A group as clipping base renders as usual (a pass-through group's
-  // children still blend with what is below); the clipped layers then
-  // render onto the result with their alpha limited to the group's shape:
-  // the alpha of its content alone, times its mask and opacity.
+  // children still blend with what is below). The clipped layers then
+  // render onto that result taken as opaque, which shows through the
+  // group's shape (the alpha of its content alone, times its mask and
+  // opacity) over what lay below the group; the outcome replaces the
+  // group's result as far as the clipped layers cover (their own alpha):
+  // a clipped colour keeps none of the group's colour at its soft edges.
   const LayerRecord& br = *base.record;
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
@@ -469,12 +472,24 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
     }
     release(std::move(content));
   }
+  Buffer before = acquire();
+  std::copy(dst, dst + before.size(), before.begin());
   renderNode(base, dst);
+  // The clipped layers' own coverage, alone.
+  Buffer alone = acquire();
+  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], alone.data());
   Buffer clipped = acquire();
   std::copy(dst, dst + clipped.size(), clipped.begin());
+  for (size_t p = 0; p < shape.size(); ++p)
+    if (shape[p] > 0) clipped[p * stride_ + colors] = 1;
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], clipped.data());
-  mixBand(dst, dst, clipped.data(), shape.data(), 1.0f);
+  mixBand(clipped.data(), before.data(), clipped.data(), shape.data(), 1.0f);
+  std::vector<float> coverage(shape.size());
+  for (size_t p = 0; p < shape.size(); ++p) coverage[p] = alone[p * stride_ + colors];
+  mixBand(dst, dst, clipped.data(), coverage.data(), 1.0f);
   release(std::move(clipped));
+  release(std::move(alone));
+  release(std::move(before));
 }
 
 void BandRenderer::mixBand(float* out, const float* from, const float* to, const float* k, float scale) {
