@@ -1,6 +1,7 @@
 #include "engine/composite/band_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/composite/channel_rows.h"
@@ -285,7 +286,9 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
   const LayerRecord& r = *node.record;
   if (node.group) {
     const BlendMode mode = r.effectiveBlendMode();
-    if (mode == BlendMode::PassThrough) {
+    if (r.isArtboard && r.artboard.known) {
+      renderArtboard(node, dst, mode);
+    } else if (mode == BlendMode::PassThrough) {
       renderGroupPassThrough(node, dst);
     } else {
       renderGroupIsolated(node, dst, mode);
@@ -417,6 +420,46 @@ void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, Blend
   renderList(group.children, content.data());
   blendBand(dst, content.data(), mode, group.record->opacity / 255.0f, group.record);
   release(std::move(content));
+}
+
+void BandRenderer::renderArtboard(const LayerNode& group, float* dst, BlendMode mode) {
+  const LayerRecord::Artboard& ab = group.record->artboard;
+  const auto clampTo = [](double v, uint32_t hi) { return std::clamp<int64_t>(std::llround(v), 0, int64_t{hi}); };
+  const int64_t left = clampTo(ab.left, canvas_.width), right = clampTo(ab.right, canvas_.width);
+  const int64_t top = clampTo(ab.top, canvas_.height), bottom = clampTo(ab.bottom, canvas_.height);
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  Buffer before = acquire();
+  std::copy(dst, dst + before.size(), before.begin());
+  if (!ab.transparent) {
+    Adjustment background;
+    background.model = Adjustment::Model::Rgb;
+    background.color = {ab.rgb[0], ab.rgb[1], ab.rgb[2], 0};
+    const auto color = fillColor(background, canvas_.mode, canvas_.depth);
+    for (int64_t y = std::max<int64_t>(top, y0_); y < std::min<int64_t>(bottom, y1_); ++y) {
+      for (int64_t x = left; x < right; ++x) {
+        float* d = dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
+        for (unsigned c = 0; c < colors; ++c) d[c] = color[c];
+        d[colors] = 1;
+      }
+    }
+  }
+  if (mode == BlendMode::PassThrough) {
+    renderGroupPassThrough(group, dst);
+  } else {
+    renderGroupIsolated(group, dst, mode);
+  }
+  // Nothing of the artboard shows outside its rect.
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    const bool inside = int64_t{y} >= top && int64_t{y} < bottom;
+    for (size_t x = 0; x < width; ++x) {
+      if (inside && int64_t(x) >= left && int64_t(x) < right) continue;
+      const size_t p = (size_t{y - y0_} * width + x) * stride_;
+      std::copy(before.begin() + static_cast<std::ptrdiff_t>(p), before.begin() + static_cast<std::ptrdiff_t>(p + stride_),
+                dst + p);
+    }
+  }
+  release(std::move(before));
 }
 
 void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {

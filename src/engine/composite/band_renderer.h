@@ -56,6 +56,8 @@ class BandRenderer {
   void renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
   void renderGroupPassThrough(const LayerNode& group, float* dst);
+  // An artboard: its background below its layers, all clipped to its rect.
+  void renderArtboard(const LayerNode& group, float* dst, BlendMode mode);
   void renderAdjustment(const LayerRecord& record, float* dst);
   void renderFill(const LayerRecord& record, float* dst);
   // A solid colour fill layer that can be drawn, and its pixels of canvas

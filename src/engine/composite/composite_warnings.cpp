@@ -43,7 +43,7 @@ void describe(const LayerRecord& r, ColorMode mode, std::vector<std::string>& ou
   if (r.hasEffects) describeEffects(r, name, out);
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
   if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
-  if (r.isArtboard) out.push_back("background of artboard " + name + " is not drawn");
+  if (r.isArtboard && !r.artboard.known) out.push_back("background of artboard " + name + " is not drawn");
   if (r.hasKnockout) out.push_back("knockout of " + name + " is ignored");
   if (!r.blendModeKnown) out.push_back("unknown blend mode of " + name + " composited as normal");
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/composite/descriptor.h"
 #include "engine/error.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/checked_math.h"
@@ -194,6 +195,41 @@ bool effectsEnabled(ByteCursor c) {
   return !sawSwitch;
 }
 
+// "artb": u32 version, then a descriptor with "artboardRect" (Top, Left,
+// Btom, Rght), "artboardBackgroundType" (1 white, 2 black, 3 transparent,
+// 4 the colour "Clr "; white when absent) and "Clr ".
+void readArtboard(ByteCursor c, LayerRecord::Artboard& out) {
+  if (c.remaining() < 4) return;
+  c.u32();  // version
+  DescriptorValue d;
+  try {
+    d = readDescriptor(c);
+  } catch (const Error&) {
+    return;
+  }
+  const DescriptorValue* rect = d.find("artboardRect");
+  if (!rect || rect->type != DescriptorValue::Type::Object) return;
+  out.top = rect->numberOr("Top ", 0);
+  out.left = rect->numberOr("Left", 0);
+  out.bottom = rect->numberOr("Btom", 0);
+  out.right = rect->numberOr("Rght", 0);
+  if (!(out.right > out.left && out.bottom > out.top)) return;
+  const double type = d.numberOr("artboardBackgroundType", 1);
+  if (type == 2) {
+    out.rgb[0] = out.rgb[1] = out.rgb[2] = 0;
+  } else if (type == 3) {
+    out.transparent = true;
+  } else if (type == 4) {
+    const DescriptorValue* clr = d.find("Clr ");
+    if (clr && clr->text == "RGBC") {
+      out.rgb[0] = clr->numberOr("Rd  ", 255);
+      out.rgb[1] = clr->numberOr("Grn ", 255);
+      out.rgb[2] = clr->numberOr("Bl  ", 255);
+    }
+  }
+  out.known = true;
+}
+
 bool atSignature(ByteCursor& c) {
   const uint8_t* p = c.bytes(4);
   c.seek(c.position() - 4);
@@ -243,6 +279,7 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
       layer.isShape = true;
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
+      readArtboard(data, layer.artboard);
     } else if (keyIs(key, "infx")) {
       if (data.remaining() >= 1) layer.interiorAsGroup = data.u8() != 0;
     } else if (keyIs(key, "knko")) {

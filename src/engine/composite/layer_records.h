@@ -93,7 +93,15 @@ struct LayerRecord {
   bool isShape = false;             // "vscg": a shape layer, whose stored pixels follow its outline
   bool hasBlendingRanges = false;   // non-default "blend if" ranges
   bool hasKnockout = false;
-  bool isArtboard = false;          // an artboard group, whose background colour is not drawn
+  bool isArtboard = false;          // an artboard group ("artb")
+  // The artboard's rect (canvas pixels), which clips its layers, and its
+  // background: drawn below them unless transparent.
+  struct Artboard {
+    bool known = false;
+    double top = 0, left = 0, bottom = 0, right = 0;
+    bool transparent = false;
+    double rgb[3] = {255, 255, 255};  // 0..255
+  } artboard;
 
   const LayerChannel* channel(int16_t id) const {
     for (const auto& c : channels)

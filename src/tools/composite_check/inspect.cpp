@@ -116,6 +116,11 @@ void dumpLayers(const std::string& path) {
       std::printf("     vector path %zu polygons, bounds %.2f,%.2f-%.2f,%.2f%s%s\n", l.vectorPath.polygons.size(), x0, y0,
                   x1, y1, l.vectorPath.invert ? " inverted" : "", l.vectorMaskDisabled ? " disabled" : "");
     }
+    if (l.vectorMask.present)
+      std::printf("     vector mask ch %d rect %d,%d-%d,%d default %u disabled %d density %u feather %.1f\n",
+                  l.vectorMask.channel, l.vectorMask.rect.left, l.vectorMask.rect.top, l.vectorMask.rect.right,
+                  l.vectorMask.rect.bottom, l.vectorMask.defaultColor, l.vectorMask.disabled, l.vectorMask.density,
+                  l.vectorMask.feather);
     if (l.mask.present)
       std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
                   l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom, l.mask.defaultColor,
@@ -179,6 +184,26 @@ void printLayerPixels(const std::string& path, size_t index) {
       for (size_t k = 0; k < ids.size(); ++k) std::printf(" %.6f", values[k][x]);
       std::printf("\n");
     }
+  }
+}
+
+void printMaskChannel(const std::string& path, size_t index, int id) {
+  engine::MappedFile file(path);
+  const engine::PsdSections s = engine::readPsdSections(file);
+  const engine::LayerInfo info = engine::readLayerInfo(file, s);
+  if (index >= info.layers.size() || s.info.depth != 8) return;
+  const auto& l = info.layers[index];
+  const engine::LayerMask* m = l.mask.channel == id ? &l.mask : l.vectorMask.channel == id ? &l.vectorMask : nullptr;
+  const engine::LayerChannel* ch = l.channel(static_cast<int16_t>(id));
+  if (!m || !ch || m->rect.empty()) return;
+  const auto w = static_cast<uint32_t>(m->rect.width()), h = static_cast<uint32_t>(m->rect.height());
+  engine::ChannelRows rows(file, *ch, w, h, 8, s.info.version == 2);
+  std::vector<uint8_t> row(w);
+  for (uint32_t y = 0; y < h; ++y) {
+    rows.read(y, row.data());
+    std::printf("%4d:", m->rect.top + static_cast<int>(y));
+    for (uint32_t x = 0; x < w; ++x) std::printf(" %3u", row[x]);
+    std::printf("\n");
   }
 }
 

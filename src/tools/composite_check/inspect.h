@@ -17,4 +17,8 @@ void writePictures(const std::string& path, const std::string& prefix);
 // layer's own pixels with what the compositor draws from its settings.
 void printLayerPixels(const std::string& path, size_t index);
 
+// Prints the mask channel `id` (-2 or -3) of layer `index` of an 8-bit
+// document as rows of levels.
+void printMaskChannel(const std::string& path, size_t index, int id);
+
 }  // namespace compositecheck

@@ -2,6 +2,7 @@
 // composite-check --dump DOCUMENT             (layer records)
 // composite-check --pictures DOCUMENT PREFIX  (composite and merged as PPM)
 // composite-check --layer DOCUMENT INDEX       (a layer's stored pixels as text)
+// composite-check --mask DOCUMENT INDEX ID     (a layer's mask channel -2 or -3, 8-bit)
 // Reads CORPUS_DIR/manifest.tsv and, for every document with layers whose
 // merged image is real (or of unknown status), composites the layers and
 // compares with the merged image. Prints a Markdown table (document, size,
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
       }
       if (arg == "--layer" && i + 2 < argc) {
         compositecheck::printLayerPixels(argv[i + 1], static_cast<size_t>(std::atoi(argv[i + 2])));
+        return 0;
+      }
+      if (arg == "--mask" && i + 3 < argc) {
+        compositecheck::printMaskChannel(argv[i + 1], static_cast<size_t>(std::atoi(argv[i + 2])), std::atoi(argv[i + 3]));
         return 0;
       }
       if (arg == "--pictures" && i + 2 < argc) {
