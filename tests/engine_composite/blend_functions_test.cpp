@@ -42,11 +42,33 @@ TEST(BlendChannel, SeparableModesOnSampleValues) {
       {BlendMode::Subtract, 0.8f, 0.4f, 0.4f},        {BlendMode::Divide, 0.25f, 0.75f, 1.0f / 3},
       {BlendMode::Divide, 0.8f, 0.4f, 1.0f},          {BlendMode::Divide, 0.3f, 0.0f, 1.0f},
       {BlendMode::Divide, 0.0f, 0.0f, 0.0f},          {BlendMode::Normal, 0.8f, 0.4f, 0.4f},
+      // Vivid light looks at the source first: none burns to 0 even on
+      // white, a full one dodges to 1 even on black.
+      {BlendMode::VividLight, 1.0f, 0.0f, 0.0f},      {BlendMode::VividLight, 0.0f, 1.0f, 1.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(engine::blendModeName(c.mode)) + " b=" + std::to_string(c.b) + " s=" + std::to_string(c.s));
     EXPECT_NEAR(engine::blendChannel(c.mode, c.b, c.s), c.expected, 1e-5);
   }
+}
+
+TEST(BlendPixels, HardMixWeighsTheSourceByItsAlphaBeforeTheThreshold) {
+  // Green at half alpha over opaque blue: b + s >= 1 on green alone would
+  // turn it on; b + s * 0.5 does not, so the blend keeps blue's channels
+  // (hard-mix.psd).
+  const engine::BlendTarget rgb;
+  float dst[4] = {0, 0, 1, 1};
+  const float src[4] = {0, 1, 0, 0.5f};
+  engine::blendPixels(BlendMode::HardMix, dst, src, 1, rgb, 0, 0);
+  EXPECT_NEAR(dst[0], 0.0f, 1e-6);
+  EXPECT_NEAR(dst[1], 0.0f, 1e-6);
+  EXPECT_NEAR(dst[2], 1.0f, 1e-6);
+  // At full alpha the threshold sees the whole source.
+  float full[4] = {0, 0, 1, 1};
+  const float opaque[4] = {0, 1, 0, 1};
+  engine::blendPixels(BlendMode::HardMix, full, opaque, 1, rgb, 0, 0);
+  EXPECT_NEAR(full[1], 1.0f, 1e-6);
+  EXPECT_NEAR(full[2], 1.0f, 1e-6);
 }
 
 struct ColorCase {

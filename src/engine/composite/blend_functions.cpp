@@ -135,6 +135,14 @@ void composeSeparable(float* dst, const float* src, size_t n, unsigned colors) {
   });
 }
 
+// The editor's hard mix weighs the source by its alpha before the
+// threshold: b + s * as >= 1 (hard-mix.psd, layers at half opacity).
+void composeHardMix(float* dst, const float* src, size_t n, unsigned colors) {
+  compose(dst, src, n, colors, [colors](const float* b, const float* s, float* out) {
+    for (unsigned c = 0; c < colors; ++c) out[c] = blendChannel(BlendMode::HardMix, b[c], s[c] * s[colors]);
+  });
+}
+
 void composeWholeColor(BlendMode mode, float* dst, const float* src, size_t n, const BlendTarget& t) {
   const unsigned colors = t.colors;
   compose(dst, src, n, colors, [mode, colors, &t](const float* b, const float* s, float* out) {
@@ -179,7 +187,11 @@ float blendChannel(BlendMode mode, float b, float s) {
       // the lightening half towards sqrt(b).
       return s <= 0.5f ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (std::sqrt(std::max(b, 0.0f)) - b);
     case BlendMode::HardLight: return hardLight(b, s);
-    case BlendMode::VividLight: return s <= 0.5f ? colorBurn(b, 2 * s) : colorDodge(b, 2 * s - 1);
+    case BlendMode::VividLight:
+      // The editor decides by the source first: no source burns to 0 and
+      // a full one dodges to 1, whatever the backdrop (vivid-light.psd).
+      if (s <= 0.5f) return s <= 0 ? 0.0f : colorBurn(b, 2 * s);
+      return s >= 1 ? 1.0f : colorDodge(b, 2 * s - 1);
     case BlendMode::LinearLight: return clamp01(b + 2 * s - 1);
     case BlendMode::PinLight: return s <= 0.5f ? std::min(b, 2 * s) : std::max(b, 2 * s - 1);
     case BlendMode::HardMix: return b + s >= 1.0f - 1e-6f ? 1.0f : 0.0f;
@@ -285,7 +297,7 @@ void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const B
     case BlendMode::VividLight: return composeSeparable<BlendMode::VividLight>(dst, src, n, colors);
     case BlendMode::LinearLight: return composeSeparable<BlendMode::LinearLight>(dst, src, n, colors);
     case BlendMode::PinLight: return composeSeparable<BlendMode::PinLight>(dst, src, n, colors);
-    case BlendMode::HardMix: return composeSeparable<BlendMode::HardMix>(dst, src, n, colors);
+    case BlendMode::HardMix: return composeHardMix(dst, src, n, colors);
     case BlendMode::Difference: return composeSeparable<BlendMode::Difference>(dst, src, n, colors);
     case BlendMode::Exclusion: return composeSeparable<BlendMode::Exclusion>(dst, src, n, colors);
     case BlendMode::Subtract: return composeSeparable<BlendMode::Subtract>(dst, src, n, colors);
