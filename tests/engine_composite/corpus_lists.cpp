@@ -161,6 +161,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "layers/type-layer.psd",
       "layers/vibrance.psd",
       "mask-density-layermask.psd",
+      "mask-density-layervectormask.psd",
       "mask-density-vectormask.psd",
       "mask-disabled.psd",
       "mask-index.psd",

@@ -169,6 +169,16 @@ void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int
     const float outside = m.defaultColor / 255.0f;
     const float density = m.density / 255.0f;
     const auto apply = [&](int64_t i, float v) { out[i] *= 1 - density * (1 - clampUnit(v)); };
+    if (k == 1 && record.hasVectorMask && !record.vectorMaskDisabled && !record.vectorPath.empty()) {
+      // Beside a pixel mask, channel -2 may hold the pixel mask already
+      // cut by the outline (mask-density-layervectormask.psd); the editor
+      // draws the vector mask from its outline.
+      if (!st.outline) st.outline = std::make_unique<PathRasterizer>(record.vectorPath, canvas_.width, canvas_.height);
+      coverage_.resize(canvas_.width);
+      st.outline->row(y, coverage_.data());
+      for (int64_t i = 0; i < n; ++i) apply(i, coverage_[static_cast<size_t>(x0 + i)]);
+      continue;
+    }
     if (!sm.rows || y < m.rect.top || y >= m.rect.bottom) {
       for (int64_t i = 0; i < n; ++i) apply(i, outside);
       continue;
