@@ -155,14 +155,17 @@ TEST(LayerStack, ClippedLayersShowOnlyThroughTheirBase) {
 }
 
 TEST(LayerStack, LayersClippedToAPassThroughGroupTakeItsShapeNotItsColour) {
-  // A half-transparent red layer in a pass-through group over nothing, an
-  // opaque green layer clipped to the group: the editor shows green at
-  // the group's half alpha, with no red left in it (clipping-mask5.psd).
+  // A half-transparent red layer in screen mode (so the pass-through group
+  // keeps passing through) over nothing, an opaque green layer clipped to
+  // the group: the editor shows green at the group's half alpha, with no
+  // red left in it (clipping-mask5.psd, clipping-mask4.psd).
   LayeredPsd doc;
   Layer start;
   start.kind = Layer::Kind::GroupStart;
   doc.layers.push_back(start);
-  doc.layers.push_back(doc.solid(kAll, {255, 0, 0}, 128));
+  Layer red = doc.solid(kAll, {255, 0, 0}, 128);
+  red.blendKey = "scrn";
+  doc.layers.push_back(red);
   Layer end;
   end.kind = Layer::Kind::GroupEnd;
   doc.layers.push_back(end);
