@@ -55,6 +55,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "adjustments/threshold_cmyk.psd",
       "adjustments/threshold_grayscale.psd",
       "adjustments/threshold_rgb.psd",
+      "advanced-blending.psd",
       "artboard-bgcolor.psd",
       "artboard.psd",
       "background-red-opacity-80.psd",
