@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,10 +11,10 @@
 #include "engine/composite/layer_composite.h"
 #include "engine/document.h"
 #include "engine/io/mapped_file.h"
-#include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 #include "engine_composite/composite_fixture.h"
 #include "engine_composite/corpus_lists.h"
+#include "tools/composite_check/comparison.h"
 
 namespace compositetest {
 namespace {
@@ -29,44 +27,11 @@ std::string gtestName(const std::string& file) {
   return name;
 }
 
-// A sample on the 0..255 scale (floats clamped to 0..1 first).
-double level(const uint8_t* row, size_t i, uint16_t depth) {
-  if (depth == 8) return row[i];
-  if (depth == 16) return (row[2 * i] << 8 | row[2 * i + 1]) / 257.0;
-  const uint8_t* p = row + 4 * i;
-  const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return 255.0 * std::clamp(f == f ? f : 0.0f, 0.0f, 1.0f);
-}
-
 class CompositeMatchesMergedImage : public ::testing::TestWithParam<std::string> {};
 
+// Measured as composite-check measures for docs/compositing.md.
 TEST_P(CompositeMatchesMergedImage, AtLeast40Db) {
-  engine::MappedFile file(corpusFile(GetParam()));
-  const engine::PsdSections s = engine::readPsdSections(file);
-  ASSERT_GT(s.info.layerCount, 0);
-  std::vector<uint16_t> channels;
-  for (uint16_t c = 0; c < s.info.colorChannels; ++c) channels.push_back(c);
-  if (s.info.hasMergedTransparency) channels.push_back(s.info.colorChannels);
-  auto merged = engine::openMergedImage(file, s, channels);
-  auto composite = engine::openLayerComposite(file, s, channels);
-  const auto& f = merged->format();
-  ASSERT_EQ(composite->format().rowBytes(), f.rowBytes());
-  std::vector<uint8_t> a(f.rowBytes()), b(f.rowBytes());
-  double squared = 0;
-  for (uint32_t y = 0; y < f.height; ++y) {
-    merged->readRow(a.data());
-    composite->readRow(b.data());
-    const size_t samples = size_t{f.width} * channels.size();
-    for (size_t i = 0; i < samples; ++i) {
-      const double d = level(a.data(), i, f.depth) - level(b.data(), i, f.depth);
-      squared += d * d;
-    }
-  }
-  const double mse = squared / (double(f.width) * f.height * channels.size());
-  const double psnr = mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
-  EXPECT_GE(psnr, 40.0);
+  EXPECT_GE(compositecheck::compareComposite(corpusFile(GetParam())).psnr, 40.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CompositeMatchesMergedImage, ::testing::ValuesIn(documentsAt40Db()),

@@ -209,6 +209,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "stroke.psd",
       "text.psb",
       "text.psd",
+      "third-party-psds/cactus_top.psd",
       "transparency/clip-opacity.psd",
       "transparency/transparency-group.psd",
       "transparentbg-gimp.psb",

@@ -47,14 +47,20 @@ Comparison compareComposite(const std::string& path) {
   const engine::RowFormat& f = merged->format();
   std::vector<uint8_t> a(f.rowBytes()), b(f.rowBytes());
   const size_t plane = f.channelRowBytes();
+  const int alpha = sections.info.hasMergedTransparency ? int(sections.info.colorChannels) : -1;
   double squared = 0;
   uint64_t differing = 0;
   for (uint32_t y = 0; y < f.height; ++y) {
     merged->readRow(a.data());
     composite->readRow(b.data());
     for (uint32_t x = 0; x < f.width; ++x) {
+      // Where both images are fully transparent the colour shows nowhere
+      // (the editor stores white there, some other programs black), so
+      // only the transparency is compared.
+      const bool bothClear = alpha >= 0 && level(a.data() + alpha * plane, x, f.depth) == 0 &&
+                             level(b.data() + alpha * plane, x, f.depth) == 0;
       bool off = false;
-      for (size_t c = 0; c < channels.size(); ++c) {
+      for (size_t c = bothClear ? size_t(alpha) : 0; c < channels.size(); ++c) {
         const double d = level(a.data() + c * plane, x, f.depth) - level(b.data() + c * plane, x, f.depth);
         squared += d * d;
         off = off || std::fabs(d) > 2.0;
