@@ -14,6 +14,7 @@
 // Effects that need a neighbourhood read the layer's shape from its
 // EffectWindow (effect_masks.h), kept for the band and a margin around it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/composite/band_renderer.h"
@@ -146,6 +147,43 @@ void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, 
   for (unsigned k = 0; k < p.channels; ++k)
     out[k] = (a[k] * (1 - wu) + b[k] * wu) * (1 - wv) + (c[k] * (1 - wu) + d[k] * wu) * wv;
 }
+
+// What a stroke paints with at a canvas pixel: its gradient (whose opacity
+// stops give an opacity of their own), its pattern or its colour.
+class StrokePaint {
+ public:
+  StrokePaint(const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas)
+      : e_(e),
+        r_(r),
+        canvas_(canvas),
+        box_(gradientBox(r, e.alignWithLayer, canvas.width, canvas.height)),
+        solid_(fillColor(e.paint, canvas.mode, canvas.depth)),
+        pattern_(patternFor(canvas, e)) {}
+
+  // Sets the colour channels of `color`; returns the paint's opacity there.
+  float at(int64_t x, int64_t y, float* color) const {
+    if (e_.paintType == LayerEffect::Paint::Gradient) {
+      float opacity = 1;
+      const double t = effectGradientPosition(e_.paint, double(x) + 0.5 - box_.x, double(y) + 0.5 - box_.y, box_.w, box_.h);
+      gradientColor(e_.paint, t, canvas_.mode, canvas_.depth, color, opacity);
+      return opacity;
+    }
+    if (pattern_) {
+      patternColor(*pattern_, e_, r_, canvas_, x, y, color);
+      return 1;
+    }
+    for (unsigned c = 0; c < canvas_.target.colors; ++c) color[c] = solid_[c];
+    return 1;
+  }
+
+ private:
+  const LayerEffect& e_;
+  const LayerRecord& r_;
+  const CanvasSpec& canvas_;
+  Box box_;
+  std::array<float, 8> solid_;
+  const Pattern* pattern_;
+};
 
 }  // namespace
 
@@ -430,9 +468,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
-    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
-    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
-    const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    const StrokePaint paint(e, r, canvas_);
     float color[9];
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
       for (int64_t x = area.left; x < area.left + area.width; ++x) {
@@ -440,15 +476,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
         const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y) * e.opacity;
         const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a) * e.opacity;
         if (in <= 0 && out <= 0) continue;
-        float k = 1;
-        if (e.paintType == LayerEffect::Paint::Gradient) {
-          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
-          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, color, k);
-        } else if (e.paintType == LayerEffect::Paint::Pattern) {
-          patternColor(*patternFor(canvas_, e), e, r, canvas_, x, y, color);
-        } else {
-          for (unsigned c = 0; c < colors; ++c) color[c] = solid[c];
-        }
+        const float k = paint.at(x, y, color);
         float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
         // The layer keeps what the inside ring leaves of its shape; the
         // rings fill their parts of the pixel.
@@ -474,24 +502,14 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, float opac
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
-    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
-    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
-    const auto solid = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    const StrokePaint paint(e, r, canvas_);
     float src[9];
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
       for (int64_t x = area.left; x < area.left + area.width; ++x) {
         const float a = w.shape.at(x, y);
         const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
         const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
-        float k = 1;
-        if (e.paintType == LayerEffect::Paint::Gradient) {
-          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
-          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, k);
-        } else if (e.paintType == LayerEffect::Paint::Pattern) {
-          patternColor(*patternFor(canvas_, e), e, r, canvas_, x, y, src);
-        } else {
-          for (unsigned c = 0; c < colors; ++c) src[c] = solid[c];
-        }
+        const float k = paint.at(x, y, src);
         src[colors] = (in + out) * k * e.opacity * opacity;
         if (src[colors] <= 0) continue;
         blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
