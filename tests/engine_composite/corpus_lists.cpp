@@ -94,6 +94,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "clipping-mask.psd",
       "clipping-mask3.psd",
       "clipping-mask4.psd",
+      "clipping-mask2.psd",
       "clipping-mask5.psd",
       "colormodes/4x4_16bit_rgb.psd",
       "colormodes/4x4_32bit_rgb.psd",
@@ -219,6 +220,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "vector-mask-disabled.psd",
       "vector-mask.psb",
       "vector-mask.psd",
+      "vector-mask2.psd",
       "vector-mask3.psd",
   };
   return kFiles;

@@ -50,6 +50,32 @@ engine::VectorPath read(const std::vector<uint8_t>& data) {
   return engine::readVectorPath(engine::ByteCursor(data.data(), data.size(), 0, "vector mask", false));
 }
 
+TEST(VectorPath, AMaskWithoutSubpathsRevealsOrHidesTheWholeCanvas) {
+  // Only the fill-rule record: "reveal all", or "hide all" when inverted. A
+  // subpath with no knots is a shape with nothing to draw instead.
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool emptySubpath;
+    bool drawable;
+    float coverage;
+  } cases[] = {{"reveal all", 0, false, true, 1.0f},
+               {"hide all", 1, false, true, 0.0f},
+               {"subpath without knots", 0, true, false, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> block = polygonBlock({}, c.flags);
+    if (!c.emptySubpath) block.resize(8 + 26);
+    const auto path = read(block);
+    EXPECT_EQ(path.drawable(), c.drawable);
+    if (!path.drawable()) continue;
+    engine::PathRasterizer raster(path, 6, 4);
+    std::vector<float> row(6, 0.5f);
+    raster.row(2, row.data());
+    for (float v : row) EXPECT_FLOAT_EQ(v, c.coverage);
+  }
+}
+
 TEST(VectorPath, ASquareCoversItsPixelsAndHalfOfItsEdgePixels) {
   // 10 x 10 canvas; the square from x 2.5 to 7.5, y 2 to 8.
   const auto path = read(polygonBlock({{0.25, 0.2}, {0.75, 0.2}, {0.75, 0.8}, {0.25, 0.8}}));

@@ -401,10 +401,12 @@ double gradientPosition(const Adjustment& a, double x, double y, double width, d
 }
 
 void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity) {
+  // Smoothness bends each run between two stops, of colour and of opacity,
+  // towards an S: at full smoothness halfway to smoothstep (the corpus's
+  // stored fills).
+  const auto smoothed = [&a](double w) { return w + 0.5 * a.smoothness * (w * w * (3 - 2 * w) - w); };
   between(a.colorStops, t, [&](const Adjustment::ColorStop& s0, const Adjustment::ColorStop& s1, double w) {
-    // Smoothness bends each run between two stops towards an S: at full
-    // smoothness halfway to smoothstep (the corpus's stored fills).
-    w += 0.5 * a.smoothness * (w * w * (3 - 2 * w) - w);
+    w = smoothed(w);
     Adjustment c0, c1;
     c0.model = s0.model, c0.color = s0.color;
     c1.model = s1.model, c1.color = s1.color;
@@ -417,7 +419,7 @@ void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth
   opacity = 1;
   if (!a.opacityStops.empty())
     between(a.opacityStops, t, [&](const Adjustment::OpacityStop& s0, const Adjustment::OpacityStop& s1, double w) {
-      opacity = static_cast<float>(s0.opacity + (s1.opacity - s0.opacity) * w);
+      opacity = static_cast<float>(s0.opacity + (s1.opacity - s0.opacity) * smoothed(w));
     });
 }
 

@@ -42,7 +42,7 @@ bool maskApplies(const LayerMask& mask) { return mask.present && !mask.disabled;
 // into a mask channel (vector-mask.psd): its outline is drawn here. A
 // shape layer's stored pixels already follow its outline.
 static bool drawsOwnVectorMask(const LayerRecord& r) {
-  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty() && !r.mask.present &&
+  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.mask.present &&
          !r.vectorMask.present;
 }
 
@@ -169,7 +169,7 @@ void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int
     const float outside = m.defaultColor / 255.0f;
     const float density = m.density / 255.0f;
     const auto apply = [&](int64_t i, float v) { out[i] *= 1 - density * (1 - clampUnit(v)); };
-    if (k == 1 && record.hasVectorMask && !record.vectorMaskDisabled && !record.vectorPath.empty()) {
+    if (k == 1 && record.hasVectorMask && !record.vectorMaskDisabled && record.vectorPath.drawable()) {
       // Beside a pixel mask, channel -2 may hold the pixel mask already
       // cut by the outline (mask-density-layervectormask.psd); the editor
       // draws the vector mask from its outline.
@@ -342,7 +342,7 @@ bool BandRenderer::isDrawnFill(const LayerRecord& r) {
   // the fill would cover the canvas, so it is left out (and reported).
   const auto kind = r.adjustment.kind;
   return r.rect.empty() && (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
-         (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty());
+         (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable());
 }
 
 void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState* via) {
@@ -352,7 +352,7 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerSta
   const auto color = gradient ? std::array<float, 8>{} : fillColor(r.adjustment, canvas_.mode, canvas_.depth);
   const bool masked = maskApplies(r);
   LayerState& st = via ? *via : state(r);
-  const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty();
+  const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable();
   if (outlined && !st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
   if (gradient && !st.gradient)
     st.gradient = std::make_unique<GradientGeometry>(r.adjustment, gradientBox(r, canvas_.width, canvas_.height));

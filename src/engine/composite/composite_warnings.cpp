@@ -12,7 +12,7 @@ std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
 // or settings it cannot read).
 void describeEffects(const LayerRecord& r, const std::string& name, std::vector<std::string>& out) {
   const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
-  const bool shaped = !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || !r.vectorPath.empty()));
+  const bool shaped = !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable()));
   if (r.effectsUnreadable || !r.effects.present || r.isGroupEnd() || !shaped) {
     out.push_back("layer effects of " + name + " are not rendered");
     return;
@@ -38,7 +38,7 @@ void describe(const LayerRecord& r, ColorMode mode, std::vector<std::string>& ou
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation && mode != ColorMode::Rgb)
     out.push_back("hue/saturation layer " + name + " is not applied in this colour mode");
   const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
-  if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.empty())
+  if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.drawable())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
   if (r.hasEffects) describeEffects(r, name, out);
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");

@@ -66,6 +66,7 @@ VectorPath readVectorPath(ByteCursor c) {
       case 0:
       case 3:
         finish();
+        path.hasSubpaths = true;
         closed = selector == 0;
         expected = record.u16();
         switch (record.u16()) {
@@ -100,7 +101,7 @@ VectorPath readVectorPath(ByteCursor c) {
 }
 
 PathRasterizer::PathRasterizer(const VectorPath& path, uint32_t width, uint32_t height)
-    : width_(width), invert_(path.invert) {
+    : width_(width), invert_(path.invert), wholeCanvas_(!path.hasSubpaths) {
   for (size_t k = 0; k < path.polygons.size(); ++k) {
     const auto op = k < path.operations.size() ? path.operations[k] : VectorPath::Operation::Combine;
     if (operations_.empty() || op != VectorPath::Operation::Continue) operations_.push_back(op);
@@ -158,6 +159,10 @@ Spans join(const Spans& a, const Spans& b, VectorPath::Operation op) {
 }  // namespace
 
 void PathRasterizer::row(int64_t y, float* out) const {
+  if (wholeCanvas_) {
+    std::fill(out, out + width_, invert_ ? 0.0f : 1.0f);
+    return;
+  }
   std::fill(out, out + width_, 0.0f);
   std::vector<std::vector<double>> crossings(operations_.size());
   for (int k = 0; k < kSubScanlines; ++k) {

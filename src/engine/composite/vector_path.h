@@ -32,7 +32,12 @@ struct VectorPath {
   std::vector<Operation> operations;         // per polygon
   bool invert = false;
   bool disabled = false;
+  // A mask without any subpath shows the whole canvas (the editor's "reveal
+  // all"; with the invert flag, "hide all").
+  bool hasSubpaths = false;
   bool empty() const { return polygons.empty(); }
+  // Whether there is an outline to draw: polygons, or no subpath at all.
+  bool drawable() const { return !polygons.empty() || !hasSubpaths; }
 };
 
 // Reads a vector mask block's data. Malformed records end the path.
@@ -55,6 +60,7 @@ class PathRasterizer {
   std::vector<VectorPath::Operation> operations_;  // per shape
   uint32_t width_;
   bool invert_;
+  bool wholeCanvas_;
 };
 
 }  // namespace engine
