@@ -35,8 +35,13 @@ TEST(BlendChannel, SeparableModesOnSampleValues) {
       {BlendMode::VividLight, 0.8f, 0.4f, 0.75f},     {BlendMode::LinearLight, 0.25f, 0.75f, 0.75f},
       {BlendMode::LinearLight, 0.8f, 0.4f, 0.6f},     {BlendMode::LinearLight, 0.1f, 0.1f, 0.0f},
       {BlendMode::PinLight, 0.25f, 0.75f, 0.5f},      {BlendMode::PinLight, 0.8f, 0.4f, 0.8f},
-      {BlendMode::PinLight, 0.9f, 0.2f, 0.4f},        {BlendMode::HardMix, 0.25f, 0.75f, 1.0f},
-      {BlendMode::HardMix, 0.25f, 0.7f, 0.0f},        {BlendMode::Difference, 0.25f, 0.75f, 0.5f},
+      {BlendMode::PinLight, 0.9f, 0.2f, 0.4f},
+      // Hard mix turns on only past b + s = 1 (a sum of exactly 1 stays
+      // off, so black stays black under white), but white stays white
+      // under black.
+      {BlendMode::HardMix, 0.25f, 0.8f, 1.0f},        {BlendMode::HardMix, 0.25f, 0.7f, 0.0f},
+      {BlendMode::HardMix, 0.25f, 0.75f, 0.0f},       {BlendMode::HardMix, 0.0f, 1.0f, 0.0f},
+      {BlendMode::HardMix, 1.0f, 0.0f, 1.0f},         {BlendMode::Difference, 0.25f, 0.75f, 0.5f},
       {BlendMode::Difference, 0.8f, 0.4f, 0.4f},      {BlendMode::Exclusion, 0.25f, 0.75f, 0.625f},
       {BlendMode::Exclusion, 0.8f, 0.4f, 0.56f},      {BlendMode::Subtract, 0.25f, 0.75f, 0.0f},
       {BlendMode::Subtract, 0.8f, 0.4f, 0.4f},        {BlendMode::Divide, 0.25f, 0.75f, 1.0f / 3},
@@ -52,23 +57,24 @@ TEST(BlendChannel, SeparableModesOnSampleValues) {
   }
 }
 
-TEST(BlendPixels, HardMixWeighsTheSourceByItsAlphaBeforeTheThreshold) {
-  // Green at half alpha over opaque blue: b + s >= 1 on green alone would
-  // turn it on; b + s * 0.5 does not, so the blend keeps blue's channels
-  // (hard-mix.psd).
+TEST(BlendPixels, HardMixWeighsTheSourceByTheLayersOpacityNotItsPixelsTransparency) {
+  // Backdrop 0.6 under a source (0.5, 0.9, 0.3) of half alpha: from the
+  // pixel's own transparency the threshold sees the whole source (b + s:
+  // on, on, off) and the alpha only mixes the result in (rgb-blend-modes'
+  // duck edges); from a half layer opacity it sees half the source
+  // (b + s / 2: off, on, off; hard-mix.psd).
   const engine::BlendTarget rgb;
-  float dst[4] = {0, 0, 1, 1};
-  const float src[4] = {0, 1, 0, 0.5f};
-  engine::blendPixels(BlendMode::HardMix, dst, src, 1, rgb, 0, 0);
-  EXPECT_NEAR(dst[0], 0.0f, 1e-6);
-  EXPECT_NEAR(dst[1], 0.0f, 1e-6);
-  EXPECT_NEAR(dst[2], 1.0f, 1e-6);
-  // At full alpha the threshold sees the whole source.
-  float full[4] = {0, 0, 1, 1};
-  const float opaque[4] = {0, 1, 0, 1};
-  engine::blendPixels(BlendMode::HardMix, full, opaque, 1, rgb, 0, 0);
-  EXPECT_NEAR(full[1], 1.0f, 1e-6);
-  EXPECT_NEAR(full[2], 1.0f, 1e-6);
+  const float src[4] = {0.5f, 0.9f, 0.3f, 0.5f};
+  float edge[4] = {0.6f, 0.6f, 0.6f, 1};
+  engine::blendPixels(BlendMode::HardMix, edge, src, 1, rgb, 0, 0, 1.0f);
+  EXPECT_NEAR(edge[0], 0.8f, 1e-6);
+  EXPECT_NEAR(edge[1], 0.8f, 1e-6);
+  EXPECT_NEAR(edge[2], 0.3f, 1e-6);
+  float faded[4] = {0.6f, 0.6f, 0.6f, 1};
+  engine::blendPixels(BlendMode::HardMix, faded, src, 1, rgb, 0, 0, 0.5f);
+  EXPECT_NEAR(faded[0], 0.3f, 1e-6);
+  EXPECT_NEAR(faded[1], 0.8f, 1e-6);
+  EXPECT_NEAR(faded[2], 0.3f, 1e-6);
 }
 
 struct ColorCase {

@@ -333,7 +333,7 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
     if (alphaScale < 1)
       for (size_t i = 0; i < n; ++i) row[i * stride_ + colors] *= alphaScale;
     float* target = dst + ((static_cast<size_t>(y - y0_) * canvas_.width) + static_cast<size_t>(x0)) * stride_;
-    blendPixels(mode, target, row, n, canvas_.target, x0, y);
+    blendPixels(mode, target, row, n, canvas_.target, x0, y, alphaScale);
   }
 }
 
@@ -384,7 +384,7 @@ void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
     float* row = rowScratch_.data();
     fillRow(r, y, row);
     for (size_t i = 0; i < width; ++i) row[i * stride_ + colors] *= scale;
-    blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y);
+    blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y, scale);
   }
 }
 
@@ -421,7 +421,7 @@ void BandRenderer::blendBand(float* dst, float* src, BlendMode mode, float scale
     float* s = src + size_t{y - y0_} * width * stride_;
     if (masked) maskRow(*maskOwner, y, 0, canvas_.width, maskScratch_.data());
     for (size_t i = 0; i < width; ++i) s[i * stride_ + colors] *= scale * (masked ? maskScratch_[i] : 1.0f);
-    blendPixels(mode, dst + size_t{y - y0_} * width * stride_, s, width, canvas_.target, 0, y);
+    blendPixels(mode, dst + size_t{y - y0_} * width * stride_, s, width, canvas_.target, 0, y, scale);
   }
 }
 

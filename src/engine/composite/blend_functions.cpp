@@ -135,11 +135,13 @@ void composeSeparable(float* dst, const float* src, size_t n, unsigned colors) {
   });
 }
 
-// The editor's hard mix weighs the source by its alpha before the
-// threshold: b + s * as >= 1 (hard-mix.psd, layers at half opacity).
-void composeHardMix(float* dst, const float* src, size_t n, unsigned colors) {
-  compose(dst, src, n, colors, [colors](const float* b, const float* s, float* out) {
-    for (unsigned c = 0; c < colors; ++c) out[c] = blendChannel(BlendMode::HardMix, b[c], s[c] * s[colors]);
+// The editor's hard mix weighs the source by the layer's opacity before
+// the threshold: b + s * opacity >= 1 (hard-mix.psd, layers at half
+// opacity); the pixels' own transparency only mixes the result in
+// (rgb-blend-modes.psd's duck edges).
+void composeHardMix(float* dst, const float* src, size_t n, unsigned colors, float opacity) {
+  compose(dst, src, n, colors, [colors, opacity](const float* b, const float* s, float* out) {
+    for (unsigned c = 0; c < colors; ++c) out[c] = blendChannel(BlendMode::HardMix, b[c], s[c] * opacity);
   });
 }
 
@@ -194,7 +196,11 @@ float blendChannel(BlendMode mode, float b, float s) {
       return s >= 1 ? 1.0f : colorDodge(b, 2 * s - 1);
     case BlendMode::LinearLight: return clamp01(b + 2 * s - 1);
     case BlendMode::PinLight: return s <= 0.5f ? std::min(b, 2 * s) : std::max(b, 2 * s - 1);
-    case BlendMode::HardMix: return b + s >= 1.0f - 1e-6f ? 1.0f : 0.0f;
+    case BlendMode::HardMix:
+      // On only when b + s passes 1 (a sum of exactly 1 stays off), and a
+      // full backdrop stays on whatever the source (rgb-blend-modes.psd).
+      if (b >= 1) return 1.0f;
+      return b + s > 1.0f + 1e-6f ? 1.0f : 0.0f;
     case BlendMode::Difference: return std::fabs(b - s);
     case BlendMode::Exclusion: return b + s - 2 * b * s;
     case BlendMode::Subtract: return std::max(0.0f, b - s);
@@ -247,7 +253,8 @@ void blendColor(BlendMode mode, const float b[3], const float s[3], float out[3]
   }
 }
 
-void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const BlendTarget& t, int64_t x, int64_t y) {
+void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const BlendTarget& t, int64_t x, int64_t y,
+                 float opacity) {
   const unsigned colors = t.colors;
   switch (mode) {
     case BlendMode::PassThrough:
@@ -297,7 +304,7 @@ void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const B
     case BlendMode::VividLight: return composeSeparable<BlendMode::VividLight>(dst, src, n, colors);
     case BlendMode::LinearLight: return composeSeparable<BlendMode::LinearLight>(dst, src, n, colors);
     case BlendMode::PinLight: return composeSeparable<BlendMode::PinLight>(dst, src, n, colors);
-    case BlendMode::HardMix: return composeHardMix(dst, src, n, colors);
+    case BlendMode::HardMix: return composeHardMix(dst, src, n, colors, opacity);
     case BlendMode::Difference: return composeSeparable<BlendMode::Difference>(dst, src, n, colors);
     case BlendMode::Exclusion: return composeSeparable<BlendMode::Exclusion>(dst, src, n, colors);
     case BlendMode::Subtract: return composeSeparable<BlendMode::Subtract>(dst, src, n, colors);

@@ -37,8 +37,10 @@ struct BlendTarget {
 
 // Blends `n` pixels of `src` onto `dst` (both colors + 1 floats per pixel).
 // `x` and `y` are the canvas position of the first pixel (dissolve's
-// pattern is fixed to the canvas).
+// pattern is fixed to the canvas). `opacity` is the layer's opacity times
+// its fill opacity (already part of the source alpha): hard mix weighs the
+// source by it, but not by the pixels' own transparency or masks.
 void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const BlendTarget& target, int64_t x,
-                 int64_t y);
+                 int64_t y, float opacity = 1.0f);
 
 }  // namespace engine

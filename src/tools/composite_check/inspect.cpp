@@ -53,6 +53,16 @@ void writePpm(engine::RowSource& rows, const std::string& out, unsigned colors) 
   }
 }
 
+const char* modelName(engine::Adjustment::Model m) {
+  switch (m) {
+    case engine::Adjustment::Model::Rgb: return "rgb";
+    case engine::Adjustment::Model::Gray: return "gray";
+    case engine::Adjustment::Model::Cmyk: return "cmyk";
+    case engine::Adjustment::Model::Lab: return "lab";
+  }
+  return "";
+}
+
 }  // namespace
 
 void dumpLayers(const std::string& path) {
@@ -80,8 +90,9 @@ void dumpLayers(const std::string& path) {
       std::printf("     gradient shape %d angle %.1f scale %.2f offset %.2f,%.2f reverse %d stops", static_cast<int>(a.shape),
                   a.angle, a.scale, a.offsetX, a.offsetY, a.reverse);
       for (const auto& st : a.colorStops)
-        std::printf(" %.3f(%.0f %.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2], st.color[3]);
-      std::printf("\n");
+        std::printf(" %.3f(%s %.2f %.2f %.2f %.2f mid %.2f)", st.location, modelName(st.model), st.color[0],
+                    st.color[1], st.color[2], st.color[3], st.midpoint);
+      std::printf(" smoothness %.2f\n", a.smoothness);
     }
     if (l.effects.present) {
       std::printf("     effects master %d scale %.2f%s\n", l.effects.masterEnabled, l.effects.scale,
