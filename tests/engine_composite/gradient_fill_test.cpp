@@ -114,6 +114,53 @@ TEST(GradientFill, LinearGradientRunsBetweenWholePixelEndsOnItsBox) {
   EXPECT_NEAR(color[0], 0.5f, 1e-5);
 }
 
+struct ThreeStopCase {
+  const char* what;
+  float stops[3];  // gray values at 0, 0.5 and 1
+  double smoothness;
+  float firstHalfway, secondHalfway;  // at t = 0.25 and 0.75
+};
+
+TEST(GradientFill, ChannelsFollowACurveThroughAllStops) {
+  // Each channel's slope at a stop is the mean of the straight runs' slopes
+  // on either side (none beyond the ends), smoothness mixing it with the
+  // run's own; halfway along a run of length h the value is the straight
+  // mean plus h (m0 - m1) / 8. colormodes/4x4_16bit_{grayscale,cmyk,lab}
+  // and the stored fills of gray- and cmyk-blend-modes.psd follow this.
+  const ThreeStopCase cases[] = {
+      // Rising through the middle stop: slopes 0.6 and 1.0 give 0.3, 0.8
+      // and 0.5 at the stops; the first run sags, the second bulges.
+      {"rising", {0.1f, 0.4f, 0.9f}, 1.0, 0.25f - 0.03125f, 0.65f + 0.01875f},
+      // No smoothness: straight runs.
+      {"straight", {0.1f, 0.4f, 0.9f}, 0.0, 0.25f, 0.65f},
+      // The second run would overshoot its end (0.975): it stops at 0.95.
+      {"no overshoot", {0.1f, 0.9f, 0.95f}, 1.0, 0.5f - 0.003125f, 0.95f},
+      // Flat on one side of the middle stop, as in two-stop and rainbow
+      // gradients: each run is bent halfway to smoothstep, symmetric.
+      {"turning", {0.1f, 0.9f, 0.9f}, 1.0, 0.5f, 0.9f},
+  };
+  for (const auto& c : cases) {
+    Adjustment a;
+    a.kind = Adjustment::Kind::GradientFill;
+    a.smoothness = c.smoothness;
+    for (int i = 0; i < 3; ++i) {
+      Adjustment::ColorStop stop;
+      stop.location = i / 2.0;
+      stop.model = Adjustment::Model::Gray;
+      stop.color = {100.0 * (1 - c.stops[i]), 0, 0, 0};  // gray stops are ink percent
+      a.colorStops.push_back(stop);
+    }
+    float color[8];
+    float opacity = 0;
+    engine::gradientColor(a, 0.25, engine::ColorMode::Grayscale, 16, color, opacity);
+    EXPECT_NEAR(color[0], c.firstHalfway, 1e-5) << c.what;
+    engine::gradientColor(a, 0.75, engine::ColorMode::Grayscale, 16, color, opacity);
+    EXPECT_NEAR(color[0], c.secondHalfway, 1e-5) << c.what;
+    engine::gradientColor(a, 0.5, engine::ColorMode::Grayscale, 16, color, opacity);
+    EXPECT_NEAR(color[0], c.stops[1], 1e-5) << c.what;
+  }
+}
+
 TEST(GradientFill, OtherShapesMeasureFromTheCentreToAWholePixelEnd) {
   const engine::GradientBox box{0, 0, 100, 10};
   EXPECT_NEAR(at(gradient("Rflc", 0), box, 25, 5), 0.5, 1e-9);
