@@ -6,6 +6,7 @@
 
 #include "engine/composite/channel_rows.h"
 #include "engine/composite/gradient_geometry.h"
+#include "engine/composite/mask_feather.h"
 #include "engine/error.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ struct BandRenderer::LayerState {
     std::unique_ptr<ChannelRows> rows;
     std::vector<float> cache;  // mask row of the whole canvas width
     int64_t cacheY = -1;
+    std::unique_ptr<FeatherBlur> feather;  // the rows a feathered mask's blur reads
   } masks[2];  // the pixel mask, the vector mask
   std::vector<uint8_t> row;
   std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
@@ -179,11 +181,29 @@ void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int
       for (int64_t i = 0; i < n; ++i) apply(i, coverage_[static_cast<size_t>(x0 + i)]);
       continue;
     }
+    const int64_t width = canvas_.width;
+    if (featherDrawn(m) && width > 0) {
+      if (!sm.feather) sm.feather = std::make_unique<FeatherBlur>(m.feather, width);
+      const int64_t reach = sm.feather->reach();
+      const float* blurred = sm.feather->row(y, [&](int64_t my, float* raw) {
+        // The mask over columns [-reach, width + reach), its default
+        // colour outside its rect.
+        const auto count = static_cast<size_t>(width + 2 * reach);
+        std::fill(raw, raw + count, outside);
+        if (!sm.rows || my < m.rect.top || my >= m.rect.bottom) return;
+        sm.rows->read(static_cast<uint32_t>(my - m.rect.top), st.row.data());
+        const int64_t from = std::max<int64_t>(-reach, m.rect.left), to = std::min<int64_t>(width + reach, m.rect.right);
+        if (to > from)
+          toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from), canvas_.depth,
+                   raw + (from + reach), 1);
+      });
+      for (int64_t i = 0; i < n; ++i) apply(i, blurred[x0 + i]);
+      continue;
+    }
     if (!sm.rows || y < m.rect.top || y >= m.rect.bottom) {
       for (int64_t i = 0; i < n; ++i) apply(i, outside);
       continue;
     }
-    const int64_t width = canvas_.width;
     if (sm.cacheY != y) {
       sm.cache.assign(static_cast<size_t>(width), outside);
       sm.rows->read(static_cast<uint32_t>(y - m.rect.top), st.row.data());
@@ -273,7 +293,10 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
   for (size_t i = 0; i < nodes.size();) {
     size_t j = i + 1;
     while (j < nodes.size() && nodes[j].record && nodes[j].record->clipped) ++j;
-    if (j == i + 1) {
+    if (j == i + 1 && inGroup_ && nodes[i].record && nodes[i].record->visible && !nodes[i].group &&
+        drawsKnockout(*nodes[i].record)) {
+      renderKnockout(*nodes[i].record, dst);
+    } else if (j == i + 1) {
       renderNode(nodes[i], dst);
     } else if (nodes[i].record && nodes[i].record->visible) {
       // A group as clipping base keeps its own way of blending (pass-through
@@ -427,7 +450,7 @@ void BandRenderer::blendBand(float* dst, float* src, BlendMode mode, float scale
 
 void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode) {
   Buffer content = acquire();
-  renderList(group.children, content.data());
+  renderChildren(group, content.data(), nullptr);
   blendBand(dst, content.data(), mode, group.record->opacity / 255.0f, group.record);
   release(std::move(content));
 }
@@ -476,7 +499,14 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   const LayerRecord& r = *group.record;
   const bool masked = maskApplies(r);
   if (r.opacity == 255 && r.fillOpacity == 255 && !masked) {
-    renderList(group.children, dst);
+    if (!hasKnockoutChild(group)) {
+      renderChildren(group, dst, dst);  // no child reads the backdrop
+      return;
+    }
+    Buffer backdrop = acquire();
+    std::copy(dst, dst + backdrop.size(), backdrop.begin());
+    renderChildren(group, dst, backdrop.data());
+    release(std::move(backdrop));
     return;
   }
   if (r.fillOpacity < 255 && actsAsIsolated(group)) {
@@ -488,7 +518,7 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   // before.
   Buffer before = acquire();
   std::copy(dst, dst + before.size(), before.begin());
-  renderList(group.children, dst);
+  renderChildren(group, dst, before.data());
   std::vector<float> fade;
   if (masked) {
     fade.resize(size_t{canvas_.width} * (y1_ - y0_));
@@ -513,7 +543,7 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
   std::vector<float> shape(width * (y1_ - y0_), 0.0f);
   {
     Buffer content = acquire();
-    renderList(base.children, content.data());
+    renderChildren(base, content.data(), nullptr);
     const bool masked = maskApplies(br);
     const float opacity = br.opacity / 255.0f;
     for (uint32_t y = y0_; y < y1_; ++y) {
@@ -582,7 +612,7 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   if (effects) drawEffectsBelow(br, dst, br.opacity / 255.0f);
   if (base.group) {
     mode = br.effectiveBlendMode();
-    renderList(base.children, inner.data());
+    renderChildren(base, inner.data(), nullptr);
     const bool masked = maskApplies(br);
     for (uint32_t y = y0_; y < y1_; ++y) {
       if (masked) maskRow(br, y, 0, canvas_.width, maskScratch_.data());

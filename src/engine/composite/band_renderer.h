@@ -29,6 +29,11 @@ struct CanvasSpec {
 
 class BandRenderer {
  public:
+  // Whether the renderer draws the layer's knockout when it lies in a group
+  // and neither clips nor is clipped: shallow knockout of a pixel or fill
+  // layer without drawn effects.
+  static bool drawsKnockout(const LayerRecord& record);
+
   // `file`, `info` and its `tree` must outlive the renderer.
   BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree, const CanvasSpec& canvas);
   ~BandRenderer();
@@ -50,6 +55,9 @@ class BandRenderer {
   void finishLayersAbove(uint32_t y);
 
   void renderList(const std::vector<LayerNode>& nodes, float* dst);
+  // A group's children onto `dst`; `backdrop` is what the group lies on
+  // (null: transparent, an isolated group), for knockout.
+  void renderChildren(const LayerNode& group, float* dst, const float* backdrop);
   void renderNode(const LayerNode& node, float* dst);
   void renderClipGroup(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
@@ -93,6 +101,12 @@ class BandRenderer {
   // of its own that run ahead of the band's.
   void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
 
+  // Knockout (band_renderer_knockout.cpp): the layer composited onto its
+  // group's backdrop replaces what the group's layers below it left, as
+  // far as its shape (transparency, masks, opacity) covers.
+  void renderKnockout(const LayerRecord& record, float* dst);
+  static bool hasKnockoutChild(const LayerNode& group);
+
   // Layer effects (band_renderer_effects.cpp).
   // Whether the layer has enabled effects that the renderer draws.
   static bool drawsEffects(const LayerRecord& record);
@@ -121,6 +135,11 @@ class BandRenderer {
   std::vector<Buffer> pool_;
   std::vector<float> rowScratch_, maskScratch_, coverage_, shapeScratch_;
   std::vector<std::unique_ptr<EffectWindow>> effectWindows_;
+  // The backdrop of the group whose children render now (null when
+  // transparent), and whether there is such a group (the document's own
+  // layers have none).
+  const float* groupBackdrop_ = nullptr;
+  bool inGroup_ = false;
 };
 
 // Marks the effects whose shape window (band_renderer_effects.cpp) would

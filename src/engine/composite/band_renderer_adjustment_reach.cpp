@@ -37,7 +37,7 @@ bool BandRenderer::actsAsIsolated(const LayerNode& group) {
 void BandRenderer::renderGroupFaded(const LayerNode& group, float* dst) {
   const LayerRecord& r = *group.record;
   Buffer content = acquire();
-  renderList(group.children, content.data());
+  renderChildren(group, content.data(), nullptr);
   blendBand(dst, content.data(), BlendMode::Normal, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f), &r);
   release(std::move(content));
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/composite/band_renderer.h"
+#include "engine/composite/mask_feather.h"
+
 namespace engine {
 namespace {
 
@@ -30,7 +33,7 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
   for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
 }
 
-void describe(const LayerRecord& r, ColorMode mode, std::vector<std::string>& out) {
+void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vector<std::string>& out) {
   const std::string name = quoted(r);
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
     out.push_back("adjustment or fill layer " + name + " is not applied");
@@ -44,15 +47,17 @@ void describe(const LayerRecord& r, ColorMode mode, std::vector<std::string>& ou
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
   if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
   if (r.isArtboard && !r.artboard.known) out.push_back("background of artboard " + name + " is not drawn");
-  if (r.hasKnockout) out.push_back("knockout of " + name + " is ignored");
+  if (r.knockout != LayerRecord::Knockout::None && !knockoutDrawn) out.push_back("knockout of " + name + " is ignored");
   if (!r.blendModeKnown) out.push_back("unknown blend mode of " + name + " composited as normal");
 }
 
 }  // namespace
 
 bool maskFeathered(const LayerRecord& r) {
-  const auto feathered = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0; };
-  return feathered(r.mask) || feathered(r.vectorMask);
+  // Pixel masks are blurred (mask_feather.h); vector masks are drawn sharp.
+  const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
+  const bool vectorFeathered = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled;
+  return undrawn(r.mask) || undrawn(r.vectorMask) || vectorFeathered;
 }
 
 std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode) {
@@ -61,8 +66,13 @@ std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mod
   std::vector<bool> hidden{false};  // per open group: hidden itself or inside a hidden group
   for (size_t i = info.layers.size(); i-- > 0;) {
     const LayerRecord& r = info.layers[i];
+    // Knockout is drawn for a layer in a group that neither clips nor is
+    // clipped (band_renderer_knockout.cpp).
+    const bool clipBase = i + 1 < info.layers.size() && info.layers[i + 1].clipped &&
+                          info.layers[i + 1].section != SectionType::Divider;
+    const bool knockoutDrawn = hidden.size() > 1 && !r.clipped && !clipBase && BandRenderer::drawsKnockout(r);
     if (r.isGroupEnd()) {
-      if (!hidden.back() && r.visible) describe(r, mode, out);
+      if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);
       hidden.push_back(hidden.back() || !r.visible);
       continue;
     }
@@ -70,7 +80,7 @@ std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mod
       if (hidden.size() > 1) hidden.pop_back();
       continue;
     }
-    if (!hidden.back() && r.visible) describe(r, mode, out);
+    if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);
   }
   return out;
 }

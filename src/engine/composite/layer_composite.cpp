@@ -8,6 +8,7 @@
 #include "engine/composite/composite_warnings.h"
 #include "engine/composite/layer_records.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/mask_feather.h"
 #include "engine/composite/patterns.h"
 #include "engine/error.h"
 #include "engine/psd/merged_image.h"
@@ -55,6 +56,7 @@ class LayerComposite final : public RowSource {
     bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
     band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
     markOversizedEffects(info_, canvas_, bandRows_);
+    markOversizedFeathers(info_, doc.width);
     renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
     warnings_ = describeUnrendered(info_, doc.mode);
   }

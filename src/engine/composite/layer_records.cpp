@@ -93,7 +93,9 @@ void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
   first.defaultColor = first.defaultColor != 0 ? 255 : 0;
   real.defaultColor = real.defaultColor != 0 ? 255 : 0;
   if (layer.vectorMaskDisabled && layer.hasVectorMask && !real.present && !layer.isAdjustment) first.disabled = true;
+  layer.vectorFeather = layer.hasVectorMask ? vectorFeather : 0;
   if (real.present) {
+    first.vector = true;
     real.density = userDensity;
     real.feather = userFeather;
     first.density = vectorDensity;
@@ -104,6 +106,7 @@ void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
     if (!layer.isAdjustment && !layer.isGroupEnd() && !layer.vectorMaskDisabled) layer.vectorMask = first;
   } else if (layer.hasVectorMask && !layer.isAdjustment) {
     // Only a vector mask, rasterised into channel -2.
+    first.vector = true;
     first.density = vectorDensity;
     first.feather = vectorFeather;
     layer.mask = first;
@@ -283,7 +286,10 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (keyIs(key, "infx")) {
       if (data.remaining() >= 1) layer.interiorAsGroup = data.u8() != 0;
     } else if (keyIs(key, "knko")) {
-      if (data.remaining() >= 1 && data.u8() != 0) layer.hasKnockout = true;
+      if (data.remaining() >= 1) {
+        const uint8_t k = data.u8();
+        layer.knockout = k == 0 ? LayerRecord::Knockout::None : k == 1 ? LayerRecord::Knockout::Shallow : LayerRecord::Knockout::Deep;
+      }
     } else if (isAdjustmentKey(key)) {
       layer.isAdjustment = true;
       readAdjustment(key, data, layer.adjustment);

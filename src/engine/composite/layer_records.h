@@ -59,7 +59,9 @@ struct LayerMask {
   bool relativeToLayer = false;
   bool fromRendering = false;    // rendered from other data (a vector mask), flags bit 3  // the mask follows the layer when moved; no effect on the pixels
   uint8_t density = 255;         // 255 = the mask applies fully
-  double feather = 0;            // pixels of blur the editor applies; not rendered
+  double feather = 0;            // radius of the blur the editor applies (mask_feather.h)
+  bool vector = false;           // the rasterisation of a vector mask, not a pixel mask
+  bool featherOversized = false; // the blur's rows would pass the memory budget: not drawn
 };
 
 enum class SectionType : uint8_t { None = 0, OpenFolder = 1, ClosedFolder = 2, Divider = 3 };
@@ -92,7 +94,11 @@ struct LayerRecord {
   bool isSmartObject = false;
   bool isShape = false;             // "vscg": a shape layer, whose stored pixels follow its outline
   bool hasBlendingRanges = false;   // non-default "blend if" ranges
-  bool hasKnockout = false;
+  // "knko": the layer knocks out what lies beneath it, down to its group's
+  // backdrop (shallow) or to the background (deep).
+  enum class Knockout : uint8_t { None = 0, Shallow = 1, Deep = 2 };
+  Knockout knockout = Knockout::None;
+  double vectorFeather = 0;  // the vector mask's feather, also when no channel of it applies
   bool isArtboard = false;          // an artboard group ("artb")
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.
