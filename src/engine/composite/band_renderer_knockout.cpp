@@ -1,10 +1,12 @@
 // Knockout in the band renderer. A layer with shallow knockout inside a
 // group does not blend with the group's layers beneath it: it composites
 // onto the group's backdrop (transparent for an isolated group, what lay
-// below the group for a pass-through one) and that result replaces what
-// the group held so far, as far as the layer's shape reaches (its
-// transparency and masks times its opacity, so a layer of fill opacity 0
-// punches a hole through to the backdrop). knockout-isolated-groups.psd
+// below the group for a pass-through one) with its fill opacity alone, and
+// that result replaces what the group held so far as far as the layer's
+// shape reaches (its transparency and masks times its opacity): a soft
+// edge pixel of coverage a keeps 1 - a of the group and adds a of the
+// knocked-out colour, and a layer of fill opacity 0 punches a hole through
+// to the backdrop. knockout-isolated-groups.psd
 // shows both: overlapping multiply ellipses come out as one flat colour in
 // an isolated group, and as the backdrop multiplied once in a pass-through
 // group.
@@ -59,7 +61,7 @@ void BandRenderer::renderKnockout(const LayerRecord& r, float* dst) {
     for (size_t i = 0; i < n; ++i) {
       float& a = row[(fillLayer ? static_cast<size_t>(x0) + i : i) * stride_ + colors];
       shape[first + i] = a * opacity;
-      a *= opacity * fill;
+      a = a > 0 ? fill : 0.0f;
     }
     const float* src = fillLayer ? row + static_cast<size_t>(x0) * stride_ : row;
     blendPixels(r.blendMode, knocked.data() + first * stride_, src, n, canvas_.target, x0, y);
