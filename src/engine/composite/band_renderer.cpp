@@ -63,6 +63,7 @@ struct BandRenderer::LayerState {
   } masks[2];  // the pixel mask, the vector mask
   std::vector<uint8_t> row;
   std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
+  std::unique_ptr<FeatherBlur> outlineFeather;  // the rows a feathered outline's blur reads
   std::unique_ptr<GradientGeometry> gradient;  // a gradient fill laid over its box
   int64_t lastRow = 0;  // canvas row after which the layer is not needed
   // Decoders of their own for the rows that layer effects read ahead of
@@ -142,6 +143,7 @@ void BandRenderer::finishLayersAbove(uint32_t y) {
       for (auto& m : st->masks) m = {};
       st->row = {};
       st->outline.reset();
+      st->outlineFeather.reset();
       st->ahead.reset();
       st->gradient.reset();
     }
@@ -333,6 +335,10 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     renderClipGroup(node, nullptr, 0, dst);
     return;
   }
+  if (drawsSoftFill(r)) {
+    renderFill(r, dst);
+    return;
+  }
   if (r.rect.empty()) {
     if (r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill) {
       if (isDrawnFill(r)) renderFill(r, dst);
@@ -382,7 +388,23 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerSta
   if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data(), &st);
   if (outlined) {
     coverage_.resize(width);
-    st.outline->row(y, coverage_.data());
+    if (r.vectorFeather > 0 && !r.vectorFeatherOversized && width > 0) {
+      // The outline blurred by the vector mask's feather; beyond the
+      // canvas its edge columns continue.
+      if (!st.outlineFeather) st.outlineFeather = std::make_unique<FeatherBlur>(r.vectorFeather, canvas_.width);
+      const int64_t reach = st.outlineFeather->reach();
+      const float* blurred = st.outlineFeather->row(y, [&](int64_t oy, float* raw) {
+        st.outline->row(oy, raw + reach);
+        std::fill(raw, raw + reach, raw[reach]);
+        std::fill(raw + reach + static_cast<int64_t>(width), raw + 2 * reach + static_cast<int64_t>(width),
+                  raw[reach + static_cast<int64_t>(width) - 1]);
+      });
+      std::copy(blurred, blurred + width, coverage_.begin());
+    } else {
+      st.outline->row(y, coverage_.data());
+    }
+    if (r.vectorDensity < 255)
+      for (auto& c : coverage_) c = 1 - (r.vectorDensity / 255.0f) * (1 - c);
   }
   for (size_t i = 0; i < width; ++i) {
     float opacity = 1;
@@ -396,6 +418,13 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerSta
     }
     out[i * stride_ + colors] = opacity * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
   }
+}
+
+bool BandRenderer::drawsSoftFill(const LayerRecord& r) {
+  const auto kind = r.adjustment.kind;
+  return r.isAdjustment && !r.rect.empty() && (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
+         r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.isGroupEnd() &&
+         (r.vectorDensity < 255 || (r.vectorFeather > 0 && !r.vectorFeatherOversized));
 }
 
 void BandRenderer::renderFill(const LayerRecord& r, float* dst) {

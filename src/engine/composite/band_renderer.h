@@ -33,6 +33,10 @@ class BandRenderer {
   // and neither clips nor is clipped: shallow knockout of a pixel or fill
   // layer without drawn effects.
   static bool drawsKnockout(const LayerRecord& record);
+  // A fill layer with stored pixels whose vector mask is soft (feathered,
+  // or of a density below full) is drawn from its settings, as the editor
+  // shows it: its colour over the canvas through the softened outline.
+  static bool drawsSoftFill(const LayerRecord& record);
 
   // `file`, `info` and its `tree` must outlive the renderer.
   BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree, const CanvasSpec& canvas);

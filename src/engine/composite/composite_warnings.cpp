@@ -56,7 +56,8 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
 bool maskFeathered(const LayerRecord& r) {
   // Pixel masks are blurred (mask_feather.h); vector masks are drawn sharp.
   const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
-  const bool vectorFeathered = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled;
+  const bool vectorFeathered = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled &&
+                               !(BandRenderer::drawsSoftFill(r) && !r.vectorFeatherOversized);
   return undrawn(r.mask) || undrawn(r.vectorMask) || vectorFeathered;
 }
 

@@ -94,6 +94,7 @@ void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
   real.defaultColor = real.defaultColor != 0 ? 255 : 0;
   if (layer.vectorMaskDisabled && layer.hasVectorMask && !real.present && !layer.isAdjustment) first.disabled = true;
   layer.vectorFeather = layer.hasVectorMask ? vectorFeather : 0;
+  layer.vectorDensity = layer.hasVectorMask ? vectorDensity : 255;
   if (real.present) {
     first.vector = true;
     real.density = userDensity;

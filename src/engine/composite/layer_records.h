@@ -98,7 +98,11 @@ struct LayerRecord {
   // backdrop (shallow) or to the background (deep).
   enum class Knockout : uint8_t { None = 0, Shallow = 1, Deep = 2 };
   Knockout knockout = Knockout::None;
-  double vectorFeather = 0;  // the vector mask's feather, also when no channel of it applies
+  // The vector mask's density and feather, also when no channel of it
+  // applies (a fill layer's stored pixels follow its outline sharply).
+  uint8_t vectorDensity = 255;
+  double vectorFeather = 0;
+  bool vectorFeatherOversized = false;  // its blur would pass the memory budget
   bool isArtboard = false;          // an artboard group ("artb")
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.

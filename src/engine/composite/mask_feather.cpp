@@ -63,6 +63,8 @@ void markOversizedFeathers(LayerInfo& info, uint32_t width) {
       const auto reach = static_cast<double>(featherReach(m->feather));
       m->featherOversized = (2 * reach + 1) * (width + 2 * reach) * sizeof(float) * 2 > kBudgetBytes;
     }
+    const auto reach = static_cast<double>(featherReach(layer.vectorFeather));
+    layer.vectorFeatherOversized = (2 * reach + 1) * (width + 2 * reach) * sizeof(float) * 2 > kBudgetBytes;
   }
 }
 
