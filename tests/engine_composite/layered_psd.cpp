@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -187,19 +188,32 @@ std::vector<uint8_t> LayeredPsd::build() const {
       put32(extra, 0);
     } else {
       const Mask& m = l.masks[0];
-      put32(extra, 20);
-      put32(extra, static_cast<uint32_t>(m.rect.top));
-      put32(extra, static_cast<uint32_t>(m.rect.left));
-      put32(extra, static_cast<uint32_t>(m.rect.bottom));
-      put32(extra, static_cast<uint32_t>(m.rect.right));
-      put8(extra, m.defaultColor);
-      put8(extra, (m.disabled ? 2 : 0) | (m.density >= 0 ? 16 : 0));
-      if (m.density >= 0) {
-        put8(extra, 1);  // user mask density follows
-        put8(extra, static_cast<uint32_t>(m.density));
-      } else {
-        put16(extra, 0);
+      const bool params = m.density >= 0 || m.feather > 0 || m.vectorDensity >= 0 || m.vectorFeather > 0;
+      const auto putDouble = [&](std::vector<uint8_t>& out, double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        put32(out, static_cast<uint32_t>(bits >> 32));
+        put32(out, static_cast<uint32_t>(bits));
+      };
+      std::vector<uint8_t> data;
+      put32(data, static_cast<uint32_t>(m.rect.top));
+      put32(data, static_cast<uint32_t>(m.rect.left));
+      put32(data, static_cast<uint32_t>(m.rect.bottom));
+      put32(data, static_cast<uint32_t>(m.rect.right));
+      put8(data, m.defaultColor);
+      put8(data, (m.disabled ? 2 : 0) | (m.fromVector ? 8 : 0) | (params ? 16 : 0));
+      if (params) {
+        // Which parameters follow: user density and feather, vector density and feather.
+        put8(data, (m.density >= 0 ? 1 : 0) | (m.feather > 0 ? 2 : 0) | (m.vectorDensity >= 0 ? 4 : 0) |
+                       (m.vectorFeather > 0 ? 8 : 0));
+        if (m.density >= 0) put8(data, static_cast<uint32_t>(m.density));
+        if (m.feather > 0) putDouble(data, m.feather);
+        if (m.vectorDensity >= 0) put8(data, static_cast<uint32_t>(m.vectorDensity));
+        if (m.vectorFeather > 0) putDouble(data, m.vectorFeather);
       }
+      while (data.size() < 20 || data.size() % 2) data.push_back(0);
+      put32(extra, static_cast<uint32_t>(data.size()));
+      append(extra, data);
     }
     put32(extra, 0);  // blending ranges
     const size_t nameStart = extra.size();
@@ -216,6 +230,7 @@ std::vector<uint8_t> LayeredPsd::build() const {
     if (l.fillOpacity >= 0) append(extra, block("iOpa", {static_cast<uint8_t>(l.fillOpacity)}));
     if (!l.effectsBlock.empty()) append(extra, block("lfx2", l.effectsBlock));
     if (l.interiorAsGroup) append(extra, block("infx", {1, 0, 0, 0}));
+    if (l.knockout >= 0) append(extra, block("knko", {static_cast<uint8_t>(l.knockout), 0, 0, 0}));
     if (l.effects) {
       const std::string d = "masterFXSwitchbool\x01 enabbool\x01";
       append(extra, block("lfx2", std::vector<uint8_t>(d.begin(), d.end())));

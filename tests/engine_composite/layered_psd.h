@@ -21,6 +21,12 @@ struct Mask {
   uint8_t defaultColor = 0;
   bool disabled = false;
   int density = -1;  // 0..255; -1 = no parameters
+  double feather = 0;  // pixels; 0 = none written
+  // A vector mask's rasterisation (flags bit 3), with the vector mask's
+  // density (-1 = none written) and feather.
+  bool fromVector = false;
+  int vectorDensity = -1;
+  double vectorFeather = 0;
 };
 
 struct Layer {
@@ -46,6 +52,7 @@ struct Layer {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> blocks;
   std::vector<uint8_t> effectsBlock;  // when not empty: the "lfx2" block's data, as is (effects_descriptor.h)
   bool interiorAsGroup = false;       // writes "infx" = 1
+  int knockout = -1;                  // "knko": 0 none, 1 shallow, 2 deep; -1 = no block
 };
 
 struct LayeredPsd {
