@@ -145,6 +145,33 @@ TEST(MaskFeather, AFillLayerWithASoftVectorMaskIsDrawnThroughTheSoftenedOutline)
   }
 }
 
+TEST(MaskFeather, APixelLayersVectorMaskIsBlurredByTheVectorFeather) {
+  // Red over blue through a vector mask (its rasterisation in the mask
+  // channel) showing columns 4..11 of 16, feathered by 1 (mask_parameters.psd
+  // carries such a feather); the channel's rect leaves a hidden column on
+  // either side, as the editor's rasterisations do.
+  LayeredPsd doc;
+  doc.width = 16;
+  doc.height = 16;
+  const Rect all{0, 0, 16, 16};
+  doc.layers.push_back(background(doc, all, {0, 0, 255}));
+  Layer red = doc.solid(all, {255, 0, 0});
+  red.blocks.push_back({"vmsk", vectorMask({{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}})});
+  Mask m;
+  m.rect = {0, 3, 16, 13};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 3; x < 13; ++x) m.samples.push_back(x >= 4 && x < 12 ? 255 : 0);
+  m.fromVector = true;
+  m.vectorFeather = 1;
+  red.masks.push_back(m);
+  doc.layers.push_back(red);
+  const Pixels p = composite(doc);
+  const uint32_t columns[] = {2, 3, 4, 8, 11, 12};
+  const int expected[] = {16, 77, 178, 255, 178, 77};
+  for (size_t i = 0; i < 6; ++i) expectPixel(p, columns[i], 8, {expected[i], 0, 255 - expected[i]});
+  EXPECT_TRUE(p.warnings.empty()) << p.warnings.front();
+}
+
 TEST(Knockout, AKnockoutLayerReplacesItsGroupsContentWithTheGroupsBackdrop) {
   // Over gray: a group holding red, then a green multiply layer over the
   // left half. Without knockout green multiplies red to black. Knocking

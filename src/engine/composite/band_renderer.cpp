@@ -160,6 +160,27 @@ void BandRenderer::render(uint32_t y0, uint32_t y1, float* out) {
   finishLayersAbove(y1);
 }
 
+const float* BandRenderer::outlineRow(const LayerRecord& r, LayerState& st, int64_t y) {
+  if (!st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
+  const auto width = static_cast<int64_t>(canvas_.width);
+  coverage_.resize(canvas_.width);
+  if (r.vectorFeather <= 0 || r.vectorFeatherOversized || width == 0) {
+    st.outline->row(y, coverage_.data());
+    return coverage_.data();
+  }
+  // The outline blurred by the vector mask's feather; beyond the canvas
+  // its edge columns continue.
+  if (!st.outlineFeather) st.outlineFeather = std::make_unique<FeatherBlur>(r.vectorFeather, width);
+  const int64_t reach = st.outlineFeather->reach();
+  const float* blurred = st.outlineFeather->row(y, [&](int64_t oy, float* raw) {
+    st.outline->row(oy, raw + reach);
+    std::fill(raw, raw + reach, raw[reach]);
+    std::fill(raw + reach + width, raw + 2 * reach + width, raw[reach + width - 1]);
+  });
+  std::copy(blurred, blurred + width, coverage_.begin());
+  return coverage_.data();
+}
+
 void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out,
                            LayerState* via) {
   LayerState& st = via ? *via : state(record);
@@ -177,10 +198,8 @@ void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int
       // Beside a pixel mask, channel -2 may hold the pixel mask already
       // cut by the outline (mask-density-layervectormask.psd); the editor
       // draws the vector mask from its outline.
-      if (!st.outline) st.outline = std::make_unique<PathRasterizer>(record.vectorPath, canvas_.width, canvas_.height);
-      coverage_.resize(canvas_.width);
-      st.outline->row(y, coverage_.data());
-      for (int64_t i = 0; i < n; ++i) apply(i, coverage_[static_cast<size_t>(x0 + i)]);
+      const float* coverage = outlineRow(record, st, y);
+      for (int64_t i = 0; i < n; ++i) apply(i, coverage[x0 + i]);
       continue;
     }
     const int64_t width = canvas_.width;
@@ -218,10 +237,8 @@ void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int
     for (int64_t i = 0; i < n; ++i) apply(i, sm.cache[static_cast<size_t>(x0 + i)]);
   }
   if (drawsOwnVectorMask(record)) {
-    if (!st.outline) st.outline = std::make_unique<PathRasterizer>(record.vectorPath, canvas_.width, canvas_.height);
-    coverage_.resize(canvas_.width);
-    st.outline->row(y, coverage_.data());
-    for (int64_t i = 0; i < n; ++i) out[i] *= coverage_[static_cast<size_t>(x0 + i)];
+    const float* coverage = outlineRow(record, st, y);
+    for (int64_t i = 0; i < n; ++i) out[i] *= coverage[x0 + i];
   }
 }
 
@@ -382,27 +399,11 @@ void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerSta
   const bool masked = maskApplies(r);
   LayerState& st = via ? *via : state(r);
   const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable();
-  if (outlined && !st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
   if (gradient && !st.gradient)
     st.gradient = std::make_unique<GradientGeometry>(r.adjustment, gradientBox(r, canvas_.width, canvas_.height));
   if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data(), &st);
   if (outlined) {
-    coverage_.resize(width);
-    if (r.vectorFeather > 0 && !r.vectorFeatherOversized && width > 0) {
-      // The outline blurred by the vector mask's feather; beyond the
-      // canvas its edge columns continue.
-      if (!st.outlineFeather) st.outlineFeather = std::make_unique<FeatherBlur>(r.vectorFeather, canvas_.width);
-      const int64_t reach = st.outlineFeather->reach();
-      const float* blurred = st.outlineFeather->row(y, [&](int64_t oy, float* raw) {
-        st.outline->row(oy, raw + reach);
-        std::fill(raw, raw + reach, raw[reach]);
-        std::fill(raw + reach + static_cast<int64_t>(width), raw + 2 * reach + static_cast<int64_t>(width),
-                  raw[reach + static_cast<int64_t>(width) - 1]);
-      });
-      std::copy(blurred, blurred + width, coverage_.begin());
-    } else {
-      st.outline->row(y, coverage_.data());
-    }
+    outlineRow(r, st, y);
     if (r.vectorDensity < 255)
       for (auto& c : coverage_) c = 1 - (r.vectorDensity / 255.0f) * (1 - c);
   }

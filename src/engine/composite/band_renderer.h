@@ -98,6 +98,9 @@ class BandRenderer {
   // The layer's pixels of canvas row y, columns [x0, x1), into `out`
   // (colours + alpha, the alpha already times the layer mask).
   void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  // The coverage of the layer's vector mask outline on canvas row y (the
+  // whole width), blurred by its feather.
+  const float* outlineRow(const LayerRecord& record, LayerState& st, int64_t y);
   // Mask values (0..1) of canvas row y, columns [x0, x1).
   void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, LayerState* via = nullptr);
   // The layer's shape (transparency times masks, 0..1) of canvas row y,

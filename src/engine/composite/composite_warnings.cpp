@@ -54,11 +54,11 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
 }  // namespace
 
 bool maskFeathered(const LayerRecord& r) {
-  // Pixel masks are blurred (mask_feather.h); vector masks are drawn sharp.
+  // Mask channels and vector outlines are blurred (mask_feather.h) unless
+  // the blur's rows would pass the memory budget.
   const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
-  const bool vectorFeathered = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled &&
-                               !(BandRenderer::drawsSoftFill(r) && !r.vectorFeatherOversized);
-  return undrawn(r.mask) || undrawn(r.vectorMask) || vectorFeathered;
+  const bool outlineUndrawn = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
+  return undrawn(r.mask) || undrawn(r.vectorMask) || outlineUndrawn;
 }
 
 std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode) {

@@ -54,7 +54,7 @@ const float* FeatherBlur::row(int64_t y, const std::function<void(int64_t, float
 }
 
 bool featherDrawn(const LayerMask& m) {
-  return m.present && !m.disabled && m.feather > 0 && !m.vector && !m.featherOversized;
+  return m.present && !m.disabled && m.feather > 0 && !m.featherOversized;
 }
 
 void markOversizedFeathers(LayerInfo& info, uint32_t width) {

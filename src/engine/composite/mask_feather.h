@@ -44,8 +44,8 @@ class FeatherBlur {
 // Rows of context a feather of this radius needs on each side.
 int64_t featherReach(double feather);
 
-// Whether the compositor blurs this mask: an enabled pixel mask (not a
-// vector mask's rasterisation) with a feather whose rows fit the budget.
+// Whether the compositor blurs this mask channel: an enabled mask with a
+// feather whose rows fit the budget.
 bool featherDrawn(const LayerMask& mask);
 
 // Marks the feathered masks whose row window over a canvas `width` wide
