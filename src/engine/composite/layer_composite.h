@@ -19,8 +19,8 @@
 // the editor last drew). Layer effects: overlays, strokes, shadows and
 // glows (band_renderer_effects.cpp). Not rendered, each reported in
 // warnings(): some adjustment layers, the other layer effects, vector masks
-// the stored pixels do not reflect, "blend if" ranges, mask feathering and
-// knockout.
+// the stored pixels do not reflect, "blend if" ranges, deep knockout and
+// feathers too wide for the memory budget (mask_feather.h).
 #include <memory>
 #include <string>
 #include <vector>
