@@ -101,10 +101,26 @@ TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
   }
 }
 
-// A "CgEd" block whose descriptor holds only "useLegacy".
-std::vector<uint8_t> brightnessDescriptor(bool legacy) {
-  std::vector<uint8_t> d = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0, 1, 0, 0, 0, 9};
-  for (char ch : std::string("useLegacybool")) d.push_back(static_cast<uint8_t>(ch));
+// A "CgEd" block whose descriptor holds "useLegacy" and, unless both are
+// 0, "Brgh" and "Cntr".
+std::vector<uint8_t> brightnessDescriptor(bool legacy, int brightness = 20, int contrast = 57) {
+  const bool settings = brightness != 0 || contrast != 0;
+  std::vector<uint8_t> d = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0,
+                            static_cast<uint8_t>(settings ? 3 : 1)};
+  const auto key = [&d](const std::string& k, const std::string& type) {
+    d.insert(d.end(), {0, 0, 0, static_cast<uint8_t>(k.size())});
+    d.insert(d.end(), k.begin(), k.end());
+    d.insert(d.end(), type.begin(), type.end());
+  };
+  const auto integer = [&](const std::string& k, int v) {
+    key(k, "long");
+    for (int shift : {24, 16, 8, 0}) d.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+  };
+  if (settings) {
+    integer("Brgh", brightness);
+    integer("Cntr", contrast);
+  }
+  key("useLegacy", "bool");
   d.push_back(legacy ? 1 : 0);
   return d;
 }
@@ -134,7 +150,23 @@ TEST(Adjustment, LegacyBrightnessContrast) {
     EXPECT_EQ(a.kind, Adjustment::Kind::None) << "brit first: " << britFirst;
   }
   // "CgEd" asking for the legacy method carries the settings itself.
-  EXPECT_EQ(read("CgEd", brightnessDescriptor(true)).kind, Adjustment::Kind::BrightnessContrast);
+  const Adjustment described = read("CgEd", brightnessDescriptor(true));
+  ASSERT_EQ(described.kind, Adjustment::Kind::BrightnessContrast);
+  expectNear(applied(described, {128 / 255.0f, 0, 1}), {175.84f / 255, 0, 1});
+  // The newer method at brightness and contrast 0 changes nothing, whatever
+  // a legacy block beside it says; other settings of it are left out.
+  for (bool britFirst : {true, false}) {
+    Adjustment a;
+    for (int i = 0; i < 2; ++i) {
+      const bool brit = (i == 0) == britFirst;
+      const std::vector<uint8_t> block = brit ? legacyBlock : brightnessDescriptor(false, 0, 0);
+      engine::readAdjustment(reinterpret_cast<const uint8_t*>(brit ? "brit" : "CgEd"),
+                             engine::ByteCursor(block.data(), block.size(), 0, "test block", false), a);
+    }
+    ASSERT_EQ(a.kind, Adjustment::Kind::BrightnessContrast) << "brit first: " << britFirst;
+    expectNear(applied(a, {128 / 255.0f, 0, 1}), {128 / 255.0f, 0, 1});
+  }
+  EXPECT_EQ(read("CgEd", brightnessDescriptor(false, 0, 12)).kind, Adjustment::Kind::None);
 }
 
 TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {

@@ -79,7 +79,10 @@ TEST_P(DocumentWithoutRealComposite, ConvertsFromItsLayers) {
     if (channels.size() == 4)
       for (size_t i = row.size() / 4 * 3; i < row.size(); ++i) blank = blank && row[i] == 255;
   }
-  if (warnings.empty()) {
+  // adjustment-mask.psd is a white background under a brightness/contrast
+  // layer that changes nothing: white is its true composite.
+  const bool whiteByItsLayers = GetParam() == "adjustment-mask.psd";
+  if (warnings.empty() && !whiteByItsLayers) {
     EXPECT_FALSE(blank) << "the composite is blank white";
   }
 }

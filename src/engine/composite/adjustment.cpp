@@ -165,7 +165,9 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
 }
 
 // "CgEd": u32 version, then a descriptor with "Brgh", "Cntr", "means" and
-// "useLegacy". Only the legacy method is rendered.
+// "useLegacy". The legacy method is rendered; of the newer one only the
+// neutral setting (brightness and contrast 0, which changes nothing) is,
+// its tone curve for other settings not being known.
 void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   if (c.remaining() < 4) return;
   c.u32();  // version
@@ -173,12 +175,6 @@ void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   try {
     d = readDescriptor(c);
   } catch (const Error&) {
-    return;
-  }
-  const DescriptorValue* legacy = d.find("useLegacy");
-  if (!legacy || !legacy->flag) {
-    out.modernBrightness = true;
-    out.kind = Adjustment::Kind::None;
     return;
   }
   const auto integer = [&d](const char* key, int64_t fallback, int64_t lo, int64_t hi) {
@@ -189,7 +185,10 @@ void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   out.brightness = integer("Brgh", 0, -255, 255);
   out.contrast = integer("Cntr", 0, -100, 100);
   out.mean = integer("means", 127, 0, 255);
-  out.kind = Adjustment::Kind::BrightnessContrast;
+  const DescriptorValue* legacy = d.find("useLegacy");
+  out.modernBrightness = !legacy || !legacy->flag;
+  const bool neutral = out.brightness == 0 && out.contrast == 0;
+  out.kind = out.modernBrightness && !neutral ? Adjustment::Kind::None : Adjustment::Kind::BrightnessContrast;
 }
 
 // Position between two stops with the midpoint's bend.
@@ -563,6 +562,8 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       break;
     }
     case Adjustment::Kind::BrightnessContrast:
+      // The newer method is only ever set up with its neutral setting.
+      if (a.modernBrightness) break;
       // Lab documents adjust the lightness only.
       for (unsigned c = 0; c < (mode == ColorMode::Lab ? 1u : colors); ++c) p[c] = legacyBrightnessContrast(a, p[c]);
       break;

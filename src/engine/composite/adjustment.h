@@ -30,8 +30,9 @@
 //          in colorStops / opacityStops, and reverse;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
-//          with "useLegacy"; the newer method (useLegacy false) is not
-//          rendered;
+//          with "useLegacy"; the newer method (useLegacy false) is
+//          rendered only when brightness and contrast are both 0 (no
+//          change);
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
@@ -88,7 +89,7 @@ struct Adjustment {
   bool monochrome = false;
   // BrightnessContrast (legacy method): brightness -255..255 (levels),
   // contrast -100..100, mean level; modernBrightness marks the newer
-  // method, which is not rendered.
+  // method, which is rendered only with both settings 0 (no change).
   float brightness = 0, contrast = 0, mean = 127;
   bool modernBrightness = false;
   // SolidColor, as read: model and components in the descriptor's units.
