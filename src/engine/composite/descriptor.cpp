@@ -125,7 +125,7 @@ DescriptorValue readObject(ByteCursor& c, int depth) {
   for (uint32_t i = 0; i < count; ++i) {
     std::string key = readId(c);
     const uint8_t* type = c.bytes(4);
-    v.items.emplace_back(std::move(key), readValue(c, type, depth));
+    v.items.push_back({std::move(key), readValue(c, type, depth)});
   }
   return v;
 }

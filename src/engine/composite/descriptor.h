@@ -8,12 +8,12 @@
 // objects and lists; other values are skipped by their length.
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace engine {
 
 class ByteCursor;
+struct DescriptorItem;
 
 struct DescriptorValue {
   enum class Type : uint8_t { None, Number, Integer, Bool, Enum, Text, Object, List } type = Type::None;
@@ -22,12 +22,19 @@ struct DescriptorValue {
   bool flag = false;
   std::string unit;    // "#Ang", "#Prc", ...
   std::string text;    // enumeration value, or the class of an object
-  std::vector<std::pair<std::string, DescriptorValue>> items;  // Object
+  std::vector<DescriptorItem> items;  // Object
   std::vector<DescriptorValue> list;                           // List
 
   // The item `key` of an object, or null.
   const DescriptorValue* find(const char* key) const;
   double numberOr(const char* key, double fallback) const;
+};
+
+// A separate type rather than a pair: a pair needs its members complete
+// where it is named, and DescriptorValue is not yet complete inside itself.
+struct DescriptorItem {
+  std::string key;
+  DescriptorValue value;
 };
 
 // Reads one descriptor (after any version field) as an Object. Throws Error
