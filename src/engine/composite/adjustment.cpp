@@ -153,14 +153,9 @@ void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out) {
 namespace {
 
 void readGradientFill(ByteCursor c, Adjustment& out) {
-  if (c.remaining() < 4) return;
-  c.u32();  // version
-  DescriptorValue d;
-  try {
-    d = readDescriptor(c);
-  } catch (const Error&) {
-    return;  // unreadable settings: reported as not rendered
-  }
+  const std::optional<DescriptorValue> settings = readVersionedDescriptor(c);
+  if (!settings) return;  // unreadable settings: reported as not rendered
+  const DescriptorValue& d = *settings;
   gradientFromDescriptor(d, out);
 }
 
@@ -169,14 +164,9 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
 // neutral setting (brightness and contrast 0, which changes nothing) is,
 // its tone curve for other settings not being known.
 void readBrightnessContrast(ByteCursor c, Adjustment& out) {
-  if (c.remaining() < 4) return;
-  c.u32();  // version
-  DescriptorValue d;
-  try {
-    d = readDescriptor(c);
-  } catch (const Error&) {
-    return;
-  }
+  const std::optional<DescriptorValue> settings = readVersionedDescriptor(c);
+  if (!settings) return;  // unreadable settings: reported as not rendered
+  const DescriptorValue& d = *settings;
   const auto integer = [&d](const char* key, int64_t fallback, int64_t lo, int64_t hi) {
     const DescriptorValue* v = d.find(key);
     const int64_t n = v && v->type == DescriptorValue::Type::Integer ? v->integer : fallback;

@@ -149,4 +149,14 @@ double DescriptorValue::numberOr(const char* key, double fallback) const {
 
 DescriptorValue readDescriptor(ByteCursor& c) { return readObject(c, 0); }
 
+std::optional<DescriptorValue> readVersionedDescriptor(ByteCursor c) {
+  if (c.remaining() < 4) return std::nullopt;
+  c.u32();  // version
+  try {
+    return readDescriptor(c);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace engine

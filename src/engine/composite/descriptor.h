@@ -7,6 +7,7 @@
 // compositor reads is kept: numbers, booleans, enumerations, texts,
 // objects and lists; other values are skipped by their length.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,10 @@ struct DescriptorItem {
 // (through the cursor) when it overruns its data; nesting deeper than a
 // few dozen levels is refused the same way.
 DescriptorValue readDescriptor(ByteCursor& c);
+
+// A block's data made of a u32 version and a descriptor: the descriptor, or
+// nothing when the data cannot be read (the caller then leaves the setting
+// out, and it is reported as not rendered).
+std::optional<DescriptorValue> readVersionedDescriptor(ByteCursor c);
 
 }  // namespace engine

@@ -203,14 +203,9 @@ bool effectsEnabled(ByteCursor c) {
 // Btom, Rght), "artboardBackgroundType" (1 white, 2 black, 3 transparent,
 // 4 the colour "Clr "; white when absent) and "Clr ".
 void readArtboard(ByteCursor c, LayerRecord::Artboard& out) {
-  if (c.remaining() < 4) return;
-  c.u32();  // version
-  DescriptorValue d;
-  try {
-    d = readDescriptor(c);
-  } catch (const Error&) {
-    return;
-  }
+  const std::optional<DescriptorValue> settings = readVersionedDescriptor(c);
+  if (!settings) return;  // unreadable settings: reported as not rendered
+  const DescriptorValue& d = *settings;
   const DescriptorValue* rect = d.find("artboardRect");
   if (!rect || rect->type != DescriptorValue::Type::Object) return;
   out.top = rect->numberOr("Top ", 0);
