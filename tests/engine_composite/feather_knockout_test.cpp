@@ -66,28 +66,6 @@ TEST(MaskFeather, APixelMaskIsBlurredByItsRadiusWithItsDefaultColourAround) {
   }
 }
 
-// A "vmsk" block with one closed subpath of straight knots at (x, y)
-// fractions of the canvas.
-std::vector<uint8_t> vectorMask(const std::vector<std::pair<double, double>>& points) {
-  std::vector<uint8_t> o;
-  const auto put = [&o](uint64_t v, int bytes) {
-    for (int b = bytes - 1; b >= 0; --b) o.push_back(static_cast<uint8_t>(v >> (8 * b)));
-  };
-  put(3, 4);  // version
-  put(0, 4);  // flags
-  put(0, 2);  // closed subpath
-  put(points.size(), 2);
-  o.insert(o.end(), 22, 0);
-  for (const auto& [x, y] : points) {
-    put(1, 2);
-    for (int i = 0; i < 3; ++i) {
-      put(static_cast<uint32_t>(y * 16777216.0), 4);
-      put(static_cast<uint32_t>(x * 16777216.0), 4);
-    }
-  }
-  return o;
-}
-
 // A solid-colour fill's settings: the colour descriptor's doubles.
 std::vector<uint8_t> solidColor(double r, double g, double b) {
   std::vector<uint8_t> data = {0, 0, 0, 16};

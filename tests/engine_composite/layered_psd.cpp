@@ -255,6 +255,26 @@ std::vector<uint8_t> LayeredPsd::build() const {
   return o;
 }
 
+std::vector<uint8_t> vectorMask(const std::vector<std::pair<double, double>>& points) {
+  std::vector<uint8_t> o;
+  const auto put = [&o](uint64_t v, int bytes) {
+    for (int b = bytes - 1; b >= 0; --b) o.push_back(static_cast<uint8_t>(v >> (8 * b)));
+  };
+  put(3, 4);  // version
+  put(0, 4);  // flags
+  put(0, 2);  // closed subpath
+  put(points.size(), 2);
+  o.insert(o.end(), 22, 0);
+  for (const auto& [x, y] : points) {
+    put(1, 2);
+    for (int i = 0; i < 3; ++i) {
+      put(static_cast<uint32_t>(y * 16777216.0), 4);
+      put(static_cast<uint32_t>(x * 16777216.0), 4);
+    }
+  }
+  return o;
+}
+
 std::string writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -70,6 +70,10 @@ struct LayeredPsd {
   Layer solid(const Rect& rect, std::vector<uint16_t> color, uint16_t alpha = 255) const;
 };
 
+// A "vmsk" block with one closed subpath of straight knots at (x, y)
+// fractions of the canvas.
+std::vector<uint8_t> vectorMask(const std::vector<std::pair<double, double>>& points);
+
 std::string writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace compositetest
