@@ -185,6 +185,32 @@ class StrokePaint {
   const Pattern* pattern_;
 };
 
+// Blends a bevel's highlight or shadow colour onto one pixel by `amount`
+// (its shading times its opacity). In linear dodge and linear burn the
+// editor fades the colour towards the mode's neutral (black, white) by the
+// amount and applies it fully, as a fill opacity does, rather than mixing
+// the blended result with the pixel: a 70 % linear burn of a dark colour
+// takes a channel to 0 where mixing would keep 30 % of it (layer_comps).
+void blendBevelLight(BlendMode mode, const float* color, float amount, float* dst, const BlendTarget& target,
+                     int64_t x, int64_t y) {
+  float src[9];
+  const unsigned colors = target.colors;
+  if (mode == BlendMode::LinearDodge || mode == BlendMode::LinearBurn) {
+    const float neutral = mode == BlendMode::LinearDodge ? 0.0f : 1.0f;
+    for (unsigned c = 0; c < colors; ++c) src[c] = neutral + (color[c] - neutral) * std::min(1.0f, amount);
+    src[colors] = 1;
+    const float alpha = dst[colors];
+    if (alpha <= 0) return;
+    dst[colors] = 1;
+    blendPixels(mode, dst, src, 1, target, x, y);
+    dst[colors] = alpha;
+    return;
+  }
+  for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
+  src[colors] = amount;
+  blendPixels(mode, dst, src, 1, target, x, y);
+}
+
 }  // namespace
 
 void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
@@ -258,7 +284,6 @@ CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uin
 void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
   // Outer bevels, embosses and pillow embosses shade the ground around the
   // shape too; a pillow emboss sinks it, so light and shade swap there.
-  const unsigned colors = canvas_.target.colors;
   const EffectWindow& w = effectWindow(r);
   CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
   if (light.width == 0 || light.height == 0) return;
@@ -267,7 +292,6 @@ void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, 
   const bool swap = e.bevelStyle == LayerEffect::BevelStyle::Pillow;
   const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
   const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
-  float src[9];
   for (int64_t y = light.top; y < light.top + light.height; ++y) {
     for (int64_t x = light.left; x < light.left + light.width; ++x) {
       const float outside = 1 - w.shape.at(x, y);
@@ -278,9 +302,8 @@ void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, 
         const float amount = lit ? light.at(x, y) : shade.at(x, y);
         const float k = amount * (pass == 0 ? e.highlightOpacity : e.shadowOpacity) * outside * opacity;
         if (k <= 0) continue;
-        for (unsigned c = 0; c < colors; ++c) src[c] = pass == 0 ? highlight[c] : shadow[c];
-        src[colors] = k;
-        blendPixels(pass == 0 ? e.highlightMode : e.shadowMode, d, src, 1, canvas_.target, x, y);
+        blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k, d,
+                        canvas_.target, x, y);
       }
     }
   }
@@ -416,7 +439,6 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
                  e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
     const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
     const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
-    float src[9];
     for (int64_t y = light.top; y < light.top + light.height; ++y) {
       for (int64_t x = light.left; x < light.left + light.width; ++x) {
         const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
@@ -424,9 +446,8 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
         for (int pass = 0; pass < 2; ++pass) {
           const float k = pass == 0 ? light.at(x, y) * e.highlightOpacity : shade.at(x, y) * e.shadowOpacity;
           if (k <= 0) continue;
-          for (unsigned c = 0; c < colors; ++c) src[c] = pass == 0 ? highlight[c] : shadow[c];
-          src[colors] = k;
-          blendPixels(pass == 0 ? e.highlightMode : e.shadowMode, inner + p * stride_, src, 1, canvas_.target, x, y);
+          blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k,
+                          inner + p * stride_, canvas_.target, x, y);
         }
       }
     }

@@ -10,10 +10,6 @@ namespace {
 // The Gaussian that stands for an effect's size: the editor's soft edge
 // fades over about the size on either side of the shape's edge.
 constexpr double kSigmaPerSize = 0.4;
-// A smooth bevel's height field: the shape blurred by this much of its size,
-// its slope scaled by this.
-constexpr double kBevelBlur = 1.0;
-constexpr double kBevelSlope = 2.0;
 
 struct Offset {
   int dx, dy;
@@ -274,21 +270,35 @@ void softShadow(const ShapeWindow& shape, double size, double spread, double dx,
 
 void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, double angle, double altitude,
                   CoverageRect& highlight, CoverageRect& shadow) {
-  CoverageRect height;
-  height.left = highlight.left - 1, height.top = highlight.top - 1;
-  height.width = highlight.width + 2, height.height = highlight.height + 2;
-  softShadow(shape, size * kBevelBlur, 0, 0, 0, false, height);
+  // The height field: the shape blurred twice by a box as wide as the size
+  // (odd, centred), so that the slope reaches `size` pixels into the shape,
+  // then `size` times the depth high; one pixel more on each side for the
+  // slope's central differences.
+  const int radius = static_cast<int>(std::floor(std::max(0.0, size) / 2));
+  const int64_t reach = 2 * int64_t{radius} + 1;
+  const int64_t hl = highlight.left - reach, ht = highlight.top - reach;
+  const int64_t hw = highlight.width + 2 * reach, hh = highlight.height + 2 * reach;
+  std::vector<float> height(static_cast<size_t>(hw * hh));
+  for (int64_t y = 0; y < hh; ++y)
+    for (int64_t x = 0; x < hw; ++x) height[static_cast<size_t>(y * hw + x)] = shape.at(hl + x, ht + y);
+  std::vector<float> scratch;
+  for (int pass = 0; pass < 2 && radius > 0; ++pass) {
+    for (int64_t y = 0; y < hh; ++y) boxLine(height.data() + y * hw, static_cast<size_t>(hw), 1, radius, scratch);
+    for (int64_t x = 0; x < hw; ++x)
+      boxLine(height.data() + x, static_cast<size_t>(hh), static_cast<size_t>(hw), radius, scratch);
+  }
+  const auto at = [&](int64_t x, int64_t y) { return double(height[static_cast<size_t>((y - ht) * hw + (x - hl))]); };
   constexpr double kPi = 3.14159265358979323846;
   const double a = angle * kPi / 180, h = altitude * kPi / 180;
   const double lx = std::cos(h) * std::cos(a), ly = -std::cos(h) * std::sin(a), lz = std::sin(h);
-  const double scale = size * depth * kBevelSlope * (up ? 1 : -1);
+  const double scale = size * depth * (up ? 1 : -1);
   shadow = highlight;
   highlight.values.assign(static_cast<size_t>(highlight.width * highlight.height), 0.0f);
   shadow.values.assign(highlight.values.size(), 0.0f);
   for (int64_t y = highlight.top; y < highlight.top + highlight.height; ++y) {
     for (int64_t x = highlight.left; x < highlight.left + highlight.width; ++x) {
-      const double gx = (height.at(x + 1, y) - height.at(x - 1, y)) / 2 * scale;
-      const double gy = (height.at(x, y + 1) - height.at(x, y - 1)) / 2 * scale;
+      const double gx = (at(x + 1, y) - at(x - 1, y)) / 2 * scale;
+      const double gy = (at(x, y + 1) - at(x, y - 1)) / 2 * scale;
       const double s = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
       highlight.at(x, y) = static_cast<float>(std::clamp((s - lz) / std::max(1e-6, 1 - lz), 0.0, 1.0));
       shadow.at(x, y) = static_cast<float>(std::clamp((lz - s) / std::max(1e-6, lz), 0.0, 1.0));
