@@ -684,8 +684,10 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   if (effects && !br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
   if (effects) joinStrokes(br, inner.data());
+  if (effects) applyBevels(br, inner.data(), shape.data());
   blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
   if (effects) drawStrokesAbove(br, dst, br.opacity / 255.0f);
+  if (effects) drawBevelsOutside(br, dst, br.opacity / 255.0f);
   release(std::move(inner));
 }
 

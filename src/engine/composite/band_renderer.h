@@ -122,6 +122,11 @@ class BandRenderer {
   void finishEffectsAbove(uint32_t y);
   // Drop shadows and outer glows, beneath the layer, onto `dst`.
   void drawEffectsBelow(const LayerRecord& record, float* dst, float opacity);
+  // Bevels and embosses, above the strokes: their light and shade on the
+  // layer's pixels in `inner` (alpha already times the shape, strokes
+  // joined), and around the shape on `dst` after the layer is drawn.
+  void applyBevels(const LayerRecord& record, float* inner, const float* shape);
+  void drawBevelsOutside(const LayerRecord& record, float* dst, float opacity);
   void drawBevelOutside(const LayerRecord& record, const LayerEffect& effect, float* dst, float opacity);
   // Overlays, satin, inner shadows and glows onto the layer's own pixels
   // in `inner` (a band buffer, alpha not yet times `shape`).

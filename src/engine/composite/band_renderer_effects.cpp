@@ -312,10 +312,6 @@ void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, 
 void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
   for (const auto& e : r.effects.effects) {
-    if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
-      drawBevelOutside(r, e, dst, opacity);
-  }
-  for (const auto& e : r.effects.effects) {
     if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
     const EffectWindow& w = effectWindow(r);
     CoverageRect cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
@@ -430,28 +426,6 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
       }
     }
   }
-  for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle == LayerEffect::BevelStyle::Outer) continue;
-    const EffectWindow& w = effectWindow(r);
-    CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
-    if (light.width == 0 || light.height == 0) continue;
-    bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
-                 e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
-    const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
-    const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
-    for (int64_t y = light.top; y < light.top + light.height; ++y) {
-      for (int64_t x = light.left; x < light.left + light.width; ++x) {
-        const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
-        if (shape[p] <= 0) continue;
-        for (int pass = 0; pass < 2; ++pass) {
-          const float k = pass == 0 ? light.at(x, y) * e.highlightOpacity : shade.at(x, y) * e.shadowOpacity;
-          if (k <= 0) continue;
-          blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k,
-                          inner + p * stride_, canvas_.target, x, y);
-        }
-      }
-    }
-  }
   if (fadeAfter)
     for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
 }
@@ -538,6 +512,47 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, float opac
       }
     }
   }
+}
+
+void BandRenderer::applyBevels(const LayerRecord& r, float* inner, const float* shape) {
+  // The bevel lies above the strokes: it shades the layer's pixels with
+  // whatever strokes joined them. Each pixel is lit as the part of it the
+  // layer covers (its shape, or the stroke's share where that is larger),
+  // so a layer faded by fill opacity still shows its full light and shade.
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle == LayerEffect::BevelStyle::Outer) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+    if (light.width == 0 || light.height == 0) continue;
+    bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+                 e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
+    const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+    const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+    for (int64_t y = light.top; y < light.top + light.height; ++y) {
+      for (int64_t x = light.left; x < light.left + light.width; ++x) {
+        const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
+        if (shape[p] <= 0) continue;
+        float* d = inner + p * stride_;
+        const float cover = std::max(shape[p], d[colors]);
+        d[colors] /= cover;
+        for (int pass = 0; pass < 2; ++pass) {
+          const float k = pass == 0 ? light.at(x, y) * e.highlightOpacity : shade.at(x, y) * e.shadowOpacity;
+          if (k <= 0) continue;
+          blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k,
+                          d, canvas_.target, x, y);
+        }
+        d[colors] *= cover;
+      }
+    }
+  }
+}
+
+void BandRenderer::drawBevelsOutside(const LayerRecord& r, float* dst, float opacity) {
+  for (const auto& e : r.effects.effects)
+    if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
+      drawBevelOutside(r, e, dst, opacity);
 }
 
 }  // namespace engine
