@@ -23,7 +23,6 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kEmbossShare = 0.5;
 
 
 bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
@@ -56,10 +55,10 @@ void satinOffset(const LayerEffect& e, double& dx, double& dy) {
 }
 
 // The height field's size: embosses straddle the edge, half of the size
-// on either side.
+// (rounded up, as the corpus's 41 and 5 pixel embosses show) on either side.
 double bevelSize(const LayerEffect& e) {
   const bool straddles = e.bevelStyle == LayerEffect::BevelStyle::Emboss || e.bevelStyle == LayerEffect::BevelStyle::Pillow;
-  return straddles ? e.size * kEmbossShare : e.size;
+  return straddles ? std::ceil(e.size / 2) : e.size;
 }
 
 int64_t effectMargin(const LayerEffect& e, double globalAngle) {

@@ -190,6 +190,26 @@ void boxLine(float* line, size_t n, size_t stride, int r, std::vector<float>& sc
   for (size_t i = 0; i < n; ++i) line[i * stride] = scratch[i];
 }
 
+// Box blur as wide as `width` pixels (at least 1) along lines of n samples
+// `stride` apart, zero beyond: the samples within (width - 1) / 2 of the
+// centre count fully, the two beyond that by what is left of the width.
+void wideBoxLine(float* line, size_t n, size_t stride, double width, std::vector<float>& scratch) {
+  const double half = (std::max(1.0, width) - 1) / 2;
+  const auto r = static_cast<int64_t>(std::ceil(half - 1e-9));
+  if (r <= 0) return;
+  const double edge = half - double(r - 1);  // weight of the two outermost samples, (0, 1]
+  scratch.assign(n, 0.0f);
+  const auto at = [&](int64_t i) { return i >= 0 && i < static_cast<int64_t>(n) ? double(line[static_cast<size_t>(i) * stride]) : 0.0; };
+  double inner = 0;  // the samples within r - 1 of the centre
+  for (int64_t i = -(r - 1); i <= r - 1; ++i) inner += at(i);
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<int64_t>(i);
+    scratch[i] = static_cast<float>((inner + edge * (at(c - r) + at(c + r))) / std::max(1.0, width));
+    inner += at(c + r) - at(c - (r - 1));
+  }
+  for (size_t i = 0; i < n; ++i) line[i * stride] = scratch[i];
+}
+
 double sigmaOf(double size) { return size * kSigmaPerSize; }
 
 // Pixels of context a blur of `sigma` needs on each side.
@@ -271,11 +291,11 @@ void softShadow(const ShapeWindow& shape, double size, double spread, double dx,
 void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, double angle, double altitude,
                   CoverageRect& highlight, CoverageRect& shadow) {
   // The height field: the shape blurred twice by a box as wide as the size
-  // (odd, centred), so that the slope reaches `size` pixels into the shape,
-  // then `size` times the depth high; one pixel more on each side for the
+  // (centred), so that the slope reaches `size` pixels into the shape, then
+  // `size` times the depth high; one pixel more on each side for the
   // slope's central differences.
-  const int radius = static_cast<int>(std::floor(std::max(0.0, size) / 2));
-  const int64_t reach = 2 * int64_t{radius} + 1;
+  const auto radius = static_cast<int64_t>(std::ceil(std::max(0.0, size - 1) / 2));
+  const int64_t reach = 2 * radius + 1;
   const int64_t hl = highlight.left - reach, ht = highlight.top - reach;
   const int64_t hw = highlight.width + 2 * reach, hh = highlight.height + 2 * reach;
   std::vector<float> height(static_cast<size_t>(hw * hh));
@@ -283,9 +303,9 @@ void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, 
     for (int64_t x = 0; x < hw; ++x) height[static_cast<size_t>(y * hw + x)] = shape.at(hl + x, ht + y);
   std::vector<float> scratch;
   for (int pass = 0; pass < 2 && radius > 0; ++pass) {
-    for (int64_t y = 0; y < hh; ++y) boxLine(height.data() + y * hw, static_cast<size_t>(hw), 1, radius, scratch);
+    for (int64_t y = 0; y < hh; ++y) wideBoxLine(height.data() + y * hw, static_cast<size_t>(hw), 1, size, scratch);
     for (int64_t x = 0; x < hw; ++x)
-      boxLine(height.data() + x, static_cast<size_t>(hh), static_cast<size_t>(hw), radius, scratch);
+      wideBoxLine(height.data() + x, static_cast<size_t>(hh), static_cast<size_t>(hw), size, scratch);
   }
   const auto at = [&](int64_t x, int64_t y) { return double(height[static_cast<size_t>((y - ht) * hw + (x - hl))]); };
   constexpr double kPi = 3.14159265358979323846;
