@@ -282,24 +282,34 @@ CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uin
 
 void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
   // Outer bevels, embosses and pillow embosses shade the ground around the
-  // shape too; a pillow emboss sinks it, so light and shade swap there.
+  // shape too, drawn over the layer and what lies below it. Embosses shade
+  // the layer's own pixels here as well: one height field straddles the
+  // edge, and an edge pixel takes its light as the composite it is, not
+  // as the layer's colour faded afterwards (layer_effects' emboss). A
+  // pillow emboss sinks the ground outside: its slope there is reversed.
   const EffectWindow& w = effectWindow(r);
   CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
   if (light.width == 0 || light.height == 0) return;
-  bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
-               e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
-  const bool swap = e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  const double angle = e.useGlobalLight ? canvas_.globalAngle : e.angle;
+  const double altitude = e.useGlobalLight ? canvas_.globalAltitude : e.altitude;
+  bevelShading(w.shape, bevelSize(e), e.depth, e.up, angle, altitude, light, shade);
+  CoverageRect sunkLight = light, sunkShade;
+  const bool pillow = e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  if (pillow) bevelShading(w.shape, bevelSize(e), e.depth, !e.up, angle, altitude, sunkLight, sunkShade);
+  const CoverageRect& outLight = pillow ? sunkLight : light;
+  const CoverageRect& outShade = pillow ? sunkShade : shade;
+  const bool inside = e.bevelStyle != LayerEffect::BevelStyle::Outer;
   const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
   const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
   for (int64_t y = light.top; y < light.top + light.height; ++y) {
     for (int64_t x = light.left; x < light.left + light.width; ++x) {
-      const float outside = 1 - w.shape.at(x, y);
-      if (outside <= 0) continue;
+      const float a = w.shape.at(x, y);
       float* d = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(x)) * stride_;
       for (int pass = 0; pass < 2; ++pass) {
-        const bool lit = (pass == 0) != swap;
-        const float amount = lit ? light.at(x, y) : shade.at(x, y);
-        const float k = amount * (pass == 0 ? e.highlightOpacity : e.shadowOpacity) * outside * opacity;
+        const float in = inside ? (pass == 0 ? light.at(x, y) : shade.at(x, y)) : 0.0f;
+        const float out = pass == 0 ? outLight.at(x, y) : outShade.at(x, y);
+        const float amount = a * in + (1 - a) * out;
+        const float k = amount * (pass == 0 ? e.highlightOpacity : e.shadowOpacity) * opacity;
         if (k <= 0) continue;
         blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k, d,
                         canvas_.target, x, y);
@@ -521,7 +531,7 @@ void BandRenderer::applyBevels(const LayerRecord& r, float* inner, const float* 
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle == LayerEffect::BevelStyle::Outer) continue;
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle != LayerEffect::BevelStyle::Inner) continue;
     const EffectWindow& w = effectWindow(r);
     CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
     if (light.width == 0 || light.height == 0) continue;

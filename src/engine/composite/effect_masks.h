@@ -58,6 +58,7 @@ struct CoverageRect {
   int64_t left = 0, top = 0, width = 0, height = 0;
   std::vector<float> values;
   float& at(int64_t x, int64_t y) { return values[static_cast<size_t>((y - top) * width + (x - left))]; }
+  float at(int64_t x, int64_t y) const { return values[static_cast<size_t>((y - top) * width + (x - left))]; }
 };
 
 // Distance-based coverage of the region within `size` pixels of the shape
