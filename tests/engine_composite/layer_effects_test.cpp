@@ -238,6 +238,66 @@ TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
   }
 }
 
+// A 40x40 document: blue background, a grey 20x20 square (rows and columns
+// 10..29) with a smooth bevel lit from straight above and, when asked, an
+// outside stroke.
+LayeredPsd bevelledSquare(std::vector<Item> bevel, double strokeSize = 0) {
+  LayeredPsd doc;
+  doc.width = doc.height = 40;
+  Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
+  std::vector<Item> items{boolean("enab", true), enumeration("bvlT", "bvlT", "SfBL"), boolean("uglg", false),
+                          angle("lagl", 90), angle("Lald", 30)};
+  items.insert(items.end(), bevel.begin(), bevel.end());
+  std::vector<Item> effects{object("ebbl", "ebbl", items)};
+  if (strokeSize > 0) effects.insert(effects.begin(), stroke("OutF", strokeSize, 255, 0, 0));
+  square.effectsBlock = effectsBlock(effects);
+  doc.layers.push_back(square);
+  return doc;
+}
+
+TEST(LayerEffects, BevelSlopeReachesTheSizeIntoTheShape) {
+  // The height field is the shape blurred twice by a box as wide as the
+  // size: the top rows are lit, the bottom ones shaded, and from a size
+  // (plus the slope's one pixel) in, the face is flat and keeps its colour.
+  const Pixels p = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 6)}));
+  EXPECT_GT(p.at(20, 10)[0], 170) << "top edge lit";
+  EXPECT_GT(p.at(20, 13)[0], 135) << "still on the slope";
+  EXPECT_LT(p.at(20, 29)[0], 90) << "bottom edge shaded";
+  for (uint32_t y : {17u, 20u, 22u}) expectPixel(p, 20, y, {128, 128, 128}, 0);
+  expectPixel(p, 20, 5, {0, 0, 255}, 0);  // an inner bevel leaves the ground alone
+  EXPECT_TRUE(p.warnings.empty());
+}
+
+TEST(LayerEffects, BevelLightsInLinearModesFadeTowardsNeutral) {
+  // A steep bevel (depth 1000 %) shades the bottom rows fully. Its shadow in
+  // linear burn at 70 % subtracts 70 % of the colour's distance from white,
+  // taking grey 128 to 0 (mixing the burnt result by 70 % would keep 38);
+  // the highlight in linear dodge at 20 % adds at most 20 % of white (51).
+  const Pixels p = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 6), percent("srgR", 1000),
+                                             enumeration("sdwM", "BlnM", "linearBurn"), rgb("sdwC", 0, 0, 0),
+                                             percent("sdwO", 70), enumeration("hglM", "BlnM", "linearDodge"),
+                                             rgb("hglC", 255, 255, 255), percent("hglO", 20)}));
+  expectPixel(p, 20, 28, {0, 0, 0}, 1);
+  EXPECT_GT(p.at(20, 10)[0], 150);
+  EXPECT_LE(p.at(20, 10)[0], 180);
+}
+
+TEST(LayerEffects, EmbossesLieAboveTheStroke) {
+  // A pillow emboss sinks the ground around the shape, the stroke on it
+  // included: above the shape (towards the light) the stroke is shaded,
+  // below it lit. An inner bevel leaves the stroke as it is.
+  const Pixels pillow = composite(bevelledSquare({enumeration("bvlS", "BESl", "PlEb"), pixels("blur", 8)}, 3));
+  EXPECT_LT(pillow.at(20, 9)[0], 200) << "stroke above the shape shaded";
+  EXPECT_GT(pillow.at(20, 30)[1], 60) << "stroke below the shape lit (white added to red)";
+  const Pixels inner = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 8)}, 3));
+  expectPixel(inner, 20, 8, {255, 0, 0}, 0);
+  expectPixel(inner, 20, 31, {255, 0, 0}, 0);
+}
+
 TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
   // A 2x2 pattern: red, green / blue, white.
   const std::vector<uint8_t> tile{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
