@@ -11,6 +11,9 @@
 //     them: outside the shape they fill what the shape leaves of an edge
 //     pixel, inside it they replace the layer's pixels; strokes in other
 //     modes are blended onto the result.
+//   - bevels and embosses lie above the strokes: an inner bevel lights the
+//     layer's pixels with their strokes, embosses and outer bevels light the
+//     composite once the layer and its strokes are drawn.
 // Effects that need a neighbourhood read the layer's shape from its
 // EffectWindow (effect_masks.h), kept for the band and a margin around it.
 #include <algorithm>

@@ -73,11 +73,11 @@ void distanceCoverage(const ShapeWindow& shape, double size, bool outside, Cover
 void softShadow(const ShapeWindow& shape, double size, double spread, double dx, double dy, bool inverse,
                 CoverageRect& out);
 
-// The light and shade of a smooth inner bevel over `highlight`'s rectangle
-// (`shadow` gets the same one): the shape blurred by its size is a height
-// field (depth times size high, sunk when not `up`), lit from `angle` at
-// `altitude` (degrees); what faces the light more than flat ground is
-// highlight, less is shadow, each 0..1.
+// The light and shade of a smooth bevel over `highlight`'s rectangle
+// (`shadow` gets the same one): the shape blurred twice by a box `size`
+// pixels wide is a height field `size` times `depth` high (sunk when not
+// `up`), lit from `angle` at `altitude` (degrees); what faces the light more
+// than flat ground is highlight, less is shadow, each 0..1.
 void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, double angle, double altitude,
                   CoverageRect& highlight, CoverageRect& shadow);
 
