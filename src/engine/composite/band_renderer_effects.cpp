@@ -283,6 +283,28 @@ CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uin
 
 }  // namespace
 
+namespace {
+
+struct StrokeRing {
+  CoverageRect outside, inside;  // empty when the position has no such part
+};
+
+}  // namespace
+
+// Stroke coverage: the ring outside the shape, inside it, or both halves.
+static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
+  const bool center = e.position == LayerEffect::Position::Center;
+  const double size = center ? e.size / 2 : e.size;
+  if (e.position != LayerEffect::Position::Inside) {
+    ring.outside = area;
+    distanceCoverage(w.shape, size, true, ring.outside);
+  }
+  if (e.position != LayerEffect::Position::Outside) {
+    ring.inside = area;
+    distanceCoverage(w.shape, size, false, ring.inside);
+  }
+}
+
 void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
   // Outer bevels, embosses and pillow embosses shade the ground around the
   // shape too, drawn over the layer and what lies below it. Embosses shade
@@ -339,6 +361,31 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
       for (float& v : cov.values) v = std::min(1.0f, v / static_cast<float>(e.range));
     const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
     const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
+    // A shadow that knocks out is hidden under the layer as drawn: its
+    // shape and the strokes in normal mode that join it (at their paint's
+    // opacity, which a gradient's opacity stops lower).
+    CoverageRect conceal = cov;
+    if (knockout) {
+      for (int64_t y = cov.top; y < cov.top + cov.height; ++y)
+        for (int64_t x = cov.left; x < cov.left + cov.width; ++x) conceal.at(x, y) = w.shape.at(x, y);
+      for (const auto& s : r.effects.effects) {
+        if (!drawn(s) || s.kind != LayerEffect::Kind::Stroke || s.mode != BlendMode::Normal ||
+            s.position == LayerEffect::Position::Inside)
+          continue;
+        if (s.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, s)) continue;
+        StrokeRing ring;
+        strokeRings(w, s, cov, ring);
+        const StrokePaint paint(s, r, canvas_);
+        float paintColor[9];
+        for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+          for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+            const float out = std::max(0.0f, ring.outside.at(x, y) - w.shape.at(x, y)) * s.opacity;
+            if (out <= 0) continue;
+            conceal.at(x, y) = std::min(1.0f, conceal.at(x, y) + out * paint.at(x, y, paintColor));
+          }
+        }
+      }
+    }
     std::vector<float> row(static_cast<size_t>(cov.width) * stride_);
     for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
       for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
@@ -354,7 +401,7 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
         } else {
           for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
         }
-        p[colors] = m * e.opacity * opacity * (knockout ? 1.0f - w.shape.at(x, y) : 1.0f);
+        p[colors] = m * e.opacity * opacity * (knockout ? 1.0f - conceal.at(x, y) : 1.0f);
       }
       float* target = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(cov.left)) * stride_;
       blendPixels(e.mode, target, row.data(), static_cast<size_t>(cov.width), canvas_.target, cov.left, y);
@@ -440,28 +487,6 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
   }
   if (fadeAfter)
     for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
-}
-
-namespace {
-
-struct StrokeRing {
-  CoverageRect outside, inside;  // empty when the position has no such part
-};
-
-}  // namespace
-
-// Stroke coverage: the ring outside the shape, inside it, or both halves.
-static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
-  const bool center = e.position == LayerEffect::Position::Center;
-  const double size = center ? e.size / 2 : e.size;
-  if (e.position != LayerEffect::Position::Inside) {
-    ring.outside = area;
-    distanceCoverage(w.shape, size, true, ring.outside);
-  }
-  if (e.position != LayerEffect::Position::Outside) {
-    ring.inside = area;
-    distanceCoverage(w.shape, size, false, ring.inside);
-  }
 }
 
 void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
