@@ -159,6 +159,24 @@ TEST(LayerEffects, DropShadowFallsAwayFromTheLightBeneathTheLayer) {
   EXPECT_TRUE(p.warnings.empty());
 }
 
+TEST(LayerEffects, KnockedOutShadowHidesUnderTheStrokeAsFarAsItCovers) {
+  // A hard shadow grown 3 pixels around the square, under a 2 pixel outside
+  // stroke at 50 %: where the stroke lies, the shadow is hidden by half, so
+  // half of the background's blue shows through both.
+  std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+  shadow.push_back(pixels("Dstn", 0));
+  shadow.push_back(pixels("blur", 3));
+  shadow.push_back(percent("Ckmt", 100));
+  std::vector<Item> ring = effectBasics(true, 50, 255, 0, 0);
+  ring.push_back(enumeration("Styl", "FStl", "OutF"));
+  ring.push_back(enumeration("PntT", "FrFl", "SClr"));
+  ring.push_back(pixels("Sz  ", 2));
+  LayeredPsd doc = squareOnBlue(effectsBlock({object("DrSh", "DrSh", shadow), object("FrFX", "FrFX", ring)}));
+  const Pixels p = composite(doc);
+  expectPixel(p, 1, 3, {128, 0, 64}, 3);  // in the stroke: red over half a shadow over blue
+  expectPixel(p, 3, 3, {255, 0, 0});
+}
+
 TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
   for (int size : {4, 20}) {  // a Gaussian, and box blurs standing for one
     SCOPED_TRACE(size);
