@@ -12,15 +12,22 @@ namespace {
 constexpr Rect kCanvas{0, 0, 8, 8};
 constexpr Rect kSquare{2, 2, 6, 6};  // rows and columns 2..5
 
-// An 8x8 document: opaque blue background, a red 4x4 square layer "L".
-LayeredPsd squareOnBlue(std::vector<uint8_t> effects, int fill = -1) {
+// A size x size document with an opaque blue background layer.
+LayeredPsd blueDocument(uint32_t size) {
   LayeredPsd doc;
-  doc.width = doc.height = 8;
-  Layer bg = doc.solid(kCanvas, {0, 0, 255});
+  doc.width = doc.height = size;
+  const auto edge = static_cast<int32_t>(size);
+  Layer bg = doc.solid({0, 0, edge, edge}, {0, 0, 255});
   bg.name = "Background";
   bg.alpha = false;
   bg.channels.pop_back();
   doc.layers.push_back(bg);
+  return doc;
+}
+
+// An 8x8 document: opaque blue background, a red 4x4 square layer "L".
+LayeredPsd squareOnBlue(std::vector<uint8_t> effects, int fill = -1) {
+  LayeredPsd doc = blueDocument(8);
   Layer square = doc.solid(kSquare, {255, 0, 0});
   square.name = "L";
   square.fillOpacity = fill;
@@ -124,12 +131,7 @@ TEST(LayerEffects, EffectsKeepTheDocumentsDepthAndChannels) {
 TEST(LayerEffects, WideStrokesFollowTheDistanceToTheShape) {
   // Wide strokes take the distance transform rather than a neighbourhood
   // search: the ring is as wide as asked and rounds the corners.
-  LayeredPsd doc;
-  doc.width = doc.height = 40;
-  Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
-  bg.alpha = false;
-  bg.channels.pop_back();
-  doc.layers.push_back(bg);
+  LayeredPsd doc = blueDocument(40);
   Layer square = doc.solid({15, 15, 25, 25}, {255, 0, 0});
   square.effectsBlock = effectsBlock({stroke("OutF", 10)});
   doc.layers.push_back(square);
@@ -180,12 +182,7 @@ TEST(LayerEffects, KnockedOutShadowHidesUnderTheStrokeAsFarAsItCovers) {
 TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
   for (int size : {4, 20}) {  // a Gaussian, and box blurs standing for one
     SCOPED_TRACE(size);
-    LayeredPsd doc;
-    doc.width = doc.height = 80;
-    Layer bg = doc.solid({0, 0, 80, 80}, {0, 0, 255});
-    bg.alpha = false;
-    bg.channels.pop_back();
-    doc.layers.push_back(bg);
+    LayeredPsd doc = blueDocument(80);
     Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
     std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
     shadow.push_back(pixels("Dstn", 0));
@@ -228,12 +225,7 @@ TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
   // (shaded there), an inner bevel's stays as it is.
   for (const char* style : {"InrB", "Embs", "PlEb"}) {
     SCOPED_TRACE(style);
-    LayeredPsd doc;
-    doc.width = doc.height = 40;
-    Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
-    bg.alpha = false;
-    bg.channels.pop_back();
-    doc.layers.push_back(bg);
+    LayeredPsd doc = blueDocument(40);
     Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
     std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", style), enumeration("bvlT", "bvlT", "SfBL"),
                             pixels("blur", 5), angle("lagl", 135), angle("Lald", 30)};
@@ -260,12 +252,7 @@ TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
 // 10..29) with a smooth bevel lit from straight above and, when asked, an
 // outside stroke.
 LayeredPsd bevelledSquare(std::vector<Item> bevel, double strokeSize = 0) {
-  LayeredPsd doc;
-  doc.width = doc.height = 40;
-  Layer bg = doc.solid({0, 0, 40, 40}, {0, 0, 255});
-  bg.alpha = false;
-  bg.channels.pop_back();
-  doc.layers.push_back(bg);
+  LayeredPsd doc = blueDocument(40);
   Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
   std::vector<Item> items{boolean("enab", true), enumeration("bvlT", "bvlT", "SfBL"), boolean("uglg", false),
                           angle("lagl", 90), angle("Lald", 30)};
