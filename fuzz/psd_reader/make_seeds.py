@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed documents: small synthetic PSD/PSB files covering
-every compression and colour mode. Run from this folder; seeds go to seeds/."""
+every compression and colour mode. Run from this folder; seeds go to seeds/.
+The layered seeds (seeds/layers_*.psd) come from the compositor tests'
+document writer instead: see tests/engine_composite/fuzz_seeds_test.cpp."""
 import os
 import struct
 import zlib
