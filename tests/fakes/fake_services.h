@@ -71,7 +71,7 @@ class FakeEventPump final : public platform::EventPump {
 };
 
 // Every fake, wired into one Services bundle. Windows-style paths by default,
-// so the examples of the design can be written as they stand.
+// so tests can use the drive-letter paths the original Windows program saw.
 struct FakeWorld {
   explicit FakeWorld(platform::PathStyle style = platform::PathStyle::Windows) : fileSystem(style) {
     services.view = &view;

@@ -15,7 +15,7 @@ struct PathCase {
   const char* expected;
 };
 
-// Windows style: the design's examples as they stand.
+// Windows style: drive letters and backslashes, as the Windows program saw them.
 TEST(PathText, GetFileNameWindows) {
   const PathCase cases[] = {{R"(C:\a\b.psd)", "b.psd"},
                             {"b.psd", "b.psd"},
