@@ -126,8 +126,9 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
     }
   }
   e.opacity = static_cast<float>(clampUnit(d.numberOr("Opct", 100) / 100.0));
-  // Sizes and distances: pixels, within the editor's limits.
-  e.size = std::clamp(d.numberOr(kind == LayerEffect::Kind::Stroke ? "Sz  " : "blur", 0), 0.0, 1000.0);
+  // Sizes and distances: pixels, within the editor's limits (its effect
+  // dialogs stop at 250 px; a larger stored size only costs time).
+  e.size = std::clamp(d.numberOr(kind == LayerEffect::Kind::Stroke ? "Sz  " : "blur", 0), 0.0, 250.0);
   e.distance = std::clamp(d.numberOr("Dstn", 0), -30000.0, 30000.0);
   e.angle = d.numberOr("lagl", 120);
   e.useGlobalLight = flag(d, "uglg", false);
