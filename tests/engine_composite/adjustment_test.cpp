@@ -8,6 +8,7 @@
 
 #include "engine/composite/adjustment.h"
 #include "engine/io/byte_cursor.h"
+#include "engine_composite/layered_psd.h"
 
 namespace {
 
@@ -358,18 +359,7 @@ TEST(Adjustment, GradientMapColoursByBrightness) {
 
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   // The colour descriptor's doubles, found by key and type.
-  std::vector<uint8_t> data = {0, 0, 0, 16};
-  const auto item = [&data](const char* key, double v) {
-    data.insert(data.end(), key, key + 4);
-    data.insert(data.end(), {'d', 'o', 'u', 'b'});
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int b = 7; b >= 0; --b) data.push_back(static_cast<uint8_t>(bits >> (8 * b)));
-  };
-  item("Rd  ", 255);
-  item("Grn ", 51);
-  item("Bl  ", 0);
-  const Adjustment fill = read("SoCo", data);
+  const Adjustment fill = read("SoCo", compositetest::solidColorSettings(255, 51, 0));
   ASSERT_EQ(fill.kind, Adjustment::Kind::SolidColor);
   const auto rgb = engine::fillColor(fill, engine::ColorMode::Rgb, 8);
   EXPECT_FLOAT_EQ(rgb[0], 1.0f);

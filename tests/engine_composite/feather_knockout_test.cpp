@@ -66,22 +66,6 @@ TEST(MaskFeather, APixelMaskIsBlurredByItsRadiusWithItsDefaultColourAround) {
   }
 }
 
-// A solid-colour fill's settings: the colour descriptor's doubles.
-std::vector<uint8_t> solidColor(double r, double g, double b) {
-  std::vector<uint8_t> data = {0, 0, 0, 16};
-  const auto item = [&data](const char* key, double v) {
-    data.insert(data.end(), key, key + 4);
-    data.insert(data.end(), {'d', 'o', 'u', 'b'});
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int k = 7; k >= 0; --k) data.push_back(static_cast<uint8_t>(bits >> (8 * k)));
-  };
-  item("Rd  ", r);
-  item("Grn ", g);
-  item("Bl  ", b);
-  return data;
-}
-
 TEST(MaskFeather, AFillLayerWithASoftVectorMaskIsDrawnThroughTheSoftenedOutline) {
   // A red fill layer whose stored pixels follow its outline (the left half
   // of an 8 x 16 canvas) sharply. The editor shows the fill's colour through
@@ -106,7 +90,7 @@ TEST(MaskFeather, AFillLayerWithASoftVectorMaskIsDrawnThroughTheSoftenedOutline)
     doc.layers.push_back(background(doc, {0, 0, 16, 8}, {0, 0, 255}));
     Layer shape = doc.solid({0, 0, 16, 4}, {255, 0, 0});
     shape.name = "Shape";
-    shape.blocks.push_back({"SoCo", solidColor(255, 0, 0)});
+    shape.blocks.push_back({"SoCo", solidColorSettings(255, 0, 0)});
     shape.blocks.push_back({"vmsk", vectorMask({{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}})});
     Mask m;
     m.rect = {0, 0, 16, 4};

@@ -275,6 +275,22 @@ std::vector<uint8_t> vectorMask(const std::vector<std::pair<double, double>>& po
   return o;
 }
 
+std::vector<uint8_t> solidColorSettings(double r, double g, double b) {
+  std::vector<uint8_t> data;
+  put32(data, 16);  // descriptor version
+  const auto item = [&data](const char* key, double v) {
+    for (const char* text : {key, "doub"})
+      for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(text[i]));
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int k = 7; k >= 0; --k) data.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+  };
+  item("Rd  ", r);
+  item("Grn ", g);
+  item("Bl  ", b);
+  return data;
+}
+
 std::string writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -74,6 +74,9 @@ struct LayeredPsd {
 // fractions of the canvas.
 std::vector<uint8_t> vectorMask(const std::vector<std::pair<double, double>>& points);
 
+// A solid-colour fill's "SoCo" settings: the colour descriptor's doubles.
+std::vector<uint8_t> solidColorSettings(double r, double g, double b);
+
 std::string writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace compositetest
