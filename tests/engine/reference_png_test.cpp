@@ -105,8 +105,8 @@ TEST_P(ReferencePng, MatchesTheEditorsExport) {
   const auto& pair = GetParam();
   std::ifstream in(corpusDir() + "/files/" + pair.document, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto doc = parse(bytes);
-  if (doc.sections.info.hasRealMergedData == false) GTEST_SKIP() << "needs the layer compositor";
+  auto doc = parse(bytes);
+  prepareComposite(doc);  // a document without a real merged image: its layers
   uint32_t w = 0, h = 0;
   const auto reference = readPngRgba8(pair.png, w, h);
   ASSERT_FALSE(reference.empty());

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/color/row_converter.h"
+#include "engine/composite/layer_composite.h"
+#include "engine/image/document_rows.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
@@ -24,6 +26,12 @@ inline ParsedDocument parse(const std::vector<uint8_t>& bytes) {
   return d;
 }
 
+// Readies a document whose merged image is not real for compositing, as
+// opening it for conversion does.
+inline void prepareComposite(ParsedDocument& d) {
+  if (engine::needsComposite(d.sections, false)) engine::prepareLayerComposite(*d.file, d.sections);
+}
+
 // All rows of the given channels, one planar row after the other.
 inline std::vector<uint8_t> decodeRows(const ParsedDocument& d, const std::vector<uint16_t>& channels) {
   auto rows = engine::openMergedImage(*d.file, d.sections, channels);
@@ -32,10 +40,11 @@ inline std::vector<uint8_t> decodeRows(const ParsedDocument& d, const std::vecto
   return out;
 }
 
-// The PNG rows the converter makes of a whole document.
+// The PNG rows the converter makes of a whole document (composited from its
+// layers when its merged image is not real; see prepareComposite()).
 inline std::vector<uint8_t> pngRows(const ParsedDocument& d) {
   engine::RowConverter conv(d.sections, *d.file);
-  auto rows = engine::openMergedImage(*d.file, d.sections, conv.sourceChannels());
+  auto rows = engine::openDocumentRows(*d.file, d.sections, conv.sourceChannels(), false);
   std::vector<uint8_t> src(rows->format().rowBytes());
   const size_t pngRow = engine::pngRowBytes(d.sections.info.width, conv.spec());
   std::vector<uint8_t> out(pngRow * d.sections.info.height);

@@ -92,7 +92,8 @@ void readMaskData(ByteCursor c, LayerRecord& layer, size_t index) {
   }
   first.defaultColor = first.defaultColor != 0 ? 255 : 0;
   real.defaultColor = real.defaultColor != 0 ? 255 : 0;
-  if (layer.vectorMaskDisabled && layer.hasVectorMask && !real.present && !layer.isAdjustment) first.disabled = true;
+  if (layer.vectorMaskDisabled && layer.hasVectorMask && !real.present && !layer.isAdjustment && first.fromRendering)
+    first.disabled = true;
   layer.vectorFeather = layer.hasVectorMask ? vectorFeather : 0;
   layer.vectorDensity = layer.hasVectorMask ? vectorDensity : 255;
   if (real.present) {
