@@ -10,33 +10,13 @@
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/packbits.h"
+#include "engine/psd/zip_prediction.h"
 
 namespace engine {
 namespace {
 
 [[noreturn]] void damaged(const std::string& what) {
   throw Error("The document is damaged: a layer's channel data " + what + ".");
-}
-
-void unpredict(uint8_t* row, uint32_t width, uint16_t depth, std::vector<uint8_t>& scratch) {
-  if (depth == 8) {
-    for (uint32_t x = 1; x < width; ++x) row[x] = static_cast<uint8_t>(row[x] + row[x - 1]);
-  } else if (depth == 16) {
-    uint16_t prev = static_cast<uint16_t>(row[0] << 8 | row[1]);
-    for (uint32_t x = 1; x < width; ++x) {
-      const uint16_t v = static_cast<uint16_t>((row[2 * x] << 8 | row[2 * x + 1]) + prev);
-      row[2 * x] = static_cast<uint8_t>(v >> 8);
-      row[2 * x + 1] = static_cast<uint8_t>(v);
-      prev = v;
-    }
-  } else if (depth == 32) {
-    const size_t n = size_t{width} * 4;
-    for (size_t i = 1; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 1]);
-    scratch.assign(row, row + n);
-    for (uint32_t x = 0; x < width; ++x) {
-      for (size_t b = 0; b < 4; ++b) row[size_t{x} * 4 + b] = scratch[b * width + x];
-    }
-  }
 }
 
 }  // namespace
@@ -133,7 +113,7 @@ void ChannelRows::decodeNext(uint8_t* out) {
     }
     default:
       inflater_->read(out, rowBytes_);
-      if (compression_ == 3) unpredict(out, width_, depth_, scratch_);
+      if (compression_ == 3) unpredictRow(out, width_, depth_, scratch_);
       break;
   }
   ++next_;
