@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ namespace {
 
 using platform::Control;
 
-const QString kCorpus = QStringLiteral(TESSAVANE_CORPUS_DIR);
+const QString kCorpus = QString::fromStdString(testsupport::corpusDir());
 
 // 8-bit RGB documents without transparency or colour profile: their PNG
 // pixels, taken apart into the R, G and B planes one after the other, are
@@ -74,6 +75,7 @@ struct ConversionWindow : ::testing::Test {
   }
 
   void SetUp() override {
+    TESSAVANE_NEEDS_CORPUS();
     form = std::make_unique<app::Form1>(world.services);
     form->load();
     window.show();

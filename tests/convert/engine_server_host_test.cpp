@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -19,7 +20,7 @@ using platform::AutomationRef;
 using platform::Failure;
 
 const QString kServer = QStringLiteral(TESSAVANE_BIN_DIR "/tessavane-engine");
-const QString kCorpus = QStringLiteral(TESSAVANE_CORPUS_DIR "/files/");
+const QString kCorpus = QString::fromStdString(testsupport::corpusDir() + "/files/");
 
 platform::EngineServerOptions serverOptions(int timeoutMs = 120000) {
   return {kServer, timeoutMs, [](const QString&) {}};
@@ -60,6 +61,7 @@ struct EngineServer : ::testing::Test {
 };
 
 TEST_F(EngineServer, ConvertsAPhotoshopDocumentAndEndsOnQuit) {
+  TESSAVANE_NEEDS_CORPUS();
   platform::EngineServerHost host(serverOptions());
   const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
   EXPECT_NE(host.serverProcessId(), 0);
@@ -116,6 +118,7 @@ TEST_F(EngineServer, OtherRasterFormatsBecomePngWithTheirPixels) {
 }
 
 TEST_F(EngineServer, BadSourcesAndDestinationsFailWithTheirReason) {
+  TESSAVANE_NEEDS_CORPUS();
   QFile text(at(QStringLiteral("notes.psd")));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("just some words\n");
@@ -174,6 +177,7 @@ QString hangingDocument(const QTemporaryDir& temp) {
 }
 
 TEST_F(EngineServer, AHungServerIsStoppedAndTheNextCallStartsAFreshOne) {
+  TESSAVANE_NEEDS_CORPUS();
   const QString hang = hangingDocument(temp);
   int waits = 0;
   platform::EngineServerHost host({kServer, 1500, [&](const QString& file) {
@@ -194,6 +198,7 @@ TEST_F(EngineServer, AHungServerIsStoppedAndTheNextCallStartsAFreshOne) {
 }
 
 TEST_F(EngineServer, AServerThatDiesCostsOnlyItsOwnDocument) {
+  TESSAVANE_NEEDS_CORPUS();
   const QString hang = hangingDocument(temp);
   platform::EngineServerHost* self = nullptr;
   bool killed = false;

@@ -1,15 +1,18 @@
 #include "engine/corpus_manifest.h"
 
+#include "support/corpus.h"
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
 
 namespace enginetest {
 
-std::string corpusDir() { return TESSAVANE_CORPUS_DIR; }
+std::string corpusDir() { return testsupport::corpusDir(); }
 
 std::vector<ManifestRow> readManifest() {
   std::vector<ManifestRow> rows;
+  if (!testsupport::corpusPresent()) return rows;
   std::ifstream in(corpusDir() + "/manifest.tsv");
   std::string line;
   std::getline(in, line);  // column names

@@ -1,6 +1,7 @@
 // Every real document of the corpus: the reader must see what the manifest
 // says, and decode the merged image to the same bytes.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <vector>
 
@@ -145,6 +146,7 @@ TEST_P(CorpusDocument, ConvertsToPng) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusDocument, ::testing::ValuesIn(readManifest()),
                          [](const ::testing::TestParamInfo<ManifestRow>& p) { return testName(p.param); });
+TESSAVANE_CORPUS_SUITE(CorpusDocument);
 
 }  // namespace
 }  // namespace enginetest

@@ -1,6 +1,9 @@
 // Damaged and truncated documents: each must fail with an engine::Error at
 // open or save - no crash, no hang, no output file.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
+
+#include <iostream>
 #include <zlib.h>
 
 #include <filesystem>
@@ -163,9 +166,15 @@ std::vector<uint8_t> readAll(const std::string& path) {
 TEST(HostileInput, EveryPrefixOfADocumentFailsCleanly) {
   TempFolder dir;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> documents;
-  for (const char* name : {"colormodes/4x4_8bit_index_color.psd", "colormodes/4x4_16bit_lab.psd",
-                           "colormodes/4x4_1bit_bitmap.psd", "16bit5x5.psb", "transparentbg.psd", "gray0.psb"})
-    documents.emplace_back(name, readAll(corpusDir() + "/files/" + name));
+  if (testsupport::corpusPresent()) {
+    for (const char* name : {"colormodes/4x4_8bit_index_color.psd", "colormodes/4x4_16bit_lab.psd",
+                             "colormodes/4x4_1bit_bitmap.psd", "16bit5x5.psb", "transparentbg.psd", "gray0.psb"})
+      documents.emplace_back(name, readAll(corpusDir() + "/files/" + name));
+  } else {
+    // The synthetic documents below still run; only the real ones are left out.
+    if (testsupport::corpusRequired()) FAIL() << testsupport::corpusMissingMessage();
+    std::cerr << "real documents left out: " << testsupport::corpusMissingMessage() << "\n";
+  }
   for (uint16_t compression : {0, 1, 2, 3}) documents.emplace_back("synthetic", rgb(compression).build());
 
   for (const auto& [name, bytes] : documents) {

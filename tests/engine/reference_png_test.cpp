@@ -4,6 +4,7 @@
 // space with its profile embedded, so the comparison applies that profile
 // first.)
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 #include <lcms2.h>
 #include <png.h>
 
@@ -29,6 +30,7 @@ void PrintTo(const ReferencePair& p, std::ostream* os) { *os << p.document; }
 
 std::vector<ReferencePair> referencePairs() {
   std::vector<ReferencePair> pairs;
+  if (!testsupport::corpusPresent()) return pairs;
   const fs::path root = fs::path(corpusDir()) / "files";
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (e.path().extension() != ".png") continue;
@@ -137,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ReferencePng, ::testing::ValuesIn(referencePair
                            row.file = p.param.document;
                            return testName(row);
                          });
+TESSAVANE_CORPUS_SUITE(ReferencePng);
 
 }  // namespace
 }  // namespace enginetest

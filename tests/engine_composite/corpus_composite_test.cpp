@@ -2,6 +2,7 @@
 // the editor stored, and the documents without a real merged image, which
 // must convert.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <cctype>
 #include <filesystem>
@@ -19,7 +20,7 @@
 namespace compositetest {
 namespace {
 
-std::string corpusFile(const std::string& name) { return std::string(TESSAVANE_CORPUS_DIR) + "/files/" + name; }
+using testsupport::corpusFile;
 
 std::string gtestName(const std::string& file) {
   std::string name;
@@ -34,13 +35,14 @@ TEST_P(CompositeMatchesMergedImage, AtLeast40Db) {
   EXPECT_GE(compositecheck::compareComposite(corpusFile(GetParam())).psnr, 40.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CompositeMatchesMergedImage, ::testing::ValuesIn(documentsAt40Db()),
+INSTANTIATE_TEST_SUITE_P(Corpus, CompositeMatchesMergedImage, ::testing::ValuesIn(testsupport::corpusPresent() ? documentsAt40Db() : std::vector<std::string>{}),
                          [](const ::testing::TestParamInfo<std::string>& p) { return gtestName(p.param); });
+TESSAVANE_CORPUS_SUITE(CompositeMatchesMergedImage);
 
 // The documents saved without a real merged image, read from the manifest.
 std::vector<std::string> documentsWithoutRealComposite() {
   std::vector<std::string> out;
-  std::ifstream in(std::string(TESSAVANE_CORPUS_DIR) + "/manifest.tsv");
+  std::ifstream in(testsupport::corpusDir() + "/manifest.tsv");
   std::string line;
   std::getline(in, line);
   while (std::getline(in, line)) {
@@ -89,6 +91,7 @@ TEST_P(DocumentWithoutRealComposite, ConvertsFromItsLayers) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DocumentWithoutRealComposite, ::testing::ValuesIn(documentsWithoutRealComposite()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return gtestName(p.param); });
+TESSAVANE_CORPUS_SUITE(DocumentWithoutRealComposite);
 
 }  // namespace
 }  // namespace compositetest

@@ -1,6 +1,7 @@
 // Gradient fill layers: their descriptor read, and where each pixel falls
 // on the gradient.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,7 @@ TEST(GradientFill, OtherShapesMeasureFromTheCentreToAWholePixelEnd) {
 // and angle gradients and its reversed diamond at 60 degrees, whose ends
 // the editor rounds one pixel differently.
 TEST(GradientFill, DrawnGradientsMatchTheEditorsStoredFills) {
+  TESSAVANE_NEEDS_CORPUS();
   const struct {
     const char* file;
     std::vector<size_t> layers;
@@ -198,7 +200,7 @@ TEST(GradientFill, DrawnGradientsMatchTheEditorsStoredFills) {
       {"gradient-styles.psd", {1, 2, 3, 4, 5, 8, 9, 10, 11, 16, 18, 19}},
   };
   for (const auto& c : kCases) {
-    engine::MappedFile file(std::string(TESSAVANE_CORPUS_DIR) + "/files/" + c.file);
+    engine::MappedFile file(testsupport::corpusFile(c.file));
     const engine::PsdSections s = engine::readPsdSections(file);
     const engine::LayerInfo info = engine::readLayerInfo(file, s);
     for (size_t index : c.layers) {

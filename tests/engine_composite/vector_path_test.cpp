@@ -1,6 +1,7 @@
 // Vector masks: path records read into polygons and filled with
 // anti-aliased coverage.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,11 +136,12 @@ TEST(VectorPath, OpenSubpathsCloseWithAStraightLine) {
 // outlines (several shapes joined by combine, subtract, intersect and
 // exclude, glyph shapes of many subpaths) must give the same alpha.
 TEST(VectorPath, ShapeOperationsMatchTheEditorsStoredShapes) {
+  TESSAVANE_NEEDS_CORPUS();
   for (const char* name : {"combine", "combine-group", "exclude", "exclude-first", "exclude-group", "intersect-all",
                            "intersect-first", "intersect-group", "subtract-all", "subtract-first", "subtract-group",
                            "subtract-second"}) {
     SCOPED_TRACE(name);
-    engine::MappedFile file(std::string(TESSAVANE_CORPUS_DIR) + "/files/path-operations/" + name + ".psd");
+    engine::MappedFile file(testsupport::corpusFile(std::string("path-operations/") + name + ".psd"));
     const engine::PsdSections s = engine::readPsdSections(file);
     const engine::LayerInfo info = engine::readLayerInfo(file, s);
     ASSERT_EQ(info.layers.size(), 1u);

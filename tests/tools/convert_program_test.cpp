@@ -2,6 +2,7 @@
 // temporary folder, judged by its exit code, its output and the files it
 // leaves behind.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,8 +176,8 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
 // Real documents from the editor: a 16-bit one stays 16-bit, an indexed one
 // becomes a palette image.
 TEST_F(ConvertProgram, ConvertsEditorDocuments) {
-  const fs::path corpus = fs::path(TESSAVANE_CORPUS_DIR) / "files";
-  if (!fs::exists(corpus / "16bit5x5.psd")) GTEST_SKIP() << "corpus not found at " << corpus;
+  TESSAVANE_NEEDS_CORPUS();
+  const fs::path corpus = fs::path(testsupport::corpusDir()) / "files";
   fs::copy_file(corpus / "16bit5x5.psd", docs() / "deep.psd");
   fs::copy_file(corpus / "colormodes" / "4x4_8bit_index_color.psd", docs() / "indexed.psd");
 
