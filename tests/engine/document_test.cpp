@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/document.h"
-#include "engine/psd_builder.h"
+#include "psd_writer/psd_builder.h"
 #include "engine/temp_folder.h"
 
 namespace enginetest {

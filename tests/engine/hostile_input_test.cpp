@@ -14,7 +14,7 @@
 #include "engine/png/byte_sink.h"
 #include "engine/png_conversion.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/psd_builder.h"
+#include "psd_writer/psd_builder.h"
 #include "engine/temp_folder.h"
 
 namespace enginetest {

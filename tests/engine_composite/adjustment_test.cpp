@@ -8,7 +8,7 @@
 
 #include "engine/composite/adjustment.h"
 #include "engine/io/byte_cursor.h"
-#include "engine_composite/layered_psd.h"
+#include "psd_writer/layered_psd.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine_composite/effects_descriptor.h"
-#include "engine_composite/layered_psd.h"
+#include "psd_writer/layer_effects.h"
+#include "psd_writer/layered_psd.h"
 
 namespace compositetest {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_composite/composite_fixture.h"
-#include "engine_composite/effects_descriptor.h"
+#include "psd_writer/layer_effects.h"
 
 namespace compositetest {
 namespace {

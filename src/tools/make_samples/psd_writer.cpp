@@ -1,7 +1,7 @@
 #include "tools/make_samples/psd_writer.h"
 
-#include "tools/make_samples/byte_writer.h"
-#include "tools/make_samples/packbits.h"
+#include "psd_writer/byte_writer.h"
+#include "psd_writer/packbits.h"
 
 #include <stdexcept>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The PackBits encoder of the sample maker: what it writes unpacks to the
 // row it was given, in packets a reader accepts.
-#include "tools/make_samples/packbits.h"
+#include "psd_writer/packbits.h"
 
 #include <gtest/gtest.h>
 

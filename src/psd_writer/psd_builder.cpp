@@ -1,4 +1,4 @@
-#include "engine/psd_builder.h"
+#include "psd_writer/psd_builder.h"
 
 #include <zlib.h>
 

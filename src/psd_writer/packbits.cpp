@@ -1,4 +1,4 @@
-#include "tools/make_samples/packbits.h"
+#include "psd_writer/packbits.h"
 
 #include <algorithm>
 

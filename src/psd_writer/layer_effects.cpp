@@ -1,4 +1,4 @@
-#include "engine_composite/effects_descriptor.h"
+#include "psd_writer/layer_effects.h"
 
 #include <cstring>
 
