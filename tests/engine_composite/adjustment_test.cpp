@@ -359,7 +359,7 @@ TEST(Adjustment, GradientMapColoursByBrightness) {
 
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   // The colour descriptor's doubles, found by key and type.
-  const Adjustment fill = read("SoCo", compositetest::solidColorSettings(255, 51, 0));
+  const Adjustment fill = read("SoCo", psdwriter::solidColorSettings(255, 51, 0));
   ASSERT_EQ(fill.kind, Adjustment::Kind::SolidColor);
   const auto rgb = engine::fillColor(fill, engine::ColorMode::Rgb, 8);
   EXPECT_FLOAT_EQ(rgb[0], 1.0f);

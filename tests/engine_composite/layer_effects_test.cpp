@@ -7,6 +7,9 @@
 #include "psd_writer/layer_effects.h"
 
 namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
 namespace {
 
 constexpr Rect kCanvas{0, 0, 8, 8};
