@@ -44,9 +44,9 @@ class DocumentWriter {
   DocumentWriter(const Options& o) : o_(o), w_(o.out), picture_(o.width, o.height) {}
 
   void write() {
-    psdwriter::writeFileHeader(w_, {static_cast<uint16_t>(o_.psb ? 2 : 1), static_cast<uint16_t>(colorChannels()),
-                                    o_.height, o_.width, static_cast<uint16_t>(o_.depth),
-                                    static_cast<uint16_t>(o_.cmyk ? 4 : 3)});
+    psdwriter::writeFileHeader(
+        w_, {static_cast<uint16_t>(o_.psb ? 2 : 1), static_cast<uint16_t>(colorChannels()), o_.height, o_.width,
+             static_cast<uint16_t>(o_.depth), static_cast<uint16_t>(o_.cmyk ? 4 : 3)});
     psdwriter::writeColorModeData(w_, {});
     psdwriter::writeImageResources(w_, {{1005, psdwriter::resolutionResource(300)},
                                         {1057, psdwriter::versionInfoResource(true, "Tessavane bench")}});
@@ -110,7 +110,9 @@ class DocumentWriter {
     psdwriter::writeMergedImage(
         w_, psdwriter::kRle,
         {static_cast<unsigned>(colorChannels()), o_.width, o_.height, static_cast<uint16_t>(o_.depth)},
-        [this](unsigned c, uint32_t y, std::vector<uint8_t>& row) { channelRow(static_cast<int>(c), y, 0, o_.width, row); },
+        [this](unsigned c, uint32_t y, std::vector<uint8_t>& row) {
+          channelRow(static_cast<int>(c), y, 0, o_.width, row);
+        },
         options);
   }
 

@@ -23,12 +23,12 @@ struct Item {
 
 void writeKey(ByteOutput& out, std::string_view id);
 
-Value booleanValue(bool value);                                       // "bool"
-Value doubleValue(double value);                                      // "doub"
-Value integerValue(int32_t value);                                    // "long"
-Value unitValue(std::string_view unit, double value);                 // "UntF", e.g. "#Prc"
+Value booleanValue(bool value);                                         // "bool"
+Value doubleValue(double value);                                        // "doub"
+Value integerValue(int32_t value);                                      // "long"
+Value unitValue(std::string_view unit, double value);                   // "UntF", e.g. "#Prc"
 Value enumerationValue(std::string_view type, std::string_view value);  // "enum"
-Value textValue(std::string_view ascii);  // "TEXT": UTF-16 with its terminating zero
+Value textValue(std::string_view ascii);                                // "TEXT": UTF-16 with its terminating zero
 Value objectValue(std::string_view classId, const std::vector<Item>& items);  // "Objc"
 Value listValue(const std::vector<Value>& values);                            // "VlLs"
 

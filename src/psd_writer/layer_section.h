@@ -22,7 +22,7 @@
 namespace psdwriter {
 
 struct LayerChannel {
-  int16_t id = 0;  // 0, 1, ... colour channels; -1 transparency; -2 layer mask
+  int16_t id = 0;                  // 0, 1, ... colour channels; -1 transparency; -2 layer mask
   uint32_t width = 0, height = 0;  // the layer's (the mask's for -2)
   uint16_t compression = kRaw;
   RowSource rows;  // asked for channel 0
@@ -33,8 +33,8 @@ struct LayerRecord {
   std::vector<LayerChannel> channels;
   std::string blendKey = "norm";  // four characters
   uint8_t opacity = 255;
-  uint8_t clipping = 0;  // 1: clipped to the layer below
-  uint8_t flags = 0;     // bit 1 hidden; bit 3 says bit 4 is meaningful
+  uint8_t clipping = 0;           // 1: clipped to the layer below
+  uint8_t flags = 0;              // bit 1 hidden; bit 3 says bit 4 is meaningful
   std::vector<uint8_t> maskData;  // the layer mask data after its length; empty: no mask
   std::string name;               // ASCII, at most 255 characters
   std::vector<uint8_t> blocks;    // tagged blocks after the name, as written

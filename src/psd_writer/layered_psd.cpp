@@ -1,6 +1,5 @@
 #include "psd_writer/layered_psd.h"
 
-
 namespace psdwriter {
 
 PsdBuilder LayeredPsd::document() const {

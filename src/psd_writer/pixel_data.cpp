@@ -55,7 +55,8 @@ void writeRle(ByteOutput& out, const PixelLayout& layout, const RowSource& rows,
       rows(c, y, raw);
       packed.clear();
       appendPackBits(raw.data(), raw.size(), packed, options.rleShortestRun);
-      if (!options.psb && packed.size() > 0xFFFF) throw std::invalid_argument("a packed row is too long for the RLE table");
+      if (!options.psb && packed.size() > 0xFFFF)
+        throw std::invalid_argument("a packed row is too long for the RLE table");
       out.append(packed);
       for (int b = countBytes - 1; b >= 0; --b) table.push_back(static_cast<uint8_t>(packed.size() >> (8 * b)));
     }

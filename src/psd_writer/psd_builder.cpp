@@ -46,7 +46,8 @@ void PsdBuilder::fillPattern(uint32_t seed) {
       s = s * 1103515245u + 12345u;
       // Long runs in the first third of each row, noise after.
       const size_t inRow = i % rowBytes();
-      p[i] = inRow < rowBytes() / 3 ? static_cast<uint8_t>(c * 40 + (i / rowBytes()) % 7) : static_cast<uint8_t>(s >> 16);
+      p[i] =
+          inRow < rowBytes() / 3 ? static_cast<uint8_t>(c * 40 + (i / rowBytes()) % 7) : static_cast<uint8_t>(s >> 16);
     }
     if (depth == 32) {
       // Keep floats finite and mostly in 0..1: exponent byte near 0x3f.

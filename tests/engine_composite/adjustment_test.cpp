@@ -104,7 +104,8 @@ TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
 // 0, "Brgh" and "Cntr".
 std::vector<uint8_t> brightnessDescriptor(bool legacy, int brightness = 20, int contrast = 57) {
   std::vector<psdwriter::Item> items;
-  if (brightness != 0 || contrast != 0) items = {psdwriter::integer("Brgh", brightness), psdwriter::integer("Cntr", contrast)};
+  if (brightness != 0 || contrast != 0)
+    items = {psdwriter::integer("Brgh", brightness), psdwriter::integer("Cntr", contrast)};
   items.push_back(psdwriter::boolean("useLegacy", legacy));
   return psdwriter::versionedDescriptor("null", items);
 }
