@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "bench_pixels.h"
-#include "packbits_encoder.h"
-#include "psd_file_writer.h"
+#include "psd_writer/byte_writer.h"
+#include "psd_writer/layer_section.h"
+#include "psd_writer/resources.h"
+#include "psd_writer/sections.h"
 
 namespace {
 
@@ -33,14 +35,21 @@ struct Rect {
   const char* name;
 };
 
+// The documents pack runs of three bytes or more, and pad the layer info to
+// a multiple of four.
+constexpr unsigned kShortestRun = 3;
+
 class DocumentWriter {
  public:
   DocumentWriter(const Options& o) : o_(o), w_(o.out), picture_(o.width, o.height) {}
 
   void write() {
-    header();
-    w_.u32(0);  // colour mode data: none
-    resources();
+    psdwriter::writeFileHeader(
+        w_, {static_cast<uint16_t>(o_.psb ? 2 : 1), static_cast<uint16_t>(colorChannels()), o_.height, o_.width,
+             static_cast<uint16_t>(o_.depth), static_cast<uint16_t>(o_.cmyk ? 4 : 3)});
+    psdwriter::writeColorModeData(w_, {});
+    psdwriter::writeImageResources(w_, {{1005, psdwriter::resolutionResource(300)},
+                                        {1057, psdwriter::versionInfoResource(true, "Tessavane bench")}});
     layers();
     mergedImage();
     w_.close();
@@ -48,59 +57,9 @@ class DocumentWriter {
 
  private:
   int colorChannels() const { return o_.cmyk ? 4 : 3; }
-  int countBytes() const { return o_.psb ? 4 : 2; }  // RLE row byte counts
-  int lengthBytes() const { return o_.psb ? 8 : 4; }  // section and channel lengths
-
-  void header() {
-    w_.text("8BPS");
-    w_.u16(o_.psb ? 2 : 1);
-    w_.zeros(6);
-    w_.u16(static_cast<uint16_t>(colorChannels()));
-    w_.u32(o_.height);
-    w_.u32(o_.width);
-    w_.u16(static_cast<uint16_t>(o_.depth));
-    w_.u16(o_.cmyk ? 4 : 3);
-  }
-
-  void resource(uint16_t id, const std::vector<uint8_t>& data) {
-    w_.text("8BIM");
-    w_.u16(id);
-    w_.u16(0);  // empty name, padded to even length
-    w_.u32(static_cast<uint32_t>(data.size()));
-    w_.bytes(data.data(), data.size());
-    if (data.size() % 2) w_.u8(0);
-  }
-
-  static void put32(std::vector<uint8_t>& v, uint32_t x) {
-    v.insert(v.end(), {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)});
-  }
-  static void putUnicode(std::vector<uint8_t>& v, const char* s) {
-    put32(v, static_cast<uint32_t>(std::strlen(s)));
-    for (; *s; ++s) v.insert(v.end(), {0, uint8_t(*s)});
-  }
-
-  void resources() {
-    const uint64_t lengthAt = w_.position();
-    w_.u32(0);
-    std::vector<uint8_t> resolution;
-    for (int axis = 0; axis < 2; ++axis) {
-      put32(resolution, 300u << 16);  // 300 pixels per inch, 16.16 fixed point
-      resolution.insert(resolution.end(), {0, 1, 0, 1});
-    }
-    resource(0x03ED, resolution);
-    std::vector<uint8_t> version;
-    put32(version, 1);
-    version.push_back(1);  // has real merged data
-    putUnicode(version, "Tessavane bench");
-    putUnicode(version, "Tessavane bench");
-    put32(version, 1);
-    resource(0x0421, version);
-    w_.patch(lengthAt, w_.position() - lengthAt - 4, 4);
-  }
 
   // One channel's samples for columns [left, right) of row y, big-endian.
   void channelRow(int channel, uint32_t y, uint32_t left, uint32_t right, std::vector<uint8_t>& out) {
-    out.clear();
     if (channel < 0) {  // layer transparency: opaque
       out.assign(size_t(right - left) * (o_.depth / 8), 0xFF);
       return;
@@ -113,31 +72,6 @@ class DocumentWriter {
     }
   }
 
-  // RLE data of one channel of a rectangle: the row byte counts, then the rows.
-  void rleRows(int channel, const Rect& r, bool withCompressionField) {
-    if (withCompressionField) w_.u16(1);
-    const uint64_t tableAt = w_.position();
-    const uint32_t rows = r.bottom - r.top;
-    w_.zeros(size_t(rows) * countBytes());
-    std::vector<uint64_t> counts(rows);
-    for (uint32_t y = r.top; y < r.bottom; ++y) {
-      channelRow(channel, y, r.left, r.right, raw_);
-      packed_.clear();
-      bench::packBits(raw_.data(), raw_.size(), packed_);
-      w_.bytes(packed_.data(), packed_.size());
-      counts[y - r.top] = packed_.size();
-    }
-    w_.patchBytes(tableAt, countTable(counts));
-  }
-
-  std::vector<uint8_t> countTable(const std::vector<uint64_t>& counts) const {
-    std::vector<uint8_t> table;
-    table.reserve(counts.size() * countBytes());
-    for (uint64_t n : counts)
-      for (int b = countBytes() - 1; b >= 0; --b) table.push_back(static_cast<uint8_t>(n >> (8 * b)));
-    return table;
-  }
-
   void layers() {
     const uint32_t W = o_.width, H = o_.height;
     std::vector<Rect> rects;
@@ -145,79 +79,47 @@ class DocumentWriter {
     rects.push_back({H / 5, W / 6, H / 5 + H / 3, W / 6 + W / 2, "Panel"});
     rects.push_back({H / 20, W / 10, H / 20 + H / 12, W - W / 10, "Title"});
 
-    const uint64_t sectionAt = w_.position();
-    w_.zeros(lengthBytes());  // layer and mask information length
-    const uint64_t infoAt = w_.position();
-    w_.zeros(lengthBytes());  // layer info length
-    w_.u16(static_cast<uint16_t>(rects.size()));
-
-    std::vector<std::vector<uint64_t>> channelLengthAt(rects.size());
-    std::vector<int> ids = {-1};
-    for (int c = 0; c < colorChannels(); ++c) ids.push_back(c);
-    for (size_t l = 0; l < rects.size(); ++l) {
-      const Rect& r = rects[l];
-      w_.u32(r.top);
-      w_.u32(r.left);
-      w_.u32(r.bottom);
-      w_.u32(r.right);
-      w_.u16(static_cast<uint16_t>(ids.size()));
-      for (int id : ids) {
-        w_.u16(static_cast<uint16_t>(id));
-        channelLengthAt[l].push_back(w_.position());
-        w_.zeros(lengthBytes());
+    std::vector<psdwriter::LayerRecord> records;
+    for (const Rect& r : rects) {
+      psdwriter::LayerRecord layer;
+      layer.top = static_cast<int32_t>(r.top);
+      layer.left = static_cast<int32_t>(r.left);
+      layer.bottom = static_cast<int32_t>(r.bottom);
+      layer.right = static_cast<int32_t>(r.right);
+      layer.name = r.name;
+      for (int id = -1; id < colorChannels(); ++id) {
+        layer.channels.push_back({static_cast<int16_t>(id), r.right - r.left, r.bottom - r.top, psdwriter::kRle,
+                                  [this, id, r](unsigned, uint32_t y, std::vector<uint8_t>& row) {
+                                    channelRow(id, r.top + y, r.left, r.right, row);
+                                  }});
       }
-      w_.text("8BIMnorm");
-      w_.u8(255);  // opacity
-      w_.u8(0);    // clipping: base
-      w_.u8(0);    // flags: visible
-      w_.u8(0);
-      const size_t nameLength = std::strlen(r.name);
-      const size_t namePadded = (nameLength + 1 + 3) / 4 * 4;
-      w_.u32(static_cast<uint32_t>(4 + 4 + namePadded));
-      w_.u32(0);  // no layer mask
-      w_.u32(0);  // no blending ranges
-      w_.u8(static_cast<uint8_t>(nameLength));
-      w_.text(r.name);
-      w_.zeros(namePadded - 1 - nameLength);
+      records.push_back(std::move(layer));
     }
-    for (size_t l = 0; l < rects.size(); ++l)
-      for (size_t i = 0; i < ids.size(); ++i) {
-        const uint64_t start = w_.position();
-        rleRows(ids[i], rects[l], true);
-        w_.patch(channelLengthAt[l][i], w_.position() - start, lengthBytes());
-      }
-    while ((w_.position() - infoAt - lengthBytes()) % 4) w_.u8(0);
-    w_.patch(infoAt, w_.position() - infoAt - lengthBytes(), lengthBytes());
-    w_.u32(0);  // global layer mask info: none
-    w_.patch(sectionAt, w_.position() - sectionAt - lengthBytes(), lengthBytes());
+    psdwriter::LayerSectionOptions options;
+    options.depth = static_cast<uint16_t>(o_.depth);
+    options.psb = o_.psb;
+    options.infoAlignment = 4;
+    options.rleShortestRun = kShortestRun;
+    psdwriter::writeLayerSection(w_, static_cast<int16_t>(records.size()), records, options);
   }
 
   void mergedImage() {
-    // All row counts of all channels come first, then all rows, channel by
-    // channel.
-    w_.u16(1);
-    const uint32_t rows = o_.height;
-    const uint64_t tableAt = w_.position();
-    w_.zeros(size_t(rows) * colorChannels() * countBytes());
-    const Rect all{0, 0, o_.height, o_.width, ""};
-    std::vector<uint64_t> counts;
-    counts.reserve(size_t(rows) * colorChannels());
-    for (int c = 0; c < colorChannels(); ++c)
-      for (uint32_t y = 0; y < rows; ++y) {
-        channelRow(c, y, all.left, all.right, raw_);
-        packed_.clear();
-        bench::packBits(raw_.data(), raw_.size(), packed_);
-        w_.bytes(packed_.data(), packed_.size());
-        counts.push_back(packed_.size());
-      }
-    w_.patchBytes(tableAt, countTable(counts));
+    psdwriter::PixelOptions options;
+    options.psb = o_.psb;
+    options.rleShortestRun = kShortestRun;
+    psdwriter::writeMergedImage(
+        w_, psdwriter::kRle,
+        {static_cast<unsigned>(colorChannels()), o_.width, o_.height, static_cast<uint16_t>(o_.depth)},
+        [this](unsigned c, uint32_t y, std::vector<uint8_t>& row) {
+          channelRow(static_cast<int>(c), y, 0, o_.width, row);
+        },
+        options);
   }
 
   Options o_;
-  bench::PsdFileWriter w_;
+  psdwriter::FileWriter w_;
   bench::BenchPicture picture_;
   std::vector<uint16_t> row16_;
-  std::vector<uint8_t> raw_, packed_;
 };
 
 int usage() {

@@ -10,10 +10,15 @@
 #include <thread>
 
 #include "engine/document.h"
-#include "engine/psd_builder.h"
 #include "engine/temp_folder.h"
+#include "psd_writer/psd_builder.h"
 
 namespace enginetest {
+
+using psdwriter::PsdBuilder;
+using psdwriter::versionInfoResource;
+using psdwriter::writeFile;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -17,10 +17,15 @@
 #include "engine/png/byte_sink.h"
 #include "engine/png_conversion.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/psd_builder.h"
 #include "engine/temp_folder.h"
+#include "psd_writer/psd_builder.h"
 
 namespace enginetest {
+
+using psdwriter::PsdBuilder;
+using psdwriter::resolutionResource;
+using psdwriter::writeFile;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/test_support.h"
+#include "psd_writer/byte_writer.h"
 
 namespace enginetest {
 namespace {
@@ -22,22 +22,15 @@ PsdBuilder onePixelRow(uint16_t mode, std::vector<std::vector<uint8_t>> planes) 
 }
 
 std::vector<uint8_t> be16(std::initializer_list<uint16_t> values) {
-  std::vector<uint8_t> o;
-  for (uint16_t v : values) {
-    o.push_back(uint8_t(v >> 8));
-    o.push_back(uint8_t(v));
-  }
-  return o;
+  psdwriter::ByteWriter o;
+  for (uint16_t v : values) o.u16(v);
+  return o.take();
 }
 
 std::vector<uint8_t> beFloats(std::initializer_list<float> values) {
-  std::vector<uint8_t> o;
-  for (float f : values) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    for (int s = 24; s >= 0; s -= 8) o.push_back(uint8_t(bits >> s));
-  }
-  return o;
+  psdwriter::ByteWriter o;
+  for (float f : values) o.f32(f);
+  return o.take();
 }
 
 TEST(RowConverter, BitmapInvertsToPngGrayAndClearsPadding) {

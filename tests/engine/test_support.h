@@ -10,9 +10,16 @@
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/psd_builder.h"
+#include "psd_writer/packbits.h"
+#include "psd_writer/psd_builder.h"
 
 namespace enginetest {
+
+// Documents are built with the project's writer.
+using psdwriter::alphaNamesResource;
+using psdwriter::packBits;
+using psdwriter::PsdBuilder;
+using psdwriter::resolutionResource;
 
 struct ParsedDocument {
   std::unique_ptr<engine::MappedFile> file;

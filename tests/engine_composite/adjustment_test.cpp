@@ -2,17 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "engine/composite/adjustment.h"
 #include "engine/io/byte_cursor.h"
-#include "engine_composite/layered_psd.h"
+#include "psd_writer/byte_writer.h"
+#include "psd_writer/descriptor.h"
+#include "psd_writer/layered_psd.h"
 
 namespace {
 
 using engine::Adjustment;
+using psdwriter::ByteWriter;
 
 Adjustment read(const char* key, const std::vector<uint8_t>& data) {
   Adjustment a;
@@ -70,13 +71,10 @@ TEST(Adjustment, ThresholdInCmykLeavesBlackInkAlone) {
 
 // An "expA" block: version, then exposure, offset and gamma as f32.
 Adjustment exposureBlock(float exposure, float offset, float gamma) {
-  std::vector<uint8_t> d = {0, 1};
-  for (float f : {exposure, offset, gamma}) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    for (int b = 3; b >= 0; --b) d.push_back(static_cast<uint8_t>(bits >> (8 * b)));
-  }
-  return read("expA", d);
+  ByteWriter d;
+  d.u16(1);
+  for (float f : {exposure, offset, gamma}) d.f32(f);
+  return read("expA", d.bytes());
 }
 
 TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
@@ -105,25 +103,11 @@ TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
 // A "CgEd" block whose descriptor holds "useLegacy" and, unless both are
 // 0, "Brgh" and "Cntr".
 std::vector<uint8_t> brightnessDescriptor(bool legacy, int brightness = 20, int contrast = 57) {
-  const bool settings = brightness != 0 || contrast != 0;
-  std::vector<uint8_t> d = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0,
-                            static_cast<uint8_t>(settings ? 3 : 1)};
-  const auto key = [&d](const std::string& k, const std::string& type) {
-    d.insert(d.end(), {0, 0, 0, static_cast<uint8_t>(k.size())});
-    d.insert(d.end(), k.begin(), k.end());
-    d.insert(d.end(), type.begin(), type.end());
-  };
-  const auto integer = [&](const std::string& k, int v) {
-    key(k, "long");
-    for (int shift : {24, 16, 8, 0}) d.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
-  };
-  if (settings) {
-    integer("Brgh", brightness);
-    integer("Cntr", contrast);
-  }
-  key("useLegacy", "bool");
-  d.push_back(legacy ? 1 : 0);
-  return d;
+  std::vector<psdwriter::Item> items;
+  if (brightness != 0 || contrast != 0)
+    items = {psdwriter::integer("Brgh", brightness), psdwriter::integer("Cntr", contrast)};
+  items.push_back(psdwriter::boolean("useLegacy", legacy));
+  return psdwriter::versionedDescriptor("null", items);
 }
 
 TEST(Adjustment, LegacyBrightnessContrast) {
@@ -171,18 +155,16 @@ TEST(Adjustment, LegacyBrightnessContrast) {
 }
 
 TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {
-  std::vector<uint8_t> data = {0, 2};
+  ByteWriter data;
+  data.u16(2);
   const auto record = [&data](int inBlack, int inWhite, int outBlack, int outWhite, int gamma) {
-    for (int v : {inBlack, inWhite, outBlack, outWhite, gamma}) {
-      data.push_back(static_cast<uint8_t>(v >> 8));
-      data.push_back(static_cast<uint8_t>(v));
-    }
+    for (int v : {inBlack, inWhite, outBlack, outWhite, gamma}) data.i16(static_cast<int16_t>(v));
   };
   record(0, 255, 0, 255, 100);    // common: identity
   record(51, 204, 0, 255, 100);   // red: stretch 0.2..0.8 to 0..1
   record(0, 255, 0, 255, 200);    // green: gamma 2
   record(0, 255, 255, 0, 100);    // blue: inverted output
-  const Adjustment levels = read("levl", data);
+  const Adjustment levels = read("levl", data.bytes());
   ASSERT_EQ(levels.kind, Adjustment::Kind::Levels);
   expectNear(applied(levels, {0.5f, 0.25f, 0.25f}), {0.5f, 0.5f, 0.75f});
   expectNear(applied(levels, {0.1f, 0, 1}), {0, 0, 0});
@@ -214,18 +196,18 @@ struct HueBlock {
   std::array<int, 3> colorizeSettings{}, master{};
   std::vector<std::array<int, 7>> ranges;
   Adjustment adjustment() const {
-    std::vector<uint8_t> d = {0, 2, static_cast<uint8_t>(colorize), 0};
-    const auto put = [&d](int v) {
-      d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-      d.push_back(static_cast<uint8_t>(v));
-    };
+    ByteWriter d;
+    d.u16(2);
+    d.u8(colorize);
+    d.u8(0);
+    const auto put = [&d](int v) { d.i16(static_cast<int16_t>(v)); };
     for (int v : colorizeSettings) put(v);
     for (int v : master) put(v);
     for (size_t i = 0; i < 6; ++i) {
       const std::array<int, 7> r = i < ranges.size() ? ranges[i] : std::array<int, 7>{15, 45, 75, 105, 0, 0, 0};
       for (int v : r) put(v);
     }
-    return read("hue2", d);
+    return read("hue2", d.bytes());
   }
 };
 
@@ -275,13 +257,12 @@ TEST(Adjustment, HueSaturationMasterColorizeAndRanges) {
 TEST(Adjustment, ChannelMixerSumsSharesOfTheInputs) {
   // Rows of five percentages: inputs 0..3 and a constant.
   const auto mixer = [](bool monochrome, const std::vector<std::array<int, 5>>& rows) {
-    std::vector<uint8_t> d = {0, 1, 0, static_cast<uint8_t>(monochrome)};
+    ByteWriter d;
+    d.u16(1);
+    d.u16(monochrome);
     for (const auto& row : rows)
-      for (int v : row) {
-        d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-        d.push_back(static_cast<uint8_t>(v));
-      }
-    return read("mixr", d);
+      for (int v : row) d.i16(static_cast<int16_t>(v));
+    return read("mixr", d.bytes());
   };
   const Adjustment swap = mixer(false, {{0, 100, 0, 0, 0}, {100, 0, 0, 0, 0}, {50, 0, 50, 0, 10}, {0, 0, 0, 100, 0}});
   ASSERT_EQ(swap.kind, Adjustment::Kind::ChannelMixer);
@@ -299,36 +280,28 @@ TEST(Adjustment, ChannelMixerSumsSharesOfTheInputs) {
 
 // A "grdm" block from red to white, both stops at `opacity` (0..255).
 std::vector<uint8_t> gradientMapBlock(uint16_t version, bool reverse, uint8_t opacity, const char* method = "Gcls") {
-  std::vector<uint8_t> d;
-  const auto u16 = [&d](uint32_t v) {
-    d.push_back(static_cast<uint8_t>(v >> 8));
-    d.push_back(static_cast<uint8_t>(v));
-  };
-  const auto u32 = [&](uint32_t v) {
-    u16(v >> 16);
-    u16(v & 0xffff);
-  };
-  u16(version);
-  d.push_back(reverse ? 1 : 0);
-  d.push_back(0);
-  if (version == 3) d.insert(d.end(), method, method + 4);
-  u32(1);
-  u16('g');
-  u16(2);
+  ByteWriter d;
+  d.u16(version);
+  d.u8(reverse ? 1 : 0);
+  d.u8(0);
+  if (version == 3) d.text(method);
+  d.u32(1);
+  d.u16('g');
+  d.u16(2);
   for (uint32_t location : {0u, 4096u}) {
-    u32(location);
-    u32(50);
-    u16(0);  // RGB
-    for (uint32_t v : {65535u, location ? 65535u : 0u, location ? 65535u : 0u, 0u}) u16(v);
-    u16(0);
+    d.u32(location);
+    d.u32(50);
+    d.u16(0);  // RGB
+    for (uint32_t v : {65535u, location ? 65535u : 0u, location ? 65535u : 0u, 0u}) d.u16(static_cast<uint16_t>(v));
+    d.u16(0);
   }
-  u16(2);
+  d.u16(2);
   for (uint32_t location : {0u, 4096u}) {
-    u32(location);
-    u32(50);
-    u16(opacity);
+    d.u32(location);
+    d.u32(50);
+    d.u16(opacity);
   }
-  return d;
+  return d.take();
 }
 
 TEST(Adjustment, GradientMapColoursByBrightness) {
@@ -359,7 +332,7 @@ TEST(Adjustment, GradientMapColoursByBrightness) {
 
 TEST(Adjustment, SolidColourFillInTheDocumentsMode) {
   // The colour descriptor's doubles, found by key and type.
-  const Adjustment fill = read("SoCo", compositetest::solidColorSettings(255, 51, 0));
+  const Adjustment fill = read("SoCo", psdwriter::solidColorSettings(255, 51, 0));
   ASSERT_EQ(fill.kind, Adjustment::Kind::SolidColor);
   const auto rgb = engine::fillColor(fill, engine::ColorMode::Rgb, 8);
   EXPECT_FLOAT_EQ(rgb[0], 1.0f);

@@ -9,6 +9,9 @@
 
 namespace compositetest {
 
+using namespace psdwriter;  // the documents are built with the project's writer
+
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /

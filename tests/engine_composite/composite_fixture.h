@@ -1,11 +1,11 @@
 #pragma once
-// Compositing a LayeredPsd in a test: written to a temporary file, opened
+// Compositing a psdwriter::LayeredPsd in a test: written to a temporary file, opened
 // as the Document would open it, and read back as 8-bit interleaved pixels.
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine_composite/layered_psd.h"
+#include "psd_writer/layered_psd.h"
 
 namespace compositetest {
 
@@ -30,6 +30,6 @@ struct Pixels {
 };
 
 // The composite of `doc`, colours matted against white where transparent.
-Pixels composite(const LayeredPsd& doc);
+Pixels composite(const psdwriter::LayeredPsd& doc);
 
 }  // namespace compositetest

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "engine_composite/composite_fixture.h"
+#include "psd_writer/vector_mask.h"
 
 namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
 namespace {
 
 void expectPixel(const Pixels& p, uint32_t x, uint32_t y, std::vector<int> expected, int tolerance = 2) {

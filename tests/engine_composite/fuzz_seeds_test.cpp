@@ -1,5 +1,5 @@
 // Writes the document fuzzer's layered seeds (fuzz/psd_reader/seeds/layers_*)
-// with this folder's document writer, when SEED_DIR names a folder:
+// with the project's document writer, when SEED_DIR names a folder:
 //   SEED_DIR=fuzz/psd_reader/seeds build/bin/engine_composite_tests --gtest_filter='FuzzSeeds.*'
 // They give the fuzzer a way into the compositor: effects of every kind, a
 // pattern, groups, masks with density and feather, a vector mask, knockout,
@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine_composite/effects_descriptor.h"
-#include "engine_composite/layered_psd.h"
+#include "psd_writer/layer_effects.h"
+#include "psd_writer/layered_psd.h"
+#include "psd_writer/vector_mask.h"
 
 namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
 namespace {
 
 LayeredPsd effectsOnASquare() {

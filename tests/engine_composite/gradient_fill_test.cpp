@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,65 +17,35 @@
 #include "engine/io/mapped_file.h"
 #include "engine/psd/psd_sections.h"
 #include "engine/io/byte_cursor.h"
+#include "psd_writer/descriptor.h"
 
 namespace {
 
 using engine::Adjustment;
 
-// Writes descriptor items in the editor's layout.
-struct Descriptor {
-  std::vector<uint8_t> b;
-  void u32(uint32_t v) {
-    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void id(const std::string& s) {
-    u32(s.size() == 4 ? 0 : static_cast<uint32_t>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-  }
-  void type(const char* t) { b.insert(b.end(), t, t + 4); }
-  void objectHeader(const std::string& cls, uint32_t items) {
-    u32(0);  // empty Unicode name
-    id(cls);
-    u32(items);
-  }
-  void dbl(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u32(static_cast<uint32_t>(bits >> 32));
-    u32(static_cast<uint32_t>(bits));
-  }
-  void number(const std::string& key, double v) { id(key), type("doub"), dbl(v); }
-  void unitNumber(const std::string& key, const char* unit, double v) {
-    id(key), type("UntF"), type(unit), dbl(v);
-  }
-  void integer(const std::string& key, int32_t v) { id(key), type("long"), u32(static_cast<uint32_t>(v)); }
-  void enumeration(const std::string& key, const std::string& cls, const std::string& v) {
-    id(key), type("enum"), id(cls), id(v);
-  }
-  void rgbStop(double r, double g, double bl, int location) {
-    type("Objc");
-    objectHeader("Clrt", 3);
-    id("Clr "), type("Objc"), objectHeader("RGBC", 3), number("Rd  ", r), number("Grn ", g), number("Bl  ", bl);
-    integer("Lctn", location);
-    integer("Mdpn", 50);
-  }
-};
+using psdwriter::enumeration;
+using psdwriter::integer;
+using psdwriter::object;
+using psdwriter::objectValue;
+using psdwriter::Value;
 
-Adjustment gradient(const char* shape, double angle) {
-  Descriptor d;
-  d.u32(16);  // version
-  d.objectHeader("null", 3);
-  d.unitNumber("Angl", "#Ang", angle);
-  d.enumeration("Type", "GrdT", shape);
-  d.id("Grad"), d.type("Objc"), d.objectHeader("Grdn", 2);
-  d.enumeration("GrdF", "GrdF", "CstS");
-  d.id("Clrs"), d.type("VlLs"), d.u32(2);
-  d.rgbStop(0, 0, 0, 0);
-  d.rgbStop(255, 255, 255, 4096);
+Adjustment read(const std::vector<uint8_t>& settings) {
   Adjustment a;
   engine::readAdjustment(reinterpret_cast<const uint8_t*>("GdFl"),
-                         engine::ByteCursor(d.b.data(), d.b.size(), 0, "gradient", false), a);
+                         engine::ByteCursor(settings.data(), settings.size(), 0, "gradient", false), a);
   return a;
+}
+
+Value rgbStop(double r, double g, double b, int location) {
+  return objectValue("Clrt", {psdwriter::rgb("Clr ", r, g, b), integer("Lctn", location), integer("Mdpn", 50)});
+}
+
+Adjustment gradient(const char* shape, double angle) {
+  return read(psdwriter::versionedDescriptor(
+      "null", {psdwriter::angle("Angl", angle), enumeration("Type", "GrdT", shape),
+               object("Grad", "Grdn",
+                      {enumeration("GrdF", "GrdF", "CstS"),
+                       psdwriter::list("Clrs", {rgbStop(0, 0, 0, 0), rgbStop(255, 255, 255, 4096)})})}));
 }
 
 double at(const Adjustment& a, const engine::GradientBox& box, double x, double y) {
@@ -239,14 +208,11 @@ TEST(GradientFill, DrawnGradientsMatchTheEditorsStoredFills) {
 }
 
 TEST(GradientFill, DamagedDescriptorsRenderNothing) {
-  Descriptor d;
-  d.u32(16);
-  d.objectHeader("null", 1);
-  d.id("Grad"), d.type("Objc"), d.objectHeader("Grdn", 5);  // items missing
-  Adjustment a;
-  engine::readAdjustment(reinterpret_cast<const uint8_t*>("GdFl"),
-                         engine::ByteCursor(d.b.data(), d.b.size(), 0, "gradient", false), a);
-  EXPECT_EQ(a.kind, Adjustment::Kind::None);
+  // The gradient object claims five items and holds none.
+  Value grad = objectValue("Grdn", {});
+  grad.bytes.back() = 5;
+  EXPECT_EQ(read(psdwriter::versionedDescriptor("null", {psdwriter::item("Grad", grad)})).kind,
+            Adjustment::Kind::None);
 }
 
 }  // namespace

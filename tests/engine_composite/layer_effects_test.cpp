@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_composite/composite_fixture.h"
-#include "engine_composite/effects_descriptor.h"
+#include "psd_writer/layer_effects.h"
 
 namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
 namespace {
 
 constexpr Rect kCanvas{0, 0, 8, 8};

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "engine_composite/composite_fixture.h"
+#include "psd_writer/vector_mask.h"
 
 namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
 namespace {
 
 constexpr Rect kAll{0, 0, 4, 4};

@@ -14,37 +14,19 @@
 #include "engine/io/mapped_file.h"
 #include "engine/psd/psd_sections.h"
 #include "engine/io/byte_cursor.h"
+#include "psd_writer/vector_mask.h"
 
 namespace {
 
-void put16(std::vector<uint8_t>& o, int v) {
-  o.push_back(static_cast<uint8_t>(v >> 8));
-  o.push_back(static_cast<uint8_t>(v));
-}
-void put32(std::vector<uint8_t>& o, int64_t v) {
-  for (int b = 3; b >= 0; --b) o.push_back(static_cast<uint8_t>(v >> (8 * b)));
-}
-
 // A vector mask block with one closed subpath of straight knots at the
-// given (x, y) fractions of the canvas.
+// given (x, y) fractions of the canvas, after the path fill rule record
+// (which has nothing to draw).
 std::vector<uint8_t> polygonBlock(const std::vector<std::pair<double, double>>& points, uint32_t flags = 0) {
-  std::vector<uint8_t> o;
-  put32(o, 3);
-  put32(o, flags);
-  std::vector<uint8_t> fill(26, 0);
-  fill[1] = 6;  // path fill rule record: nothing to draw
-  o.insert(o.end(), fill.begin(), fill.end());
-  put16(o, 0);
-  put16(o, static_cast<int>(points.size()));
-  o.insert(o.end(), 22, 0);
-  for (const auto& [x, y] : points) {
-    put16(o, 1);
-    for (int i = 0; i < 3; ++i) {
-      put32(o, static_cast<int64_t>(y * 16777216.0));
-      put32(o, static_cast<int64_t>(x * 16777216.0));
-    }
-  }
-  return o;
+  psdwriter::VectorMaskWriter w(flags);
+  w.fillRule();
+  w.subpath(static_cast<uint16_t>(points.size()));
+  for (const auto& [x, y] : points) w.corner({x, y});
+  return w.take();
 }
 
 engine::VectorPath read(const std::vector<uint8_t>& data) {
@@ -102,23 +84,15 @@ TEST(VectorPath, ASquareCoversItsPixelsAndHalfOfItsEdgePixels) {
 // (selectors 3 and 4), the editor fills it as if closed by a straight line.
 TEST(VectorPath, OpenSubpathsCloseWithAStraightLine) {
   for (const bool open : {false, true}) {
-    std::vector<uint8_t> o;
-    put32(o, 3);
-    put32(o, 0);
-    put16(o, open ? 3 : 0);
-    put16(o, 4);
-    o.insert(o.end(), 22, 0);
+    psdwriter::VectorMaskWriter w;
+    w.subpath(4, open);
     const double knots[4][2] = {{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}};
     for (int k = 0; k < 4; ++k) {
-      put16(o, open ? 4 : 1);
       const double x = knots[k][0], y = knots[k][1];
       const double beforeX = k == 0 ? -0.4 : x, afterX = k == 3 ? -0.4 : x;
-      for (const double px : {beforeX, x, afterX}) {
-        put32(o, static_cast<int64_t>(y * 16777216.0));
-        put32(o, static_cast<int64_t>(px * 16777216.0));
-      }
+      w.knot({beforeX, y}, {x, y}, {afterX, y}, open);
     }
-    engine::PathRasterizer raster(read(o), 10, 10);
+    engine::PathRasterizer raster(read(w.take()), 10, 10);
     std::vector<float> row(10);
     raster.row(5, row.data());
     SCOPED_TRACE(open ? "open" : "closed");

@@ -1,17 +1,13 @@
 #pragma once
-// Writes Photoshop documents (version 1, ".psd") from planes of samples.
-//
-// What is written, in file order:
-//   header: "8BPS", version 1, channel count, height, width, depth, mode;
-//   colour-mode data: empty (no palette or duotone data is needed here);
-//   image resources: resolution (1005), the version info saying the merged
-//     image is real (1057), and the ICC profile (1039) when there is one;
-//   layer and mask information: the layer records, bottom layer first, then
-//     their channel data; the layer count is negative when the merged image
-//     carries its transparency, which is how a reader tells that extra
-//     channel from a saved alpha channel;
-//   merged image: the flattened picture, every channel in turn.
-// All numbers are big-endian.
+// The sample documents as the sample maker draws them, and their bytes as
+// written by the project's document writer (src/psd_writer): version 1
+// (".psd"); image resources for the resolution (1005), the version info
+// saying the merged image is real (1057) and the ICC profile (1039) when
+// there is one; the layers, bottom first, with their channels in the order
+// given; and the merged image, every channel in turn. The layer count is
+// negative when the merged image carries its transparency, which is how a
+// reader tells that extra channel from a saved alpha channel. RLE packs
+// runs of three bytes or more.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
-// The PackBits encoder of the sample maker: what it writes unpacks to the
-// row it was given, in packets a reader accepts.
-#include "tools/make_samples/packbits.h"
+// The PackBits encoder the sample maker writes its documents with, packing
+// runs of three like the sample maker or of two like the editor: what it
+// writes unpacks to the row it was given, in packets a reader accepts.
+#include "psd_writer/packbits.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,24 @@ TEST(PackBits, EveryRowUnpacksToItself) {
   std::vector<uint8_t> mixed = ramp;
   mixed.insert(mixed.begin() + 300, 200, 9);
   rows.push_back(mixed);
-  for (const auto& row : rows) {
-    const std::vector<uint8_t> packed = make_samples::packBits(row.data(), row.size());
-    EXPECT_EQ(unpack(packed), row) << "row of " << row.size() << " bytes";
-  }
+  for (const unsigned shortestRun : {2u, 3u})
+    for (const auto& row : rows) {
+      const std::vector<uint8_t> packed = psdwriter::packBits(row.data(), row.size(), shortestRun);
+      EXPECT_EQ(unpack(packed), row) << "row of " << row.size() << " bytes, runs from " << shortestRun;
+    }
 }
 
 TEST(PackBits, RunsShrink) {
   const std::vector<uint8_t> flat(320, 200);
-  EXPECT_EQ(make_samples::packBits(flat.data(), flat.size()).size(), 6u);  // 128 + 128 + 64
+  for (const unsigned shortestRun : {2u, 3u})
+    EXPECT_EQ(psdwriter::packBits(flat.data(), flat.size(), shortestRun).size(), 6u);  // 128 + 128 + 64
+}
+
+TEST(PackBits, RunsShorterThanTheShortestRunStayLiteral) {
+  // "aab": a repeat packet for "aa" and a literal "b", or one literal packet.
+  const std::vector<uint8_t> row = bytes("aab");
+  EXPECT_EQ(psdwriter::packBits(row.data(), row.size(), 2), (std::vector<uint8_t>{255, 'a', 0, 'b'}));
+  EXPECT_EQ(psdwriter::packBits(row.data(), row.size(), 3), (std::vector<uint8_t>{2, 'a', 'a', 'b'}));
 }
 
 }  // namespace

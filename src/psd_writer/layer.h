@@ -1,15 +1,15 @@
 #pragma once
-// A small writer of layered Photoshop documents for the compositor's tests:
-// RGB or gray, 8 or 16 bits, layers with every channel compression, masks,
-// blend modes, opacity and fill opacity, clipping, visibility and groups.
-// The merged image is plain white, as the editor leaves it when a document
-// is saved without maximum compatibility.
+// A layer of a document to be written: its pixels as 8- or 16-bit samples,
+// its mask, blend mode, opacity and fill opacity, clipping, visibility,
+// group structure and tagged blocks (effects, adjustments, ...).
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace compositetest {
+#include "psd_writer/layer_section.h"
+
+namespace psdwriter {
 
 struct Rect {
   int32_t top = 0, left = 0, bottom = 0, right = 0;
@@ -20,7 +20,7 @@ struct Mask {
   std::vector<uint16_t> samples;  // rect's rows, one sample per pixel
   uint8_t defaultColor = 0;
   bool disabled = false;
-  int density = -1;  // 0..255; -1 = no parameters
+  int density = -1;    // 0..255; -1 = no parameters
   double feather = 0;  // pixels; 0 = none written
   // A vector mask's rasterisation (flags bit 3), with the vector mask's
   // density (-1 = none written) and feather.
@@ -36,6 +36,10 @@ struct Layer {
   // rect's rows, one sample per pixel (8- or 16-bit values).
   std::vector<std::vector<uint16_t>> channels;
   bool alpha = true;
+  // When not empty: the id of each channel in `channels`, in the order they
+  // are stored (0, 1, ... colour, -1 transparency), instead of the colour
+  // channels in order and the transparency last.
+  std::vector<int16_t> channelIds;
   std::string blendKey = "norm";
   uint8_t opacity = 255;
   int fillOpacity = -1;  // -1 = no "iOpa" block
@@ -50,33 +54,14 @@ struct Layer {
   bool effects = false;  // writes an "lfx2" block with an enabled effect
   // Further tagged blocks (key, data), e.g. an adjustment's settings.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> blocks;
-  std::vector<uint8_t> effectsBlock;  // when not empty: the "lfx2" block's data, as is (effects_descriptor.h)
+  std::vector<uint8_t> effectsBlock;  // when not empty: the "lfx2" block's data, as is (layer_effects.h)
   bool interiorAsGroup = false;       // writes "infx" = 1
   int knockout = -1;                  // "knko": 0 none, 1 shallow, 2 deep; -1 = no block
 };
 
-struct LayeredPsd {
-  uint32_t width = 4, height = 4;
-  uint16_t mode = 3;  // 3 RGB, 1 grayscale
-  uint16_t depth = 8;
-  bool realMerged = false;
-  std::vector<Layer> layers;  // bottom first
-  std::vector<uint8_t> globalBlocks;  // tagged blocks after the layer info ("8BIM", key, length, data)
+// The record of `layer` in a document of `depth` bits; its channels read
+// from `layer`, which must outlive the record. Throws std::invalid_argument
+// when the channels do not fit the layer's bounds.
+LayerRecord layerRecord(const Layer& layer, uint16_t depth);
 
-  unsigned colors() const { return mode == 3 ? 3 : 1; }
-  std::vector<uint8_t> build() const;
-
-  // A layer filled with one colour (and alpha) over `rect`.
-  Layer solid(const Rect& rect, std::vector<uint16_t> color, uint16_t alpha = 255) const;
-};
-
-// A "vmsk" block with one closed subpath of straight knots at (x, y)
-// fractions of the canvas.
-std::vector<uint8_t> vectorMask(const std::vector<std::pair<double, double>>& points);
-
-// A solid-colour fill's "SoCo" settings: the colour descriptor's doubles.
-std::vector<uint8_t> solidColorSettings(double r, double g, double b);
-
-std::string writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-
-}  // namespace compositetest
+}  // namespace psdwriter

@@ -1,0 +1,30 @@
+#pragma once
+// Layer effects: the data of an "lfx2" block (u32 version 0, descriptor
+// version 16, then a descriptor whose items are the scale, the master switch
+// and one object per effect), and the patterns a pattern overlay uses,
+// written the way the editor writes them (four-letter keys, "enab", "Md  ",
+// "Opct", "Clr ", ...).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "psd_writer/descriptor.h"
+
+namespace psdwriter {
+
+// The usual items of an effect: enabled, normal mode, opacity and colour.
+std::vector<Item> effectBasics(bool enabled, double opacityPercent, double r, double g, double b);
+
+// The items of a pattern overlay of pattern `id` at `scalePercent`.
+std::vector<Item> patternOverlay(const std::string& id, double scalePercent);
+
+// The lfx2 data: master switch, then the effects ("SoFi", "FrFX", ...).
+std::vector<uint8_t> effectsBlock(const std::vector<Item>& effects, bool master = true);
+
+// A "Patt" tagged block (signature, key, length, data) holding one 8-bit
+// RGB pattern of `width` x `height` pixels (`rgb`: rows of R, G, B) with
+// the unique id `id`, its channels raw.
+std::vector<uint8_t> patternBlock(const std::string& id, uint16_t width, uint16_t height,
+                                  const std::vector<uint8_t>& rgb);
+
+}  // namespace psdwriter
