@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/error.h"
 #include "engine/document_info.h"
-#include "engine/error.h"
 
 namespace engine {
 

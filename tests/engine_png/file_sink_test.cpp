@@ -1,6 +1,6 @@
 #include "engine/png/file_sink.h"
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

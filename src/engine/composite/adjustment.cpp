@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/error.h"
 #include "engine/composite/adjustment_gradient_map.h"
 #include "engine/composite/adjustment_hue_saturation.h"
 #include "engine/composite/descriptor.h"
-#include "engine/error.h"
 #include "engine/io/byte_cursor.h"
 
 namespace engine {

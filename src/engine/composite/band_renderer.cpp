@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/error.h"
 #include "engine/composite/channel_rows.h"
 #include "engine/composite/gradient_geometry.h"
 #include "engine/composite/mask_feather.h"
-#include "engine/error.h"
 
 namespace engine {
 namespace {

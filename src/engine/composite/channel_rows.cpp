@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/error.h"
 #include "engine/composite/layer_records.h"
-#include "engine/error.h"
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/packbits.h"

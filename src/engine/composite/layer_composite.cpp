@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/error.h"
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/composite_warnings.h"
 #include "engine/composite/layer_records.h"
 #include "engine/composite/layer_tree.h"
 #include "engine/composite/mask_feather.h"
 #include "engine/composite/patterns.h"
-#include "engine/error.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 

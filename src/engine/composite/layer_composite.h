@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image/row_source.h"
+#include "engine/base/row_source.h"
 
 namespace engine {
 

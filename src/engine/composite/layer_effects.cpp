@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/error.h"
 #include "engine/composite/descriptor.h"
-#include "engine/error.h"
 #include "engine/io/byte_cursor.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/error.h"
 #include "engine/composite/descriptor.h"
-#include "engine/error.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"

@@ -1,7 +1,7 @@
 #include "engine/image/document_rows.h"
 
+#include "engine/base/error.h"
 #include "engine/composite/layer_composite.h"
-#include "engine/error.h"
 #include "engine/psd/merged_image.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image/row_source.h"
+#include "engine/base/row_source.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {

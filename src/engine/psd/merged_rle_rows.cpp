@@ -2,7 +2,7 @@
 // each channel keeps a read position and rows are unpacked from the mapping.
 #include <string>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_row_sources.h"

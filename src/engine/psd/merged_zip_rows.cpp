@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_row_sources.h"
