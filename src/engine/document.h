@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/error.h"
-#include "engine/document_info.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 

@@ -45,7 +45,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/document_info.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gradient map ("grdm") read from its block and applied to pixels.
 #include "engine/composite/adjustment.h"
-#include "engine/document_info.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 

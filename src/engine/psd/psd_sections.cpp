@@ -105,20 +105,6 @@ bool firstExtraIsTransparency(const PsdSections& s) {
 
 }  // namespace
 
-const char* colorModeName(ColorMode mode) {
-  switch (mode) {
-    case ColorMode::Bitmap: return "Bitmap";
-    case ColorMode::Grayscale: return "Grayscale";
-    case ColorMode::Indexed: return "Indexed Color";
-    case ColorMode::Rgb: return "RGB";
-    case ColorMode::Cmyk: return "CMYK";
-    case ColorMode::Multichannel: return "Multichannel";
-    case ColorMode::Duotone: return "Duotone";
-    case ColorMode::Lab: return "Lab";
-  }
-  return "unknown";
-}
-
 PsdSections readPsdSections(const MappedFile& file) {
   PsdSections out;
   ByteCursor c(file.data(), file.size(), 0, "header", true);
