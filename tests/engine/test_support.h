@@ -6,7 +6,7 @@
 
 #include "engine/color/row_converter.h"
 #include "engine/composite/layer_composite.h"
-#include "engine/image/document_rows.h"
+#include "engine/document_rows.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"

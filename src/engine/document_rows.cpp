@@ -1,4 +1,4 @@
-#include "engine/image/document_rows.h"
+#include "engine/document_rows.h"
 
 #include "engine/base/error.h"
 #include "engine/composite/layer_composite.h"
