@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/composite/adjustment.h"
+#include "engine/composite/apply_adjustment.h"
+#include "engine/composite/fill_color.h"
 #include "engine/io/byte_cursor.h"
 #include "engine_composite/layered_psd.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Adjustment and fill layers that the compositor renders from their
-// settings, since they store no pixels of their own:
+// The settings of adjustment and fill layers, which store no pixels of
+// their own: the compositor renders them from these (apply_adjustment.h,
+// fill_color.h, gradient_color.h).
 //   "nvrt" invert: c' = 1 - c on every colour channel;
 //   "thrs" threshold: u16 level; white where the pixel's brightness
 //          (0.3 R + 0.59 G + 0.11 B, the gray value, or in CMYK the C, M,
@@ -45,8 +46,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/psd/document_info.h"
-
 namespace engine {
 
 class ByteCursor;
@@ -54,13 +53,11 @@ class ByteCursor;
 struct LevelsRecord {
   float inBlack = 0, inWhite = 1, outBlack = 0, outWhite = 1, gamma = 1;
   bool identity() const { return inBlack == 0 && inWhite == 1 && outBlack == 0 && outWhite == 1 && gamma == 1; }
-  float apply(float v) const;
 };
 
 // A tone curve as a table over 0..1, looked up with linear interpolation.
 struct ToneCurve {
   std::vector<float> table;  // empty = identity
-  float apply(float v) const;
 };
 
 struct Adjustment {
@@ -120,15 +117,6 @@ struct Adjustment {
   double smoothness = 0;
 };
 
-// Where pixel centre (x, y) of a width x height box falls on a gradient:
-// 0 at its start, 1 at its end, the gradient spanning the box's extent
-// along its angle. Layer effects' gradients use this estimate; gradient
-// fill layers follow the editor's own rule (gradient_geometry.h).
-double gradientPosition(const Adjustment& a, double x, double y, double width, double height);
-// The colour (in the document's channels, like fillColor) and opacity of a
-// gradient fill at position t.
-void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth, float* color, float& opacity);
-
 struct DescriptorValue;
 
 // A colour object of a descriptor ("RGBC", "CMYC", "Grsc", "LbCl", "HSBC")
@@ -143,15 +131,5 @@ void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out);
 // Reads the block of `key` (one of the keys above) into
 // `out`; leaves it alone for other keys or unreadable data.
 void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);
-
-// The fill colour of a SolidColor adjustment in the document's channels
-// (0..1, as stored). 32-bit documents take the colour's encoded values as
-// they are, not made linear: the editor's stored 32-bit composites show the
-// fill's 0..255 values divided by 255.
-std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t depth);
-
-// Applies a colour adjustment to `colors` samples of one pixel in place.
-// `depth` is the document's (8, 16 or 32): posterize steps differ by depth.
-void applyAdjustment(const Adjustment& a, float* pixel, unsigned colors, ColorMode mode, uint16_t depth = 8);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/composite/gradient_color.h"
 #include "engine/io/byte_cursor.h"
 
 namespace engine {

@@ -10,6 +10,7 @@
 #include "engine/composite/effect_masks.h"
 #include "engine/composite/layer_tree.h"
 #include "engine/composite/patterns.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 

@@ -21,6 +21,9 @@
 #include <cmath>
 
 #include "engine/composite/band_renderer.h"
+#include "engine/composite/effect_gradient.h"
+#include "engine/composite/fill_color.h"
+#include "engine/composite/gradient_color.h"
 
 namespace engine {
 namespace {
@@ -84,22 +87,6 @@ int64_t effectMargin(const LayerEffect& e, double globalAngle) {
     default:
       return 0;
   }
-}
-
-// Where pixel centre (x, y) of a w x h box falls on an effect's gradient.
-// A linear or reflected one runs along the chord of the box through its
-// centre at the gradient's angle; other shapes as gradient fills do.
-double effectGradientPosition(const Adjustment& g, double x, double y, double w, double h) {
-  if (g.shape != Adjustment::Shape::Linear && g.shape != Adjustment::Shape::Reflected)
-    return gradientPosition(g, x, y, w, h);
-  const double radians = g.angle * kPi / 180.0;
-  const double dx = std::cos(radians), dy = -std::sin(radians);
-  const double chord = std::min(std::fabs(dx) > 1e-9 ? w / std::fabs(dx) : 1e300, std::fabs(dy) > 1e-9 ? h / std::fabs(dy) : 1e300);
-  const double half = std::max(1e-6, chord / 2 * g.scale);
-  const double along = (x - w / 2 - g.offsetX * w) * dx + (y - h / 2 - g.offsetY * h) * dy;
-  double t = g.shape == Adjustment::Shape::Linear ? along / (2 * half) + 0.5 : std::fabs(along) / half;
-  t = std::clamp(t, 0.0, 1.0);
-  return g.reverse ? 1 - t : t;
 }
 
 struct Box {

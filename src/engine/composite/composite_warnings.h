@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/composite/layer_records.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 
