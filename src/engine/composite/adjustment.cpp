@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/composite/adjustment_gradient_map.h"
-#include "engine/composite/adjustment_hue_saturation.h"
 #include "engine/composite/descriptor.h"
 #include "engine/io/byte_cursor.h"
 
@@ -248,6 +246,106 @@ void readCurves(ByteCursor c, Adjustment& out) {
     out.curves[bit] = std::move(curve);
   }
   if (!out.curves.empty()) out.kind = Adjustment::Kind::Curves;
+}
+
+// Degrees brought into 0..360.
+float wrapDegrees(float d) { return d - 360.0f * std::floor(d / 360.0f); }
+
+// Reads "hue2": u16 version, u8 colorize, u8 padding, colorize hue,
+// saturation and lightness, master hue, saturation and lightness (s16
+// each), then six colour ranges of four s16 hue bounds (fade start, start,
+// end, fade end, in degrees) and s16 hue, saturation and lightness.
+void readHueSaturation(ByteCursor c, Adjustment& out) {
+  if (c.remaining() < 4 + 12 + 6 * 14) return;
+  c.u16();  // version
+  const bool colorize = c.u8() != 0;
+  c.u8();
+  const auto s16 = [&c] { return static_cast<int>(static_cast<int16_t>(c.u16())); };
+  const auto percent = [](int v) { return static_cast<float>(std::clamp(v, -100, 100)) / 100.0f; };
+  int settings[6];
+  for (int& v : settings) v = s16();
+  const int* chosen = colorize ? settings : settings + 3;
+  out.hue = static_cast<float>(colorize ? wrapDegrees(static_cast<float>(chosen[0])) : std::clamp(chosen[0], -180, 180));
+  out.saturation = colorize ? std::clamp(chosen[1], 0, 100) / 100.0f : percent(chosen[1]);
+  out.lightness = percent(chosen[2]);
+  out.colorize = colorize;
+  out.hueRanges.clear();
+  for (int i = 0; i < 6; ++i) {
+    Adjustment::HueRange r;
+    r.fadeStart = static_cast<float>(s16());
+    r.start = static_cast<float>(s16());
+    r.end = static_cast<float>(s16());
+    r.fadeEnd = static_cast<float>(s16());
+    r.hue = static_cast<float>(std::clamp(s16(), -180, 180));
+    r.saturation = percent(s16());
+    r.lightness = percent(s16());
+    if (r.hue != 0 || r.saturation != 0 || r.lightness != 0) out.hueRanges.push_back(r);
+  }
+  out.kind = Adjustment::Kind::HueSaturation;
+}
+
+// Reads "grdm": u16 version (1, or 3 with a four-letter interpolation
+// method after the flags), u8 reverse, u8 dither, the gradient's name
+// (u32 length, UTF-16), u16 colour stop count, per stop u32 location
+// (0..4096), u32 midpoint (percent), u16 colour space (0 RGB, 8 gray) and
+// four u16 components, u16 padding; u16 opacity stop count, per stop u32
+// location, u32 midpoint, u16 opacity (0..255). Only classic
+// interpolation with RGB or gray stops is read; anything else leaves the
+// adjustment unrendered.
+void readGradientMap(ByteCursor c, Adjustment& out) {
+  Adjustment a;
+  try {
+    const uint16_t version = c.u16();
+    a.reverse = c.u8() != 0;
+    c.u8();  // dither
+    if (version == 3) {
+      const uint8_t* method = c.bytes(4);
+      if (std::memcmp(method, "Gcls", 4) != 0) return;  // linear or perceptual interpolation
+    } else if (version != 1) {
+      return;
+    }
+    const uint32_t nameLength = c.u32();
+    if (nameLength > c.remaining() / 2) return;
+    c.skip(uint64_t{nameLength} * 2);
+    const uint16_t stops = c.u16();
+    for (uint16_t i = 0; i < stops; ++i) {
+      Adjustment::ColorStop s;
+      s.location = std::clamp(c.u32() / 4096.0, 0.0, 1.0);
+      s.midpoint = std::clamp(c.u32() / 100.0, 0.0, 1.0);
+      const uint16_t space = c.u16();
+      uint16_t v[4];
+      for (uint16_t& x : v) x = c.u16();
+      c.u16();
+      if (space == 0) {
+        s.model = Adjustment::Model::Rgb;
+        s.color = {v[0] / 257.0, v[1] / 257.0, v[2] / 257.0, 0};
+      } else if (space == 8) {
+        s.model = Adjustment::Model::Gray;
+        s.color = {100 - v[0] / 100.0, 0, 0, 0};  // 0..10000 of white, as ink percent
+      } else {
+        return;
+      }
+      a.colorStops.push_back(s);
+    }
+    const uint16_t opacities = c.u16();
+    for (uint16_t i = 0; i < opacities; ++i) {
+      Adjustment::OpacityStop s;
+      s.location = std::clamp(c.u32() / 4096.0, 0.0, 1.0);
+      s.midpoint = std::clamp(c.u32() / 100.0, 0.0, 1.0);
+      s.opacity = std::clamp(c.u16() / 255.0, 0.0, 1.0);
+      a.opacityStops.push_back(s);
+    }
+  } catch (const Error&) {
+    return;
+  }
+  if (a.colorStops.empty()) return;
+  const auto byLocation = [](const auto& x, const auto& y) { return x.location < y.location; };
+  std::stable_sort(a.colorStops.begin(), a.colorStops.end(), byLocation);
+  std::stable_sort(a.opacityStops.begin(), a.opacityStops.end(), byLocation);
+  out.colorStops = std::move(a.colorStops);
+  out.opacityStops = std::move(a.opacityStops);
+  out.reverse = a.reverse;
+  out.kind = Adjustment::Kind::GradientMap;
 }
 
 }  // namespace

@@ -21,14 +21,14 @@
 //   "expA" exposure: u16 version, f32 exposure (stops), f32 offset, f32
 //          gamma; applied in linear light (gamma g = 2.2, gray 1.74):
 //          (v^g * 2^exposure + offset)^(1 / gamma), back to gamma g;
-//   "hue2" hue/saturation (adjustment_hue_saturation.h): master settings
-//          and six colour ranges, or colorize;
+//   "hue2" hue/saturation (hue_saturation.h): master settings and six
+//          colour ranges, or colorize;
 //   "mixr" channel mixer: u16 version, u16 monochrome, then per output
 //          channel five s16 percentages: input channels 0..3 and a
 //          constant; each output is the sum of the inputs' shares plus the
 //          constant (CMYK on ink amounts);
-//   "grdm" gradient map (adjustment_gradient_map.h): the gradient's stops
-//          in colorStops / opacityStops, and reverse;
+//   "grdm" gradient map (gradient_map.h): the gradient's stops in
+//          colorStops / opacityStops, and reverse;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
 //          with "useLegacy"; the newer method (useLegacy false) is

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/composite/adjustment_gradient_map.h"
-#include "engine/composite/adjustment_hue_saturation.h"
+#include "engine/composite/gradient_map.h"
+#include "engine/composite/hue_saturation.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,7 @@
-#include "engine/composite/adjustment_hue_saturation.h"
+#include "engine/composite/hue_saturation.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "engine/io/byte_cursor.h"
 
 namespace engine {
 namespace {
@@ -75,34 +73,6 @@ float hueRangeWeight(const Adjustment::HueRange& range, float hue) {
   return 0.0f;
 }
 
-void readHueSaturation(ByteCursor c, Adjustment& out) {
-  if (c.remaining() < 4 + 12 + 6 * 14) return;
-  c.u16();  // version
-  const bool colorize = c.u8() != 0;
-  c.u8();
-  const auto s16 = [&c] { return static_cast<int>(static_cast<int16_t>(c.u16())); };
-  const auto percent = [](int v) { return static_cast<float>(std::clamp(v, -100, 100)) / 100.0f; };
-  int settings[6];
-  for (int& v : settings) v = s16();
-  const int* chosen = colorize ? settings : settings + 3;
-  out.hue = static_cast<float>(colorize ? wrapDegrees(static_cast<float>(chosen[0])) : std::clamp(chosen[0], -180, 180));
-  out.saturation = colorize ? std::clamp(chosen[1], 0, 100) / 100.0f : percent(chosen[1]);
-  out.lightness = percent(chosen[2]);
-  out.colorize = colorize;
-  out.hueRanges.clear();
-  for (int i = 0; i < 6; ++i) {
-    Adjustment::HueRange r;
-    r.fadeStart = static_cast<float>(s16());
-    r.start = static_cast<float>(s16());
-    r.end = static_cast<float>(s16());
-    r.fadeEnd = static_cast<float>(s16());
-    r.hue = static_cast<float>(std::clamp(s16(), -180, 180));
-    r.saturation = percent(s16());
-    r.lightness = percent(s16());
-    if (r.hue != 0 || r.saturation != 0 || r.lightness != 0) out.hueRanges.push_back(r);
-  }
-  out.kind = Adjustment::Kind::HueSaturation;
-}
 
 void applyHueSaturation(const Adjustment& a, float* p) {
   for (int i = 0; i < 3; ++i) p[i] = std::clamp(p[i], 0.0f, 1.0f);
