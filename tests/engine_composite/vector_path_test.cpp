@@ -9,10 +9,11 @@
 
 #include "engine/composite/channel_rows.h"
 #include "engine/composite/layer_records.h"
+#include "engine/composite/path_rasterizer.h"
 #include "engine/composite/vector_path.h"
+#include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/io/byte_cursor.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/composite/gradient_color.h"
 #include "engine/composite/gradient_geometry.h"
 #include "engine/composite/mask_feather.h"
+#include "engine/composite/path_rasterizer.h"
 
 namespace engine {
 namespace {

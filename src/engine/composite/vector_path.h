@@ -15,7 +15,6 @@
 // shape of several subpaths, such as a glyph). The first shape starts the
 // outline, except that a first shape which subtracts cuts its hole out of
 // everything. Each shape fills its subpaths with the even-odd rule.
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,25 +41,5 @@ struct VectorPath {
 
 // Reads a vector mask block's data. Malformed records end the path.
 VectorPath readVectorPath(ByteCursor data);
-
-// Rasterises paths into coverage rows (0..1 per pixel, anti-aliased) with
-// each shape's subpaths by the even-odd rule, shapes joined by their operations.
-class PathRasterizer {
- public:
-  PathRasterizer(const VectorPath& path, uint32_t width, uint32_t height);
-  // Coverage of canvas row y, columns [0, width), into `out`.
-  void row(int64_t y, float* out) const;
-
- private:
-  struct Edge {
-    double x0, y0, x1, y1;
-    size_t shape;  // index into operations_
-  };
-  std::vector<Edge> edges_;
-  std::vector<VectorPath::Operation> operations_;  // per shape
-  uint32_t width_;
-  bool invert_;
-  bool wholeCanvas_;
-};
 
 }  // namespace engine
