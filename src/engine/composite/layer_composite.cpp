@@ -11,6 +11,7 @@
 #include "engine/composite/layer_tree.h"
 #include "engine/composite/mask_feather.h"
 #include "engine/composite/patterns.h"
+#include "engine/composite/resolve_patterns.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/layer_records.h"
 
 namespace engine {
 
@@ -34,9 +33,5 @@ struct Pattern {
 // Reads every pattern the document holds; a damaged pattern ends the list
 // (the effects that use the patterns after it are then not drawn).
 std::vector<Pattern> readPatterns(const MappedFile& file, const PsdSections& sections);
-
-// Points the pattern effects of `info` at their patterns: the one with
-// their id, when its colour channels are the document's (`colors`).
-void resolvePatterns(LayerInfo& info, const std::vector<Pattern>& patterns, unsigned colors);
 
 }  // namespace engine
