@@ -71,7 +71,7 @@ struct BandRenderer::LayerState {
   std::unique_ptr<GradientGeometry> gradient;  // a gradient fill laid over its box
   int64_t lastRow = 0;  // canvas row after which the layer is not needed
   // Decoders of their own for the rows that layer effects read ahead of
-  // the band (effect_masks.h), so the band's decoders never go back.
+  // the band (shape_window.h), so the band's decoders never go back.
   std::unique_ptr<LayerState> ahead;
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/composite/blend_functions.h"
-#include "engine/composite/effect_masks.h"
+#include "engine/composite/effect_coverage.h"
 #include "engine/composite/layer_tree.h"
 #include "engine/composite/patterns.h"
 #include "engine/psd/document_info.h"

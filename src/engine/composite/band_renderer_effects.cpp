@@ -15,7 +15,7 @@
 //     layer's pixels with their strokes, embosses and outer bevels light the
 //     composite once the layer and its strokes are drawn.
 // Effects that need a neighbourhood read the layer's shape from its
-// EffectWindow (effect_masks.h), kept for the band and a margin around it.
+// EffectWindow (effect_coverage.h), kept for the band and a margin around it.
 #include <algorithm>
 #include <array>
 #include <cmath>

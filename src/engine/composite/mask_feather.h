@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/composite/effect_masks.h"
+#include "engine/composite/shape_window.h"
 
 namespace engine {
 
