@@ -7,10 +7,10 @@
 #include "engine/base/error.h"
 #include "engine/composite/apply_adjustment.h"
 #include "engine/composite/channel_rows.h"
+#include "engine/composite/feather_blur.h"
 #include "engine/composite/fill_color.h"
 #include "engine/composite/gradient_color.h"
 #include "engine/composite/gradient_geometry.h"
-#include "engine/composite/mask_feather.h"
 #include "engine/composite/path_rasterizer.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/composite/band_renderer.h"
-#include "engine/composite/mask_feather.h"
+#include "engine/composite/feather_blur.h"
 
 namespace engine {
 namespace {
@@ -54,7 +54,7 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
 }  // namespace
 
 bool maskFeathered(const LayerRecord& r) {
-  // Mask channels and vector outlines are blurred (mask_feather.h) unless
+  // Mask channels and vector outlines are blurred (feather_blur.h) unless
   // the blur's rows would pass the memory budget.
   const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
   const bool outlineUndrawn = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;

@@ -20,7 +20,7 @@
 // glows (band_renderer_effects.cpp). Not rendered, each reported in
 // warnings(): some adjustment layers, the other layer effects, vector masks
 // the stored pixels do not reflect, "blend if" ranges, deep knockout and
-// feathers too wide for the memory budget (mask_feather.h).
+// feathers too wide for the memory budget (feather_blur.h).
 #include <memory>
 #include <string>
 #include <vector>

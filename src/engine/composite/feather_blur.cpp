@@ -1,4 +1,4 @@
-#include "engine/composite/mask_feather.h"
+#include "engine/composite/feather_blur.h"
 
 #include <algorithm>
 #include <cmath>
