@@ -8,7 +8,7 @@
 namespace engine {
 
 bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
-  return r.isAdjustment && r.rect.empty() && !isDrawnFill(r) && r.adjustment.kind != Adjustment::Kind::SolidColor &&
+  return r.isAdjustment && r.rect.empty() && !LayerRows::isDrawnFill(r) && r.adjustment.kind != Adjustment::Kind::SolidColor &&
          r.adjustment.kind != Adjustment::Kind::GradientFill;
 }
 
@@ -51,9 +51,9 @@ void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* 
   renderNode(base, dst);
   const size_t width = canvas_.width;
   std::vector<float> shape(width * (y1_ - y0_), br.opacity / 255.0f);
-  if (maskApplies(br)) {
+  if (LayerRows::maskApplies(br)) {
     for (uint32_t y = y0_; y < y1_; ++y) {
-      maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      rows_.maskRow(br, y, 0, canvas_.width, maskScratch_.data());
       for (size_t i = 0; i < width; ++i) shape[size_t{y - y0_} * width + i] *= maskScratch_[i];
     }
   }

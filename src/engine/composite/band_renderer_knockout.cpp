@@ -17,8 +17,8 @@
 namespace engine {
 
 bool BandRenderer::drawsKnockout(const LayerRecord& r) {
-  if (r.knockout != LayerRecord::Knockout::Shallow || r.isGroupEnd() || drawsEffects(r)) return false;
-  return !r.rect.empty() || isDrawnFill(r);
+  if (r.knockout != LayerRecord::Knockout::Shallow || r.isGroupEnd() || EffectPainter::drawsEffects(r)) return false;
+  return !r.rect.empty() || LayerRows::isDrawnFill(r);
 }
 
 bool BandRenderer::hasKnockoutChild(const LayerNode& group) {
@@ -52,9 +52,9 @@ void BandRenderer::renderKnockout(const LayerRecord& r, float* dst) {
   for (int64_t y = top; y < bottom && x0 < x1; ++y) {
     float* row = rowScratch_.data();
     if (fillLayer) {
-      fillRow(r, y, row);
+      rows_.fillRow(r, y, row);
     } else {
-      layerRow(r, y, x0, x1, row);
+      rows_.layerRow(r, y, x0, x1, row);
     }
     const auto n = static_cast<size_t>(x1 - x0);
     const size_t first = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/composite/band_renderer.h"
+#include "engine/composite/effect_painter.h"
 #include "engine/composite/feather_blur.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
   if (!r.effects.masterEnabled) return;
   std::vector<std::string> missing;
   for (const auto& e : r.effects.effects) {
-    if (!e.enabled || effectRendered(e)) continue;
+    if (!e.enabled || EffectPainter::draws(e)) continue;
     std::string what = effectName(e.kind);
     if (e.kind == LayerEffect::Kind::Stroke && e.paintType == LayerEffect::Paint::Pattern) what = "pattern stroke";
     if (e.paintType == LayerEffect::Paint::Gradient && e.paint.kind != Adjustment::Kind::GradientFill)

@@ -17,13 +17,6 @@
 
 namespace engine {
 
-// A layer's shape window and how far its effects reach.
-struct EffectWindow {
-  ShapeWindow shape;
-  int64_t margin = 0;   // pixels the effects reach beyond the shape
-  int64_t lastRow = 0;  // canvas row after which the window is not needed
-};
-
 // Distance-based coverage of the region within `size` pixels of the shape
 // (outside = true) or of the region within `size` pixels of the outside
 // (outside = false), over `out`'s rectangle (sized by the caller).

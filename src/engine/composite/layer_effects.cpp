@@ -189,34 +189,6 @@ bool LayerEffects::anyEnabled() const {
   return std::any_of(effects.begin(), effects.end(), [](const LayerEffect& e) { return e.enabled; });
 }
 
-bool effectRendered(const LayerEffect& e) {
-  if (!e.modeKnown || e.oversized) return false;
-  const bool color = e.paint.kind == Adjustment::Kind::SolidColor;
-  const bool gradient = e.paint.kind == Adjustment::Kind::GradientFill;
-  const bool pattern = e.paintType == LayerEffect::Paint::Pattern && e.patternIndex >= 0;
-  switch (e.kind) {
-    case LayerEffect::Kind::ColorOverlay:
-    case LayerEffect::Kind::DropShadow:
-    case LayerEffect::Kind::InnerShadow:
-    case LayerEffect::Kind::OuterGlow:
-      return color || gradient;
-    case LayerEffect::Kind::InnerGlow:
-    case LayerEffect::Kind::Satin:
-      return color;
-    case LayerEffect::Kind::GradientOverlay:
-      return gradient;
-    case LayerEffect::Kind::PatternOverlay:
-      return pattern;
-    case LayerEffect::Kind::Bevel:
-      return e.bevelStyle != LayerEffect::BevelStyle::StrokeEmboss && !e.chisel;
-    case LayerEffect::Kind::Stroke:
-      return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
-             pattern;
-    default:
-      return false;
-  }
-}
-
 const char* effectName(LayerEffect::Kind kind) {
   for (const auto& k : kEffectKeys) {
     if (k.kind == kind) return k.name;

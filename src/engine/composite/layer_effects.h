@@ -92,13 +92,6 @@ struct LayerEffects {
 // `present` set with no effects and `unreadable` set.
 LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
 
-// Whether the compositor draws this effect (when enabled): colour and
-// gradient overlays, pattern overlays and strokes painted with a colour, a
-// gradient or a pattern the document holds, drop and inner shadows, outer
-// glows of a colour or a gradient, inner glows of a colour, satin, smooth bevels and embosses; not
-// when it reaches too far (`oversized`).
-bool effectRendered(const LayerEffect& effect);
-
 // The English name of an effect kind ("drop shadow", ...), for warnings.
 const char* effectName(LayerEffect::Kind kind);
 

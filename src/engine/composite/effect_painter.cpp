@@ -1,37 +1,31 @@
-// Layer effects in the band renderer. A layer with effects renders as a
-// clipping group of its own (band_renderer.cpp, renderClipGroup):
-//   - drop shadows and outer glows are blended onto what lies below first,
-//     each with its own mode and opacity times the layer's opacity;
-//   - overlays, satin, inner glows and inner shadows are composited onto
-//     the layer's own pixels in isolation, after its clipped layers (fill
-//     opacity fades the pixels, not the effects), or, when the layer blends
-//     its interior effects as a group, before them and faded with the
-//     pixels; the result then shows through the layer's shape;
-//   - strokes in normal mode join the layer's pixels as one more part of
-//     them: outside the shape they fill what the shape leaves of an edge
-//     pixel, inside it they replace the layer's pixels; strokes in other
-//     modes are blended onto the result.
-//   - bevels and embosses lie above the strokes: an inner bevel lights the
-//     layer's pixels with their strokes, embosses and outer bevels light the
-//     composite once the layer and its strokes are drawn.
-// Effects that need a neighbourhood read the layer's shape from its
-// EffectWindow (effect_coverage.h), kept for the band and a margin around it.
+#include "engine/composite/effect_painter.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
-#include "engine/composite/band_renderer.h"
+#include "engine/composite/effect_coverage.h"
 #include "engine/composite/effect_gradient.h"
 #include "engine/composite/fill_color.h"
 #include "engine/composite/gradient_color.h"
+#include "engine/composite/layer_rows.h"
 
 namespace engine {
+
+// A layer's shape window and how far its effects reach.
+struct EffectWindow {
+  ShapeWindow shape;
+  int64_t margin = 0;   // pixels the effects reach beyond the shape
+  int64_t lastRow = 0;  // canvas row after which the window is not needed
+};
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 
-bool drawn(const LayerEffect& e) { return e.enabled && effectRendered(e); }
+bool drawn(const LayerEffect& e) { return e.enabled && EffectPainter::draws(e); }
 
 // The pattern a pattern effect tiles, or null when the renderer holds none.
 const Pattern* patternFor(const CanvasSpec& canvas, const LayerEffect& e) {
@@ -202,7 +196,35 @@ void blendBevelLight(BlendMode mode, const float* color, float amount, float* ds
 
 }  // namespace
 
-void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
+bool EffectPainter::draws(const LayerEffect& e) {
+  if (!e.modeKnown || e.oversized) return false;
+  const bool color = e.paint.kind == Adjustment::Kind::SolidColor;
+  const bool gradient = e.paint.kind == Adjustment::Kind::GradientFill;
+  const bool pattern = e.paintType == LayerEffect::Paint::Pattern && e.patternIndex >= 0;
+  switch (e.kind) {
+    case LayerEffect::Kind::ColorOverlay:
+    case LayerEffect::Kind::DropShadow:
+    case LayerEffect::Kind::InnerShadow:
+    case LayerEffect::Kind::OuterGlow:
+      return color || gradient;
+    case LayerEffect::Kind::InnerGlow:
+    case LayerEffect::Kind::Satin:
+      return color;
+    case LayerEffect::Kind::GradientOverlay:
+      return gradient;
+    case LayerEffect::Kind::PatternOverlay:
+      return pattern;
+    case LayerEffect::Kind::Bevel:
+      return e.bevelStyle != LayerEffect::BevelStyle::StrokeEmboss && !e.chisel;
+    case LayerEffect::Kind::Stroke:
+      return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
+             pattern;
+    default:
+      return false;
+  }
+}
+
+void EffectPainter::markOversized(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
   // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
   // floats, and the blurs as much again.
   constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
@@ -216,13 +238,23 @@ void markOversizedEffects(LayerInfo& info, const CanvasSpec& canvas, uint32_t ba
   }
 }
 
-bool BandRenderer::drawsEffects(const LayerRecord& r) {
+EffectPainter::EffectPainter(const LayerInfo& info, const CanvasSpec& canvas, ShapeSource& shapes)
+    : info_(info), canvas_(canvas), shapes_(shapes), stride_(canvas.target.colors + 1) {}
+
+EffectPainter::~EffectPainter() = default;
+
+void EffectPainter::startBand(uint32_t y0, uint32_t y1) {
+  y0_ = y0;
+  y1_ = y1;
+}
+
+bool EffectPainter::drawsEffects(const LayerRecord& r) {
   if (r.isGroupEnd() || !r.effects.anyEnabled()) return false;
-  if (r.rect.empty() && !isDrawnFill(r)) return false;
+  if (r.rect.empty() && !LayerRows::isDrawnFill(r)) return false;
   return std::any_of(r.effects.effects.begin(), r.effects.effects.end(), drawn);
 }
 
-EffectWindow& BandRenderer::effectWindow(const LayerRecord& r) {
+EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
   const size_t index = static_cast<size_t>(&r - info_.layers.data());
   if (effectWindows_.size() < info_.layers.size()) effectWindows_.resize(info_.layers.size());
   auto& slot = effectWindows_[index];
@@ -242,11 +274,11 @@ EffectWindow& BandRenderer::effectWindow(const LayerRecord& r) {
   EffectWindow& w = *slot;
   const int64_t left = w.shape.left(), right = w.shape.right();
   w.shape.cover(int64_t{y0_} - w.margin, int64_t{y1_} + w.margin,
-                [&](int64_t y, float* out) { shapeRow(r, y, left, right, out); });
+                [&](int64_t y, float* out) { shapes_.shapeRow(r, y, left, right, out); });
   return w;
 }
 
-void BandRenderer::finishEffectsAbove(uint32_t y) {
+void EffectPainter::finishAbove(uint32_t y) {
   for (auto& w : effectWindows_)
     if (w && w->lastRow <= y) w.reset();
 }
@@ -292,7 +324,7 @@ static void strokeRings(const EffectWindow& w, const LayerEffect& e, const Cover
   }
 }
 
-void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
+void EffectPainter::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
   // Outer bevels, embosses and pillow embosses shade the ground around the
   // shape too, drawn over the layer and what lies below it. Embosses shade
   // the layer's own pixels here as well: one height field straddles the
@@ -330,7 +362,7 @@ void BandRenderer::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, 
   }
 }
 
-void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
+void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
@@ -396,7 +428,7 @@ void BandRenderer::drawEffectsBelow(const LayerRecord& r, float* dst, float opac
   }
 }
 
-void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, const float* shape) {
+void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, const float* shape) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   // Blending interior effects as a group, the fill opacity fades the
@@ -476,7 +508,7 @@ void BandRenderer::applyInteriorEffects(const LayerRecord& r, float* inner, cons
     for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
 }
 
-void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
+void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
@@ -510,7 +542,7 @@ void BandRenderer::joinStrokes(const LayerRecord& r, float* inner) {
   }
 }
 
-void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
+void EffectPainter::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
@@ -538,7 +570,7 @@ void BandRenderer::drawStrokesAbove(const LayerRecord& r, float* dst, float opac
   }
 }
 
-void BandRenderer::applyBevels(const LayerRecord& r, float* inner, const float* shape) {
+void EffectPainter::applyBevels(const LayerRecord& r, float* inner, const float* shape) {
   // The bevel lies above the strokes: it shades the layer's pixels with
   // whatever strokes joined them. Each pixel is lit as the part of it the
   // layer covers (its shape, or the stroke's share where that is larger),
@@ -573,7 +605,7 @@ void BandRenderer::applyBevels(const LayerRecord& r, float* inner, const float* 
   }
 }
 
-void BandRenderer::drawBevelsOutside(const LayerRecord& r, float* dst, float opacity) {
+void EffectPainter::drawBevelsOutside(const LayerRecord& r, float* dst, float opacity) {
   for (const auto& e : r.effects.effects)
     if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
       drawBevelOutside(r, e, dst, opacity);
