@@ -78,7 +78,7 @@ class BandRenderer {
   // times `scale`, on premultiplied colours. `out` may be `from` or `to`.
   void mixBand(float* out, const float* from, const float* to, const float* k, float scale);
 
-  // Knockout (band_renderer_knockout.cpp): the layer composited onto its
+  // Knockout: the layer composited onto its
   // group's backdrop replaces what the group's layers below it left, as
   // far as its shape (transparency, masks, opacity) covers.
   void renderKnockout(const LayerRecord& record, float* dst);

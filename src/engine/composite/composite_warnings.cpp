@@ -69,7 +69,7 @@ std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mod
   for (size_t i = info.layers.size(); i-- > 0;) {
     const LayerRecord& r = info.layers[i];
     // Knockout is drawn for a layer in a group that neither clips nor is
-    // clipped (band_renderer_knockout.cpp).
+    // clipped (band_renderer.h).
     const bool clipBase = i + 1 < info.layers.size() && info.layers[i + 1].clipped &&
                           info.layers[i + 1].section != SectionType::Divider;
     const bool knockoutDrawn = hidden.size() > 1 && !r.clipped && !clipBase && BandRenderer::drawsKnockout(r);
