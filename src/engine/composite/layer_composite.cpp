@@ -7,7 +7,7 @@
 #include "engine/base/error.h"
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/canvas_spec.h"
-#include "engine/composite/composite_warnings.h"
+#include "engine/composite/describe_unrendered.h"
 #include "engine/composite/effect_painter.h"
 #include "engine/composite/feather_blur.h"
 #include "engine/composite/layer_records.h"

@@ -15,7 +15,4 @@ namespace engine {
 // some adjustments are applied in some colour modes only.
 std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode);
 
-// Whether the layer has a mask feather the compositor leaves out.
-bool maskFeathered(const LayerRecord& record);
-
 }  // namespace engine

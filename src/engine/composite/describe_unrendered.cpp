@@ -1,4 +1,4 @@
-#include "engine/composite/composite_warnings.h"
+#include "engine/composite/describe_unrendered.h"
 
 #include <algorithm>
 
@@ -34,6 +34,15 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
   for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
 }
 
+// Whether the layer has a mask feather the compositor leaves out.
+bool maskFeathered(const LayerRecord& r) {
+  // Mask channels and vector outlines are blurred (feather_blur.h) unless
+  // the blur's rows would pass the memory budget.
+  const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
+  const bool outlineUndrawn = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
+  return undrawn(r.mask) || undrawn(r.vectorMask) || outlineUndrawn;
+}
+
 void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vector<std::string>& out) {
   const std::string name = quoted(r);
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
@@ -53,14 +62,6 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
 }
 
 }  // namespace
-
-bool maskFeathered(const LayerRecord& r) {
-  // Mask channels and vector outlines are blurred (feather_blur.h) unless
-  // the blur's rows would pass the memory budget.
-  const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
-  const bool outlineUndrawn = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
-  return undrawn(r.mask) || undrawn(r.vectorMask) || outlineUndrawn;
-}
 
 std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode) {
   std::vector<std::string> out;
