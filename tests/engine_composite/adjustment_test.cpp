@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/adjustment.h"
 #include "engine/composite/apply_adjustment.h"
 #include "engine/composite/fill_color.h"
 #include "engine/io/byte_cursor.h"
+#include "engine/psd/adjustment.h"
 #include "engine_composite/layered_psd.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/composite/blend_functions.h"
-#include "engine/composite/blend_mode.h"
+#include "engine/psd/blend_mode.h"
 
 namespace {
 

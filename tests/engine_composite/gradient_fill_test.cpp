@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/adjustment.h"
-#include "engine/composite/channel_rows.h"
 #include "engine/composite/gradient_color.h"
 #include "engine/composite/gradient_geometry.h"
-#include "engine/composite/layer_records.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
+#include "engine/psd/adjustment.h"
+#include "engine/psd/channel_rows.h"
+#include "engine/psd/layer_records.h"
 #include "engine/psd/psd_sections.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/channel_rows.h"
-#include "engine/composite/layer_records.h"
 #include "engine/composite/path_rasterizer.h"
-#include "engine/composite/vector_path.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
+#include "engine/psd/channel_rows.h"
+#include "engine/psd/layer_records.h"
 #include "engine/psd/psd_sections.h"
+#include "engine/psd/vector_path.h"
 
 namespace {
 

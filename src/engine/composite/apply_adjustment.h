@@ -3,7 +3,7 @@
 // describe them.
 #include <cstdint>
 
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 #include "engine/psd/document_info.h"
 
 namespace engine {

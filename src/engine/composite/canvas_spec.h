@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/composite/blend_functions.h"
-#include "engine/composite/patterns.h"
 #include "engine/psd/document_info.h"
+#include "engine/psd/patterns.h"
 
 namespace engine {
 

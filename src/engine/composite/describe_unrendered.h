@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/layer_records.h"
 #include "engine/psd/document_info.h"
+#include "engine/psd/layer_records.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Where a pixel falls on the gradient of a layer effect (a gradient overlay,
 // a stroke or glow painted with a gradient). Gradient fill layers follow the
 // editor's own rule instead (gradient_geometry.h).
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // the stops' midpoints.
 #include <cstdint>
 
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 #include "engine/psd/document_info.h"
 
 namespace engine {

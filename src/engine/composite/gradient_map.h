@@ -2,7 +2,7 @@
 // Gradient maps (adjustment.h, "grdm") applied to pixels.
 #include <cstdint>
 
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 #include "engine/psd/document_info.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 // Hue/saturation (adjustment.h, "hue2") applied to RGB pixels.
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 
 namespace engine {
 

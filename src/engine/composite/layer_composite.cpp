@@ -10,12 +10,12 @@
 #include "engine/composite/describe_unrendered.h"
 #include "engine/composite/effect_painter.h"
 #include "engine/composite/feather_blur.h"
-#include "engine/composite/layer_records.h"
 #include "engine/composite/layer_rows.h"
 #include "engine/composite/layer_tree.h"
-#include "engine/composite/patterns.h"
 #include "engine/composite/resolve_patterns.h"
+#include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
+#include "engine/psd/patterns.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstring>
 
-#include "engine/composite/channel_rows.h"
 #include "engine/composite/feather_blur.h"
 #include "engine/composite/fill_color.h"
 #include "engine/composite/gradient_color.h"
 #include "engine/composite/gradient_geometry.h"
 #include "engine/composite/path_rasterizer.h"
+#include "engine/psd/channel_rows.h"
 
 namespace engine {
 namespace {

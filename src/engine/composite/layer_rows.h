@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/composite/canvas_spec.h"
-#include "engine/composite/layer_records.h"
 #include "engine/composite/shape_source.h"
+#include "engine/psd/layer_records.h"
 
 namespace engine {
 

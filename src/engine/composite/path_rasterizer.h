@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/composite/vector_path.h"
+#include "engine/psd/vector_path.h"
 
 namespace engine {
 

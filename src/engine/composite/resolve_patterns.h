@@ -2,8 +2,8 @@
 // Which of the document's patterns (patterns.h) each pattern effect tiles.
 #include <vector>
 
-#include "engine/composite/layer_records.h"
-#include "engine/composite/patterns.h"
+#include "engine/psd/layer_records.h"
+#include "engine/psd/patterns.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings of adjustment and fill layers, which store no pixels of
-// their own: the compositor renders them from these (apply_adjustment.h,
-// fill_color.h, gradient_color.h).
+// their own: the compositor renders them from these
+// (composite/apply_adjustment.h, fill_color.h, gradient_color.h).
 //   "nvrt" invert: c' = 1 - c on every colour channel;
 //   "thrs" threshold: u16 level; white where the pixel's brightness
 //          (0.3 R + 0.59 G + 0.11 B, the gray value, or in CMYK the C, M,
@@ -21,14 +21,14 @@
 //   "expA" exposure: u16 version, f32 exposure (stops), f32 offset, f32
 //          gamma; applied in linear light (gamma g = 2.2, gray 1.74):
 //          (v^g * 2^exposure + offset)^(1 / gamma), back to gamma g;
-//   "hue2" hue/saturation (hue_saturation.h): master settings and six
-//          colour ranges, or colorize;
+//   "hue2" hue/saturation (composite/hue_saturation.h): master settings
+//          and six colour ranges, or colorize;
 //   "mixr" channel mixer: u16 version, u16 monochrome, then per output
 //          channel five s16 percentages: input channels 0..3 and a
 //          constant; each output is the sum of the inputs' shares plus the
 //          constant (CMYK on ink amounts);
-//   "grdm" gradient map (gradient_map.h): the gradient's stops in
-//          colorStops / opacityStops, and reverse;
+//   "grdm" gradient map (composite/gradient_map.h): the gradient's stops
+//          in colorStops / opacityStops, and reverse;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
 //          with "useLegacy"; the newer method (useLegacy false) is
@@ -38,8 +38,8 @@
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
 //          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs",
-//          "Algn", "Grad"/"Intr" (smoothness); gradient_geometry.h places it.
-//          Noise gradients are not rendered.
+//          "Algn", "Grad"/"Intr" (smoothness); composite/gradient_geometry.h
+//          places it. Noise gradients are not rendered.
 // Other adjustments (vibrance, colour balance, ...) and pattern fills are
 // not rendered; the compositor reports them.
 #include <array>

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/adjustment.h"
-#include "engine/composite/blend_mode.h"
-#include "engine/composite/layer_effects.h"
-#include "engine/composite/vector_path.h"
+#include "engine/psd/adjustment.h"
+#include "engine/psd/blend_mode.h"
+#include "engine/psd/layer_effects.h"
+#include "engine/psd/vector_path.h"
 
 namespace engine {
 
@@ -59,7 +59,7 @@ struct LayerMask {
   bool relativeToLayer = false;
   bool fromRendering = false;    // rendered from other data (a vector mask), flags bit 3  // the mask follows the layer when moved; no effect on the pixels
   uint8_t density = 255;         // 255 = the mask applies fully
-  double feather = 0;            // radius of the blur the editor applies (feather_blur.h)
+  double feather = 0;            // radius of the blur the editor applies (composite/feather_blur.h)
   bool vector = false;           // the rasterisation of a vector mask, not a pixel mask
   bool featherOversized = false; // the blur's rows would pass the memory budget: not drawn
 };

@@ -1,12 +1,12 @@
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/composite/descriptor.h"
 #include "engine/io/byte_cursor.h"
+#include "engine/psd/descriptor.h"
 
 namespace engine {
 namespace {

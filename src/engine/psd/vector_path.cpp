@@ -1,4 +1,4 @@
-#include "engine/composite/vector_path.h"
+#include "engine/psd/vector_path.h"
 
 #include "engine/io/byte_cursor.h"
 

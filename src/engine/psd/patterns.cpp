@@ -1,4 +1,4 @@
-#include "engine/composite/patterns.h"
+#include "engine/psd/patterns.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/composite/channel_rows.h"
+#include "engine/psd/channel_rows.h"
 
 #include <zlib.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/base/error.h"
-#include "engine/composite/layer_records.h"
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"
+#include "engine/psd/layer_records.h"
 #include "engine/psd/packbits.h"
 #include "engine/psd/zip_prediction.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/adjustment.h"
-#include "engine/composite/blend_mode.h"
+#include "engine/psd/adjustment.h"
+#include "engine/psd/blend_mode.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/composite/blend_mode.h"
+#include "engine/psd/blend_mode.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/composite/descriptor.h"
+#include "engine/psd/descriptor.h"
 
 #include <cstring>
 

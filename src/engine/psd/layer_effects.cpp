@@ -1,11 +1,11 @@
-#include "engine/composite/layer_effects.h"
+#include "engine/psd/layer_effects.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/composite/descriptor.h"
 #include "engine/io/byte_cursor.h"
+#include "engine/psd/descriptor.h"
 
 namespace engine {
 namespace {

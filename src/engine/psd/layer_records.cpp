@@ -1,13 +1,13 @@
-#include "engine/composite/layer_records.h"
+#include "engine/psd/layer_records.h"
 
 #include <cstring>
 #include <string>
 
 #include "engine/base/error.h"
-#include "engine/composite/descriptor.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/checked_math.h"
 #include "engine/io/mapped_file.h"
+#include "engine/psd/descriptor.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {
