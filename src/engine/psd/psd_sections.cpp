@@ -7,7 +7,7 @@
 #include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/image_resources.h"
-#include "engine/psd/layer_mask_section.h"
+#include "engine/psd/layer_and_mask_section.h"
 
 namespace engine {
 namespace {

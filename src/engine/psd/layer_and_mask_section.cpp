@@ -1,4 +1,4 @@
-#include "engine/psd/layer_mask_section.h"
+#include "engine/psd/layer_and_mask_section.h"
 
 #include <cstring>
 #include <cstdlib>
