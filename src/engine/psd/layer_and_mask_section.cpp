@@ -1,20 +1,12 @@
 #include "engine/psd/layer_and_mask_section.h"
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+
+#include "engine/psd/tagged_block.h"
 
 namespace engine {
 namespace {
-
-// Tagged-block keys whose length is a u64 in PSB documents.
-bool hasLongLength(const uint8_t* key) {
-  static const char* const kKeys[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
-                                      "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
-  for (const char* k : kKeys) {
-    if (std::memcmp(key, k, 4) == 0) return true;
-  }
-  return false;
-}
 
 // Reads the layer count at the start of a layer info block.
 void readLayerCount(ByteCursor info, PsdSections& out) {
@@ -33,7 +25,7 @@ void findTaggedLayerInfo(ByteCursor blocks, bool psb, PsdSections& out) {
     const uint8_t* signature = blocks.bytes(4);
     if (std::memcmp(signature, "8BIM", 4) != 0 && std::memcmp(signature, "8B64", 4) != 0) return;
     const uint8_t* key = blocks.bytes(4);
-    const uint64_t length = psb && hasLongLength(key) ? blocks.u64() : blocks.u32();
+    const uint64_t length = psb && taggedBlockHasLongLength(key) ? blocks.u64() : blocks.u32();
     if (length > blocks.remaining()) return;
     ByteCursor data = blocks.sub(length, "layer information block");
     // An "Mtrn"/"Mt16"/"Mt32" block says the merged image has transparency

@@ -9,6 +9,7 @@
 #include "engine/io/mapped_file.h"
 #include "engine/psd/descriptor.h"
 #include "engine/psd/psd_sections.h"
+#include "engine/psd/tagged_block.h"
 
 namespace engine {
 namespace {
@@ -24,16 +25,6 @@ constexpr int kMaxLayers = 32767;
 }
 
 bool keyIs(const uint8_t* key, const char* text) { return std::memcmp(key, text, 4) == 0; }
-
-// Tagged-block keys whose length is a u64 in PSB documents.
-bool hasLongLength(const uint8_t* key) {
-  static const char* const kKeys[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
-                                      "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
-  for (const char* k : kKeys) {
-    if (keyIs(key, k)) return true;
-  }
-  return false;
-}
 
 LayerRect readRect(ByteCursor& c, const char* what, size_t layer) {
   LayerRect r;
@@ -241,7 +232,7 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     const uint8_t* signature = c.bytes(4);
     if (!keyIs(signature, "8BIM") && !keyIs(signature, "8B64")) return;  // trailing padding or junk
     const uint8_t* key = c.bytes(4);
-    const uint64_t length = psb && hasLongLength(key) ? c.u64() : c.u32();
+    const uint64_t length = psb && taggedBlockHasLongLength(key) ? c.u64() : c.u32();
     if (length > c.remaining()) return;  // a block overrunning the record: keep what was read
     ByteCursor data = c.sub(length, "layer information block");
     if (keyIs(key, "luni")) {

@@ -7,6 +7,7 @@
 #include "engine/io/mapped_file.h"
 #include "engine/psd/packbits.h"
 #include "engine/psd/psd_sections.h"
+#include "engine/psd/tagged_block.h"
 
 namespace engine {
 namespace {
@@ -100,11 +101,7 @@ std::vector<Pattern> readPatterns(const MappedFile& file, const PsdSections& sec
       if (!keyIs(signature, "8BIM") && !keyIs(signature, "8B64")) break;
       const uint8_t* key = c.bytes(4);
       const bool psb = sections.info.version == 2;
-      const bool longLength = psb && (keyIs(key, "LMsk") || keyIs(key, "Lr16") || keyIs(key, "Lr32") ||
-                                      keyIs(key, "Layr") || keyIs(key, "Mt16") || keyIs(key, "Mt32") ||
-                                      keyIs(key, "Mtrn") || keyIs(key, "Alph") || keyIs(key, "FMsk") ||
-                                      keyIs(key, "lnk2") || keyIs(key, "FEid") || keyIs(key, "FXid") ||
-                                      keyIs(key, "PxSD"));
+      const bool longLength = psb && taggedBlockHasLongLength(key);
       const uint64_t length = longLength ? c.u64() : c.u32();
       if (length > c.remaining()) break;
       ByteCursor data = c.sub(length, "global layer information block");
