@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/document.h"
-#include "engine/psd_builder.h"
-#include "engine/temp_folder.h"
+#include "engine/support/psd_builder.h"
+#include "engine/support/temp_folder.h"
 
 namespace enginetest {
 namespace {

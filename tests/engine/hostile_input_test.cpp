@@ -8,14 +8,14 @@
 #include <functional>
 #include <iterator>
 
-#include "engine/corpus_manifest.h"
 #include "engine/document.h"
 #include "engine/io/mapped_file.h"
 #include "engine/png/byte_sink.h"
 #include "engine/png_conversion.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/psd_builder.h"
-#include "engine/temp_folder.h"
+#include "engine/support/corpus_manifest.h"
+#include "engine/support/psd_builder.h"
+#include "engine/support/temp_folder.h"
 
 namespace enginetest {
 namespace {

@@ -3,8 +3,8 @@
 // what is not drawn.
 #include <gtest/gtest.h>
 
-#include "engine_composite/composite_fixture.h"
-#include "engine_composite/effects_descriptor.h"
+#include "engine/composite/composite_fixture.h"
+#include "engine/composite/effects_descriptor.h"
 
 namespace compositetest {
 namespace {

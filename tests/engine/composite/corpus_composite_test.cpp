@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/composite/composite_fixture.h"
+#include "engine/composite/corpus_lists.h"
 #include "engine/composite/layer_composite.h"
 #include "engine/document.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/psd_sections.h"
-#include "engine_composite/composite_fixture.h"
-#include "engine_composite/corpus_lists.h"
 #include "tools/composite_check/comparison.h"
 
 namespace compositetest {

@@ -1,4 +1,4 @@
-#include "engine_composite/effects_descriptor.h"
+#include "engine/composite/effects_descriptor.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // depth, PSD and PSB, widths that do not fill a byte or a run.
 #include <gtest/gtest.h>
 
-#include "engine/test_support.h"
+#include "engine/support/parsed_document.h"
 
 namespace enginetest {
 namespace {

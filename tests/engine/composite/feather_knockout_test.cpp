@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_composite/composite_fixture.h"
+#include "engine/composite/composite_fixture.h"
 
 namespace compositetest {
 namespace {

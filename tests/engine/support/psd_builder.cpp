@@ -1,4 +1,4 @@
-#include "engine/psd_builder.h"
+#include "engine/support/psd_builder.h"
 
 #include <zlib.h>
 

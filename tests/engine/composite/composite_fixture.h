@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_composite/layered_psd.h"
+#include "engine/composite/layered_psd.h"
 
 namespace compositetest {
 

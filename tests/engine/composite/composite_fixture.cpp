@@ -1,4 +1,4 @@
-#include "engine_composite/composite_fixture.h"
+#include "engine/composite/composite_fixture.h"
 
 #include <atomic>
 #include <unistd.h>

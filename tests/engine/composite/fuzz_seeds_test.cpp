@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine_composite/effects_descriptor.h"
-#include "engine_composite/layered_psd.h"
+#include "engine/composite/effects_descriptor.h"
+#include "engine/composite/layered_psd.h"
 
 namespace compositetest {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/psd_builder.h"
+#include "engine/support/psd_builder.h"
 
 namespace enginetest {
 

@@ -1,4 +1,4 @@
-#include "png_decode.h"
+#include "engine/png/png_decode.h"
 
 #include <png.h>
 #include <zlib.h>

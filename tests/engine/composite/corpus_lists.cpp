@@ -1,6 +1,6 @@
 // Corpus documents whose composite reaches 40 dB against their stored merged
 // image (measured with composite-check; see docs/compositing.md).
-#include "engine_composite/corpus_lists.h"
+#include "engine/composite/corpus_lists.h"
 
 namespace compositetest {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "png_decode.h"
+#include "engine/png/png_decode.h"
 
 using engine::PngColorType;
 using engine::PngError;

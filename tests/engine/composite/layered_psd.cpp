@@ -1,4 +1,4 @@
-#include "engine_composite/layered_psd.h"
+#include "engine/composite/layered_psd.h"
 
 #include <zlib.h>
 

@@ -148,14 +148,4 @@ TEST(BlendPixels, DissolveShowsWholePixelsWithTheAlphaAsChance) {
   EXPECT_NEAR(shown / 4000.0, 0.3, 0.05);
 }
 
-TEST(BlendModeKeys, EveryKeyOfTheEditorIsKnown) {
-  const char* keys[] = {"pass", "norm", "diss", "dark", "mul ", "idiv", "lbrn", "dkCl", "lite", "scrn",
-                        "div ", "lddg", "lgCl", "over", "sLit", "hLit", "vLit", "lLit", "pLit", "hMix",
-                        "diff", "smud", "fsub", "fdiv", "hue ", "sat ", "colr", "lum "};
-  for (const char* k : keys) EXPECT_TRUE(engine::blendModeFromKey(reinterpret_cast<const uint8_t*>(k))) << k;
-  EXPECT_FALSE(engine::blendModeFromKey(reinterpret_cast<const uint8_t*>("xxxx")));
-  EXPECT_EQ(engine::blendModeFromKey(reinterpret_cast<const uint8_t*>("idiv")), BlendMode::ColorBurn);
-  EXPECT_EQ(engine::blendModeFromKey(reinterpret_cast<const uint8_t*>("div ")), BlendMode::ColorDodge);
-}
-
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/test_support.h"
+#include "engine/support/parsed_document.h"
 
 namespace enginetest {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/sha256.h"
+#include "engine/support/sha256.h"
 
 #include <cstdio>
 

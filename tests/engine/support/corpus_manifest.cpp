@@ -1,4 +1,4 @@
-#include "engine/corpus_manifest.h"
+#include "engine/support/corpus_manifest.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "engine/temp_folder.h"
+#include "engine/support/temp_folder.h"
 
 #include <stdlib.h>
 

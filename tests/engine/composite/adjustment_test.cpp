@@ -8,9 +8,9 @@
 
 #include "engine/composite/apply_adjustment.h"
 #include "engine/composite/fill_color.h"
+#include "engine/composite/layered_psd.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/psd/adjustment.h"
-#include "engine_composite/layered_psd.h"
 
 namespace {
 
