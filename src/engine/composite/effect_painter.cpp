@@ -24,10 +24,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-
 bool drawn(const LayerEffect& e) { return e.enabled && EffectPainter::draws(e); }
 
-// The pattern a pattern effect tiles, or null when the renderer holds none.
+// The pattern a pattern effect tiles, or null when the canvas holds none.
 const Pattern* patternFor(const CanvasSpec& canvas, const LayerEffect& e) {
   if (e.paintType != LayerEffect::Paint::Pattern || !canvas.patterns || e.patternIndex < 0 ||
       static_cast<size_t>(e.patternIndex) >= canvas.patterns->size())
