@@ -1,6 +1,7 @@
 #include "engine/psd/channel_rows.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/base/error.h"
@@ -27,9 +28,10 @@ ChannelRows::ChannelRows(const MappedFile& file, const LayerChannel& channel, ui
   if (channel.length < 2) damaged("is missing");
   layout_.end = channel.offset + channel.length;
   const uint8_t* p = file.data() + channel.offset;
-  const uint16_t compression = static_cast<uint16_t>(p[0] << 8 | p[1]);
-  if (compression > 3) damaged("uses unknown compression " + std::to_string(compression));
-  layout_.compression = static_cast<Compression>(compression);
+  const uint16_t field = static_cast<uint16_t>(p[0] << 8 | p[1]);
+  const std::optional<Compression> compression = compressionFromField(field);
+  if (!compression) damaged("uses unknown compression " + std::to_string(field));
+  layout_.compression = *compression;
   const uint64_t dataOffset = channel.offset + 2;
   const uint64_t dataLength = channel.length - 2;
   layout_.rows = dataOffset;

@@ -16,4 +16,11 @@ const char* colorModeName(ColorMode mode) {
   return "unknown";
 }
 
+std::optional<Compression> compressionFromField(uint16_t field) {
+  for (Compression c : {Compression::Raw, Compression::Rle, Compression::Zip, Compression::ZipPrediction}) {
+    if (field == static_cast<uint16_t>(c)) return c;
+  }
+  return std::nullopt;
+}
+
 }  // namespace engine

@@ -20,7 +20,12 @@ enum class ColorMode : uint16_t {
 
 const char* colorModeName(ColorMode mode);
 
+// How the merged image and each layer channel code their rows, as numbered
+// in their u16 compression field.
 enum class Compression : uint16_t { Raw = 0, Rle = 1, Zip = 2, ZipPrediction = 3 };
+
+// The compression a field names, or nothing for a number no writer uses.
+std::optional<Compression> compressionFromField(uint16_t field);
 
 struct DocumentInfo {
   uint16_t version = 1;  // 1 = PSD, 2 = PSB (large document format)

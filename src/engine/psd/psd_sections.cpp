@@ -1,6 +1,7 @@
 #include "engine/psd/psd_sections.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/base/error.h"
@@ -129,10 +130,11 @@ PsdSections readPsdSections(const MappedFile& file) {
 
   out.info.hasMergedTransparency = firstExtraIsTransparency(out);
 
-  const uint16_t compression = c.u16();
-  if (compression > 3)
-    throw Error("The document is damaged: the merged image uses unknown compression " + std::to_string(compression) + ".");
-  out.info.compression = static_cast<Compression>(compression);
+  const uint16_t field = c.u16();
+  const std::optional<Compression> compression = compressionFromField(field);
+  if (!compression)
+    throw Error("The document is damaged: the merged image uses unknown compression " + std::to_string(field) + ".");
+  out.info.compression = *compression;
   out.imageData = {c.fileOffset(), c.remaining()};
   return out;
 }
