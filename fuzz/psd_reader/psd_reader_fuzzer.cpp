@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/error.h"
 #include "engine/composite/layer_composite.h"
-#include "engine/error.h"
-#include "engine/image/document_rows.h"
+#include "engine/document_rows.h"
 #include "engine/io/mapped_file.h"
 #include "engine/png/byte_sink.h"
 #include "engine/png_conversion.h"

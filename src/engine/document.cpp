@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/composite/layer_composite.h"
-#include "engine/image/document_rows.h"
+#include "engine/document_rows.h"
 #include "engine/io/mapped_file.h"
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"

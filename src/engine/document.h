@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/document_info.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/color/row_converter.h"
 #include "engine/composite/layer_composite.h"
-#include "engine/image/document_rows.h"
+#include "engine/document_rows.h"
 #include "engine/png/png_writer.h"
 
 namespace engine {

@@ -107,6 +107,13 @@ void writePixelData(ByteOutput& out, uint16_t compression, const PixelLayout& la
   throw std::invalid_argument("unknown compression " + std::to_string(compression));
 }
 
+std::vector<uint8_t> pixelData(uint16_t compression, const PixelLayout& layout, const RowSource& rows,
+                               const PixelOptions& options) {
+  ByteWriter w;
+  writePixelData(w, compression, layout, rows, options);
+  return w.take();
+}
+
 RowSource planeRows(const std::vector<std::vector<uint8_t>>& planes, size_t rowBytes) {
   return [&planes, rowBytes](unsigned channel, uint32_t y, std::vector<uint8_t>& row) {
     const std::vector<uint8_t>& plane = planes.at(channel);

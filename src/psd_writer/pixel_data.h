@@ -48,6 +48,10 @@ struct PixelOptions {
 void writePixelData(ByteOutput& out, uint16_t compression, const PixelLayout& layout, const RowSource& rows,
                     const PixelOptions& options = {});
 
+// The same into memory.
+std::vector<uint8_t> pixelData(uint16_t compression, const PixelLayout& layout, const RowSource& rows,
+                               const PixelOptions& options = {});
+
 // Planes of rows of `rowBytes` bytes, one per channel, as a RowSource. The
 // planes must outlive the source.
 RowSource planeRows(const std::vector<std::vector<uint8_t>>& planes, size_t rowBytes);

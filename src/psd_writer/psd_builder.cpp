@@ -71,4 +71,9 @@ std::vector<uint8_t> PsdBuilder::build() const {
   return w.take();
 }
 
+std::vector<uint8_t> PsdBuilder::imageData() const {
+  return pixelData(compression, {static_cast<unsigned>(planes.size()), width, height, depth},
+                   planeRows(planes, rowBytes()), mergedOptions(*this));
+}
+
 }  // namespace psdwriter

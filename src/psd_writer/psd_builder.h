@@ -47,6 +47,8 @@ struct PsdBuilder {
 
   void write(ByteOutput& out) const;
   std::vector<uint8_t> build() const;
+  // The merged image data alone (after the compression field).
+  std::vector<uint8_t> imageData() const;
 };
 
 }  // namespace psdwriter

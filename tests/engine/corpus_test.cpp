@@ -7,15 +7,15 @@
 
 #include <cmath>
 
+#include "engine/base/error.h"
 #include "engine/color/row_converter.h"
-#include "engine/corpus_manifest.h"
 #include "engine/document.h"
-#include "engine/temp_folder.h"
-#include "engine/error.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/sha256.h"
+#include "engine/support/corpus_manifest.h"
+#include "engine/support/sha256.h"
+#include "engine/support/temp_folder.h"
 
 namespace enginetest {
 namespace {

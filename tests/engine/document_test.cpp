@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/document.h"
-#include "engine/temp_folder.h"
+#include "engine/support/temp_folder.h"
 #include "psd_writer/psd_builder.h"
 
 namespace enginetest {

@@ -11,13 +11,13 @@
 #include <functional>
 #include <iterator>
 
-#include "engine/corpus_manifest.h"
 #include "engine/document.h"
 #include "engine/io/mapped_file.h"
 #include "engine/png/byte_sink.h"
 #include "engine/png_conversion.h"
 #include "engine/psd/psd_sections.h"
-#include "engine/temp_folder.h"
+#include "engine/support/corpus_manifest.h"
+#include "engine/support/temp_folder.h"
 #include "psd_writer/psd_builder.h"
 
 namespace enginetest {

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/corpus_manifest.h"
-#include "engine/test_support.h"
+#include "engine/support/corpus_manifest.h"
+#include "engine/support/parsed_document.h"
 
 namespace enginetest {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/error.h"
 #include "engine/color/cms_transform.h"
 #include "engine/color/srgb_curve.h"
 #include "engine/color/unblend.h"
-#include "engine/error.h"
 #include "engine/io/mapped_file.h"
 
 namespace engine {

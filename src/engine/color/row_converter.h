@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image/row_source.h"
+#include "engine/base/row_source.h"
 #include "engine/png/png_layout.h"
 #include "engine/psd/psd_sections.h"
 

@@ -4,78 +4,29 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/composite/channel_rows.h"
-#include "engine/composite/gradient_geometry.h"
-#include "engine/composite/mask_feather.h"
-#include "engine/error.h"
+#include "engine/base/error.h"
+#include "engine/composite/apply_adjustment.h"
+#include "engine/composite/fill_color.h"
 
 namespace engine {
 namespace {
 
-float sampleToFloat(const uint8_t* row, size_t i, uint16_t depth) {
-  switch (depth) {
-    case 8:
-      return row[i] * (1.0f / 255.0f);
-    case 16:
-      return static_cast<float>(row[2 * i] << 8 | row[2 * i + 1]) * (1.0f / 65535.0f);
-    default: {
-      const uint8_t* p = row + 4 * i;
-      const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-      float f;
-      std::memcpy(&f, &bits, sizeof f);
-      return f == f ? f : 0.0f;  // NaN: no light
-    }
-  }
+// The canvas, when the renderer can draw on it: a pixel's colours and alpha
+// fit the fixed scratch of the blending loops.
+const CanvasSpec& supported(const CanvasSpec& canvas) {
+  if (canvas.target.colors > 7) throw Error("Compositing layers of more than seven colour channels is not supported.");
+  return canvas;
 }
-
-// Samples [first, first + n) of a decoded row into every `stride`-th float.
-void toFloats(const uint8_t* row, size_t first, size_t n, uint16_t depth, float* out, unsigned stride) {
-  for (size_t i = 0; i < n; ++i) out[i * stride] = sampleToFloat(row, first + i, depth);
-}
-
-float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 }  // namespace
 
-bool maskApplies(const LayerMask& mask) { return mask.present && !mask.disabled; }
-
-// A pixel layer or group whose vector mask the editor did not rasterise
-// into a mask channel (vector-mask.psd): its outline is drawn here. A
-// shape layer's stored pixels already follow its outline.
-static bool drawsOwnVectorMask(const LayerRecord& r) {
-  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.mask.present &&
-         !r.vectorMask.present;
-}
-
-bool maskApplies(const LayerRecord& record) {
-  return maskApplies(record.mask) || maskApplies(record.vectorMask) || drawsOwnVectorMask(record);
-}
-
-struct BandRenderer::LayerState {
-  bool opened = false;
-  std::vector<std::unique_ptr<ChannelRows>> colors;
-  std::unique_ptr<ChannelRows> alpha;
-  struct Mask {
-    std::unique_ptr<ChannelRows> rows;
-    std::vector<float> cache;  // mask row of the whole canvas width
-    int64_t cacheY = -1;
-    std::unique_ptr<FeatherBlur> feather;  // the rows a feathered mask's blur reads
-  } masks[2];  // the pixel mask, the vector mask
-  std::vector<uint8_t> row;
-  std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
-  std::unique_ptr<FeatherBlur> outlineFeather;  // the rows a feathered outline's blur reads
-  std::unique_ptr<GradientGeometry> gradient;  // a gradient fill laid over its box
-  int64_t lastRow = 0;  // canvas row after which the layer is not needed
-  // Decoders of their own for the rows that layer effects read ahead of
-  // the band (effect_masks.h), so the band's decoders never go back.
-  std::unique_ptr<LayerState> ahead;
-};
-
 BandRenderer::BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree,
                            const CanvasSpec& canvas)
-    : file_(file), info_(info), tree_(tree), canvas_(canvas), stride_(canvas.target.colors + 1) {
-  if (canvas.target.colors > 7) throw Error("Compositing layers of more than seven colour channels is not supported.");
-  states_.resize(info.layers.size());
+    : tree_(tree),
+      canvas_(supported(canvas)),
+      stride_(canvas.target.colors + 1),
+      rows_(file, info, canvas),
+      effects_(info, canvas, rows_) {
   rowScratch_.resize(size_t{canvas.width} * stride_);
   maskScratch_.resize(canvas.width);
 }
@@ -94,218 +45,16 @@ BandRenderer::Buffer BandRenderer::acquire() {
 
 void BandRenderer::release(Buffer&& buffer) { pool_.push_back(std::move(buffer)); }
 
-BandRenderer::LayerState& BandRenderer::state(const LayerRecord& record) {
-  const size_t index = static_cast<size_t>(&record - info_.layers.data());
-  auto& slot = states_.at(index);
-  if (!slot) slot = std::make_unique<LayerState>();
-  LayerState& st = *slot;
-  if (!st.opened) open(st, record);
-  return st;
-}
-
-void BandRenderer::open(LayerState& st, const LayerRecord& record) {
-  st.opened = true;
-  size_t rowBytes = 0;
-  st.lastRow = record.rect.empty() ? int64_t{canvas_.height} : record.rect.bottom;
-  if (!record.rect.empty()) {
-    const auto w = static_cast<uint32_t>(record.rect.width());
-    const auto h = static_cast<uint32_t>(record.rect.height());
-    st.colors.resize(canvas_.target.colors);
-    for (unsigned c = 0; c < canvas_.target.colors; ++c) {
-      if (const LayerChannel* ch = record.channel(static_cast<int16_t>(c)))
-        st.colors[c] = std::make_unique<ChannelRows>(file_, *ch, w, h, canvas_.depth, canvas_.psb);
-    }
-    if (const LayerChannel* ch = record.channel(kTransparencyChannel))
-      st.alpha = std::make_unique<ChannelRows>(file_, *ch, w, h, canvas_.depth, canvas_.psb);
-    rowBytes = size_t{w} * (canvas_.depth / 8);
-  }
-  const LayerMask* masks[2] = {&record.mask, &record.vectorMask};
-  for (int i = 0; i < 2; ++i) {
-    const LayerMask& m = *masks[i];
-    if (!maskApplies(m) || m.rect.empty()) continue;
-    if (const LayerChannel* ch = record.channel(m.channel)) {
-      const auto w = static_cast<uint32_t>(m.rect.width());
-      st.masks[i].rows = std::make_unique<ChannelRows>(file_, *ch, w, static_cast<uint32_t>(m.rect.height()),
-                                                       canvas_.depth, canvas_.psb);
-      rowBytes = std::max(rowBytes, size_t{w} * (canvas_.depth / 8));
-      st.lastRow = std::max<int64_t>(st.lastRow, m.rect.bottom);
-    }
-  }
-  st.row.resize(rowBytes);
-}
-
-void BandRenderer::finishLayersAbove(uint32_t y) {
-  // Layers that end above the next band give back their decoders.
-  for (auto& st : states_) {
-    if (st && st->opened && st->lastRow <= y) {
-      st->colors.clear();
-      st->alpha.reset();
-      for (auto& m : st->masks) m = {};
-      st->row = {};
-      st->outline.reset();
-      st->outlineFeather.reset();
-      st->ahead.reset();
-      st->gradient.reset();
-    }
-  }
-  finishEffectsAbove(y);
-}
-
 void BandRenderer::render(uint32_t y0, uint32_t y1, float* out) {
   y0_ = y0;
   y1_ = y1;
+  effects_.startBand(y0, y1);
   const size_t count = size_t{canvas_.width} * (y1 - y0) * stride_;
   std::fill(out, out + count, 0.0f);
   renderList(tree_.children, out);
-  finishLayersAbove(y1);
-}
-
-const float* BandRenderer::outlineRow(const LayerRecord& r, LayerState& st, int64_t y) {
-  if (!st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
-  const auto width = static_cast<int64_t>(canvas_.width);
-  coverage_.resize(canvas_.width);
-  if (r.vectorFeather <= 0 || r.vectorFeatherOversized || width == 0) {
-    st.outline->row(y, coverage_.data());
-    return coverage_.data();
-  }
-  // The outline blurred by the vector mask's feather; beyond the canvas
-  // its edge columns continue.
-  if (!st.outlineFeather) st.outlineFeather = std::make_unique<FeatherBlur>(r.vectorFeather, width);
-  const int64_t reach = st.outlineFeather->reach();
-  const float* blurred = st.outlineFeather->row(y, [&](int64_t oy, float* raw) {
-    st.outline->row(oy, raw + reach);
-    std::fill(raw, raw + reach, raw[reach]);
-    std::fill(raw + reach + width, raw + 2 * reach + width, raw[reach + width - 1]);
-  });
-  std::copy(blurred, blurred + width, coverage_.begin());
-  return coverage_.data();
-}
-
-void BandRenderer::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out,
-                           LayerState* via) {
-  LayerState& st = via ? *via : state(record);
-  const int64_t n = x1 - x0;
-  std::fill(out, out + n, 1.0f);
-  const LayerMask* masks[2] = {&record.mask, &record.vectorMask};
-  for (int k = 0; k < 2; ++k) {
-    const LayerMask& m = *masks[k];
-    if (!maskApplies(m)) continue;
-    LayerState::Mask& sm = st.masks[k];
-    const float outside = m.defaultColor / 255.0f;
-    const float density = m.density / 255.0f;
-    const auto apply = [&](int64_t i, float v) { out[i] *= 1 - density * (1 - clampUnit(v)); };
-    if (k == 1 && record.hasVectorMask && !record.vectorMaskDisabled && record.vectorPath.drawable()) {
-      // Beside a pixel mask, channel -2 may hold the pixel mask already
-      // cut by the outline (mask-density-layervectormask.psd); the editor
-      // draws the vector mask from its outline.
-      const float* coverage = outlineRow(record, st, y);
-      for (int64_t i = 0; i < n; ++i) apply(i, coverage[x0 + i]);
-      continue;
-    }
-    const int64_t width = canvas_.width;
-    if (featherDrawn(m) && width > 0) {
-      if (!sm.feather) sm.feather = std::make_unique<FeatherBlur>(m.feather, width);
-      const int64_t reach = sm.feather->reach();
-      const float* blurred = sm.feather->row(y, [&](int64_t my, float* raw) {
-        // The mask over columns [-reach, width + reach), its default
-        // colour outside its rect.
-        const auto count = static_cast<size_t>(width + 2 * reach);
-        std::fill(raw, raw + count, outside);
-        if (!sm.rows || my < m.rect.top || my >= m.rect.bottom) return;
-        sm.rows->read(static_cast<uint32_t>(my - m.rect.top), st.row.data());
-        const int64_t from = std::max<int64_t>(-reach, m.rect.left), to = std::min<int64_t>(width + reach, m.rect.right);
-        if (to > from)
-          toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from), canvas_.depth,
-                   raw + (from + reach), 1);
-      });
-      for (int64_t i = 0; i < n; ++i) apply(i, blurred[x0 + i]);
-      continue;
-    }
-    if (!sm.rows || y < m.rect.top || y >= m.rect.bottom) {
-      for (int64_t i = 0; i < n; ++i) apply(i, outside);
-      continue;
-    }
-    if (sm.cacheY != y) {
-      sm.cache.assign(static_cast<size_t>(width), outside);
-      sm.rows->read(static_cast<uint32_t>(y - m.rect.top), st.row.data());
-      const int64_t from = std::max<int64_t>(0, m.rect.left), to = std::min<int64_t>(width, m.rect.right);
-      if (to > from)
-        toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from), canvas_.depth,
-                 sm.cache.data() + from, 1);
-      sm.cacheY = y;
-    }
-    for (int64_t i = 0; i < n; ++i) apply(i, sm.cache[static_cast<size_t>(x0 + i)]);
-  }
-  if (drawsOwnVectorMask(record)) {
-    const float* coverage = outlineRow(record, st, y);
-    for (int64_t i = 0; i < n; ++i) out[i] *= coverage[x0 + i];
-  }
-}
-
-void BandRenderer::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
-  LayerState& st = state(record);
-  const unsigned colors = canvas_.target.colors;
-  const size_t n = static_cast<size_t>(x1 - x0);
-  const auto ly = static_cast<uint32_t>(y - record.rect.top);
-  const auto first = static_cast<size_t>(x0 - record.rect.left);
-  for (unsigned c = 0; c < colors; ++c) {
-    if (st.colors[c]) {
-      st.colors[c]->read(ly, st.row.data());
-      toFloats(st.row.data(), first, n, canvas_.depth, out + c, stride_);
-    } else {
-      for (size_t i = 0; i < n; ++i) out[i * stride_ + c] = 0;
-    }
-  }
-  float* alpha = out + colors;
-  if (st.alpha) {
-    st.alpha->read(ly, st.row.data());
-    toFloats(st.row.data(), first, n, canvas_.depth, alpha, stride_);
-    for (size_t i = 0; i < n; ++i) alpha[i * stride_] = clampUnit(alpha[i * stride_]);
-  } else {
-    for (size_t i = 0; i < n; ++i) alpha[i * stride_] = 1;
-  }
-  if (maskApplies(record)) {
-    maskRow(record, y, x0, x1, maskScratch_.data());
-    for (size_t i = 0; i < n; ++i) alpha[i * stride_] *= maskScratch_[i];
-  }
-}
-
-void BandRenderer::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1, float* out) {
-  std::fill(out, out + (x1 - x0), 0.0f);
-  LayerState& main = state(r);
-  if (!main.ahead) {
-    main.ahead = std::make_unique<LayerState>();
-    open(*main.ahead, r);
-  }
-  LayerState& st = *main.ahead;
-  const int64_t width = canvas_.width;
-  if (r.rect.empty()) {
-    if (y < 0 || y >= canvas_.height || !isDrawnFill(r)) return;
-    shapeScratch_.resize(size_t{canvas_.width} * stride_);
-    fillRow(r, y, shapeScratch_.data(), &st);
-    for (int64_t x = std::max<int64_t>(x0, 0); x < std::min(x1, width); ++x)
-      out[x - x0] = shapeScratch_[static_cast<size_t>(x) * stride_ + canvas_.target.colors];
-    return;
-  }
-  if (y < r.rect.top || y >= r.rect.bottom) return;
-  const int64_t c0 = std::max<int64_t>(x0, r.rect.left), c1 = std::min<int64_t>(x1, r.rect.right);
-  if (c0 >= c1) return;
-  float* a = out + (c0 - x0);
-  const auto n = static_cast<size_t>(c1 - c0);
-  if (st.alpha) {
-    st.alpha->read(static_cast<uint32_t>(y - r.rect.top), st.row.data());
-    toFloats(st.row.data(), static_cast<size_t>(c0 - r.rect.left), n, canvas_.depth, a, 1);
-    for (size_t i = 0; i < n; ++i) a[i] = clampUnit(a[i]);
-  } else {
-    std::fill(a, a + n, 1.0f);
-  }
-  if (maskApplies(r) && width > 0) {
-    // Masks are read over the canvas; columns beyond it take the nearest
-    // edge's value.
-    shapeScratch_.resize(size_t{canvas_.width});
-    maskRow(r, y, 0, width, shapeScratch_.data(), &st);
-    for (int64_t x = c0; x < c1; ++x) a[x - c0] *= shapeScratch_[static_cast<size_t>(std::clamp<int64_t>(x, 0, width - 1))];
-  }
+  // Layers that end above the next band give back their decoders and windows.
+  rows_.finishAbove(y1);
+  effects_.finishAbove(y1);
 }
 
 void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
@@ -347,7 +96,7 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     }
     return;
   }
-  if (drawsEffects(r)) {
+  if (EffectPainter::drawsEffects(r)) {
     // The layer and its effects render as a clipping group of their own.
     renderClipGroup(node, nullptr, 0, dst);
     return;
@@ -358,7 +107,7 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
   }
   if (r.rect.empty()) {
     if (r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill) {
-      if (isDrawnFill(r)) renderFill(r, dst);
+      if (LayerRows::isDrawnFill(r)) renderFill(r, dst);
     } else if (r.adjustment.kind != Adjustment::Kind::None) {
       renderAdjustment(r, dst);
     }
@@ -375,49 +124,11 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
   const size_t n = static_cast<size_t>(x1 - x0);
   for (int64_t y = top; y < bottom; ++y) {
     float* row = rowScratch_.data();
-    layerRow(r, y, x0, x1, row);
+    rows_.layerRow(r, y, x0, x1, row);
     if (alphaScale < 1)
       for (size_t i = 0; i < n; ++i) row[i * stride_ + colors] *= alphaScale;
     float* target = dst + ((static_cast<size_t>(y - y0_) * canvas_.width) + static_cast<size_t>(x0)) * stride_;
     blendPixels(mode, target, row, n, canvas_.target, x0, y, alphaScale);
-  }
-}
-
-bool BandRenderer::isDrawnFill(const LayerRecord& r) {
-  // A shape's outline is its vector mask; without one that can be drawn
-  // the fill would cover the canvas, so it is left out (and reported).
-  const auto kind = r.adjustment.kind;
-  return r.rect.empty() && (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
-         (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable());
-}
-
-void BandRenderer::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState* via) {
-  const unsigned colors = canvas_.target.colors;
-  const size_t width = canvas_.width;
-  const bool gradient = r.adjustment.kind == Adjustment::Kind::GradientFill;
-  const auto color = gradient ? std::array<float, 8>{} : fillColor(r.adjustment, canvas_.mode, canvas_.depth);
-  const bool masked = maskApplies(r);
-  LayerState& st = via ? *via : state(r);
-  const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable();
-  if (gradient && !st.gradient)
-    st.gradient = std::make_unique<GradientGeometry>(r.adjustment, gradientBox(r, canvas_.width, canvas_.height));
-  if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data(), &st);
-  if (outlined) {
-    outlineRow(r, st, y);
-    if (r.vectorDensity < 255)
-      for (auto& c : coverage_) c = 1 - (r.vectorDensity / 255.0f) * (1 - c);
-  }
-  for (size_t i = 0; i < width; ++i) {
-    float opacity = 1;
-    if (gradient) {
-      float stop[8];
-      const double t = st.gradient->position(double(i), double(y));
-      gradientColor(r.adjustment, t, canvas_.mode, canvas_.depth, stop, opacity);
-      for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = stop[c];
-    } else {
-      for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
-    }
-    out[i * stride_ + colors] = opacity * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
   }
 }
 
@@ -435,7 +146,7 @@ void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
   const size_t width = canvas_.width;
   for (uint32_t y = y0_; y < y1_; ++y) {
     float* row = rowScratch_.data();
-    fillRow(r, y, row);
+    rows_.fillRow(r, y, row);
     for (size_t i = 0; i < width; ++i) row[i * stride_ + colors] *= scale;
     blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y, scale);
   }
@@ -447,10 +158,10 @@ void BandRenderer::renderAdjustment(const LayerRecord& r, float* dst) {
   const unsigned colors = canvas_.target.colors;
   const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
   const size_t width = canvas_.width;
-  const bool masked = maskApplies(r);
+  const bool masked = LayerRows::maskApplies(r);
   float below[9], adjusted[9];
   for (uint32_t y = y0_; y < y1_; ++y) {
-    if (masked) maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    if (masked) rows_.maskRow(r, y, 0, canvas_.width, maskScratch_.data());
     float* d = dst + size_t{y - y0_} * width * stride_;
     for (size_t i = 0; i < width; ++i, d += stride_) {
       const float k = scale * (masked ? maskScratch_[i] : 1.0f);
@@ -468,11 +179,11 @@ void BandRenderer::renderAdjustment(const LayerRecord& r, float* dst) {
 void BandRenderer::blendBand(float* dst, float* src, BlendMode mode, float scale, const LayerRecord* maskOwner) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
-  const bool masked = maskOwner && maskApplies(*maskOwner);
+  const bool masked = maskOwner && LayerRows::maskApplies(*maskOwner);
   if (mode == BlendMode::PassThrough) mode = BlendMode::Normal;
   for (uint32_t y = y0_; y < y1_; ++y) {
     float* s = src + size_t{y - y0_} * width * stride_;
-    if (masked) maskRow(*maskOwner, y, 0, canvas_.width, maskScratch_.data());
+    if (masked) rows_.maskRow(*maskOwner, y, 0, canvas_.width, maskScratch_.data());
     for (size_t i = 0; i < width; ++i) s[i * stride_ + colors] *= scale * (masked ? maskScratch_[i] : 1.0f);
     blendPixels(mode, dst + size_t{y - y0_} * width * stride_, s, width, canvas_.target, 0, y, scale);
   }
@@ -527,7 +238,7 @@ void BandRenderer::renderArtboard(const LayerNode& group, float* dst, BlendMode 
 
 void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   const LayerRecord& r = *group.record;
-  const bool masked = maskApplies(r);
+  const bool masked = LayerRows::maskApplies(r);
   if (r.opacity == 255 && r.fillOpacity == 255 && !masked) {
     if (!hasKnockoutChild(group)) {
       renderChildren(group, dst, dst);  // no child reads the backdrop
@@ -552,7 +263,7 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   std::vector<float> fade;
   if (masked) {
     fade.resize(size_t{canvas_.width} * (y1_ - y0_));
-    for (uint32_t y = y0_; y < y1_; ++y) maskRow(r, y, 0, canvas_.width, fade.data() + size_t{y - y0_} * canvas_.width);
+    for (uint32_t y = y0_; y < y1_; ++y) rows_.maskRow(r, y, 0, canvas_.width, fade.data() + size_t{y - y0_} * canvas_.width);
   }
   mixBand(dst, before.data(), dst, masked ? fade.data() : nullptr, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f));
   release(std::move(before));
@@ -574,10 +285,10 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
   {
     Buffer content = acquire();
     renderChildren(base, content.data(), nullptr);
-    const bool masked = maskApplies(br);
+    const bool masked = LayerRows::maskApplies(br);
     const float opacity = br.opacity / 255.0f;
     for (uint32_t y = y0_; y < y1_; ++y) {
-      if (masked) maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      if (masked) rows_.maskRow(br, y, 0, canvas_.width, maskScratch_.data());
       for (size_t i = 0; i < width; ++i) {
         const size_t p = size_t{y - y0_} * width + i;
         shape[p] = content[p * stride_ + colors] * opacity * (masked ? maskScratch_[i] : 1.0f);
@@ -638,14 +349,14 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   Buffer inner = acquire();
   std::vector<float> shape(width * (y1_ - y0_), 0.0f);
   BlendMode mode = br.blendMode;
-  const bool effects = !base.group && drawsEffects(br);
-  if (effects) drawEffectsBelow(br, dst, br.opacity / 255.0f);
+  const bool effects = !base.group && EffectPainter::drawsEffects(br);
+  if (effects) effects_.drawEffectsBelow(br, dst, br.opacity / 255.0f);
   if (base.group) {
     mode = br.effectiveBlendMode();
     renderChildren(base, inner.data(), nullptr);
-    const bool masked = maskApplies(br);
+    const bool masked = LayerRows::maskApplies(br);
     for (uint32_t y = y0_; y < y1_; ++y) {
-      if (masked) maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      if (masked) rows_.maskRow(br, y, 0, canvas_.width, maskScratch_.data());
       for (size_t i = 0; i < width; ++i) {
         const size_t p = size_t{y - y0_} * width + i;
         float& a = inner[p * stride_ + colors];
@@ -653,7 +364,7 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
         a = shape[p] > 0 ? 1.0f : 0.0f;
       }
     }
-  } else if (!br.rect.empty() || isDrawnFill(br)) {
+  } else if (!br.rect.empty() || LayerRows::isDrawnFill(br)) {
     const bool fillLayer = br.rect.empty();
     const int64_t top = fillLayer ? y0_ : std::max<int64_t>(y0_, br.rect.top);
     const int64_t bottom = fillLayer ? y1_ : std::min<int64_t>(y1_, br.rect.bottom);
@@ -663,9 +374,9 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
     for (int64_t y = top; y < bottom && x0 < x1; ++y) {
       float* row = rowScratch_.data();
       if (fillLayer) {
-        fillRow(br, y, row);
+        rows_.fillRow(br, y, row);
       } else {
-        layerRow(br, y, x0, x1, row);
+        rows_.layerRow(br, y, x0, x1, row);
       }
       for (int64_t x = x0; x < x1; ++x) {
         const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
@@ -679,16 +390,144 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   }
   // Interior effects blended as a group belong to the layer's own pixels,
   // beneath its clipped layers; otherwise they cover the clipped layers too.
-  if (effects && br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
+  if (effects && br.interiorAsGroup) effects_.applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], inner.data());
-  if (effects && !br.interiorAsGroup) applyInteriorEffects(br, inner.data(), shape.data());
+  if (effects && !br.interiorAsGroup) effects_.applyInteriorEffects(br, inner.data(), shape.data());
   for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
-  if (effects) joinStrokes(br, inner.data());
-  if (effects) applyBevels(br, inner.data(), shape.data());
+  if (effects) effects_.joinStrokes(br, inner.data());
+  if (effects) effects_.applyBevels(br, inner.data(), shape.data());
   blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
-  if (effects) drawStrokesAbove(br, dst, br.opacity / 255.0f);
-  if (effects) drawBevelsOutside(br, dst, br.opacity / 255.0f);
+  if (effects) effects_.drawStrokesAbove(br, dst, br.opacity / 255.0f);
+  if (effects) effects_.drawBevelsOutside(br, dst, br.opacity / 255.0f);
   release(std::move(inner));
+}
+
+// How far adjustment layers reach: clipping onto an adjustment layer, and
+// pass-through groups that act as isolated ones (clipping bases, fill
+// opacity).
+
+bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
+  return r.isAdjustment && r.rect.empty() && !LayerRows::isDrawnFill(r) && r.adjustment.kind != Adjustment::Kind::SolidColor &&
+         r.adjustment.kind != Adjustment::Kind::GradientFill;
+}
+
+namespace {
+
+bool blendsNormally(const LayerNode& node) {
+  if (!node.record || !node.record->visible) return true;
+  const BlendMode mode = node.group ? node.record->effectiveBlendMode() : node.record->blendMode;
+  if (mode == BlendMode::Normal) return true;
+  if (mode != BlendMode::PassThrough) return false;
+  return std::all_of(node.children.begin(), node.children.end(), blendsNormally);
+}
+
+}  // namespace
+
+bool BandRenderer::actsAsIsolated(const LayerNode& group) {
+  // The corpus shows both sides: a group holding only an exposure layer
+  // leaves the backdrop unadjusted under its clipped layer or its fill
+  // opacity, and a group of normal layers clips with the edges of an
+  // isolated group; a group holding a linear dodge, exclusion or lighter
+  // colour layer still blends it with the backdrop.
+  return group.record && group.record->effectiveBlendMode() == BlendMode::PassThrough &&
+         std::all_of(group.children.begin(), group.children.end(), blendsNormally);
+}
+
+void BandRenderer::renderGroupFaded(const LayerNode& group, float* dst) {
+  const LayerRecord& r = *group.record;
+  Buffer content = acquire();
+  renderChildren(group, content.data(), nullptr);
+  blendBand(dst, content.data(), BlendMode::Normal, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f), &r);
+  release(std::move(content));
+}
+
+void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount,
+                                        float* dst) {
+  // An adjustment layer has no pixels of its own: its shape is its mask
+  // (and opacity). It adjusts what lies below as usual; the layers clipped
+  // to it then apply to that result, only where the shape lets them.
+  const LayerRecord& br = *base.record;
+  renderNode(base, dst);
+  const size_t width = canvas_.width;
+  std::vector<float> shape(width * (y1_ - y0_), br.opacity / 255.0f);
+  if (LayerRows::maskApplies(br)) {
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      rows_.maskRow(br, y, 0, canvas_.width, maskScratch_.data());
+      for (size_t i = 0; i < width; ++i) shape[size_t{y - y0_} * width + i] *= maskScratch_[i];
+    }
+  }
+  Buffer clipped = acquire();
+  std::copy(dst, dst + clipped.size(), clipped.begin());
+  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], clipped.data());
+  mixBand(dst, dst, clipped.data(), shape.data(), 1.0f);
+  release(std::move(clipped));
+}
+
+// Knockout. A layer with shallow knockout inside a
+// group does not blend with the group's layers beneath it: it composites
+// onto the group's backdrop (transparent for an isolated group, what lay
+// below the group for a pass-through one) with its fill opacity alone, and
+// that result replaces what the group held so far as far as the layer's
+// shape reaches (its transparency and masks times its opacity): a soft
+// edge pixel of coverage a keeps 1 - a of the group and adds a of the
+// knocked-out colour, and a layer of fill opacity 0 punches a hole through
+// to the backdrop. knockout-isolated-groups.psd
+// shows both: overlapping multiply ellipses come out as one flat colour in
+// an isolated group, and as the backdrop multiplied once in a pass-through
+// group.
+
+bool BandRenderer::drawsKnockout(const LayerRecord& r) {
+  if (r.knockout != LayerRecord::Knockout::Shallow || r.isGroupEnd() || EffectPainter::drawsEffects(r)) return false;
+  return !r.rect.empty() || LayerRows::isDrawnFill(r);
+}
+
+bool BandRenderer::hasKnockoutChild(const LayerNode& group) {
+  return std::any_of(group.children.begin(), group.children.end(), [](const LayerNode& c) {
+    return c.record && !c.group && c.record->visible && drawsKnockout(*c.record);
+  });
+}
+
+void BandRenderer::renderChildren(const LayerNode& group, float* dst, const float* backdrop) {
+  const float* savedBackdrop = groupBackdrop_;
+  const bool savedInGroup = inGroup_;
+  groupBackdrop_ = backdrop;
+  inGroup_ = true;
+  renderList(group.children, dst);
+  groupBackdrop_ = savedBackdrop;
+  inGroup_ = savedInGroup;
+}
+
+void BandRenderer::renderKnockout(const LayerRecord& r, float* dst) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  Buffer knocked = acquire();
+  if (groupBackdrop_) std::copy(groupBackdrop_, groupBackdrop_ + knocked.size(), knocked.begin());
+  std::vector<float> shape(width * (y1_ - y0_), 0.0f);
+  const bool fillLayer = r.rect.empty();
+  const int64_t top = fillLayer ? y0_ : std::max<int64_t>(y0_, r.rect.top);
+  const int64_t bottom = fillLayer ? y1_ : std::min<int64_t>(y1_, r.rect.bottom);
+  const int64_t x0 = fillLayer ? 0 : std::max<int64_t>(0, r.rect.left);
+  const int64_t x1 = fillLayer ? canvas_.width : std::min<int64_t>(canvas_.width, r.rect.right);
+  const float opacity = r.opacity / 255.0f, fill = r.fillOpacity / 255.0f;
+  for (int64_t y = top; y < bottom && x0 < x1; ++y) {
+    float* row = rowScratch_.data();
+    if (fillLayer) {
+      rows_.fillRow(r, y, row);
+    } else {
+      rows_.layerRow(r, y, x0, x1, row);
+    }
+    const auto n = static_cast<size_t>(x1 - x0);
+    const size_t first = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x0);
+    for (size_t i = 0; i < n; ++i) {
+      float& a = row[(fillLayer ? static_cast<size_t>(x0) + i : i) * stride_ + colors];
+      shape[first + i] = a * opacity;
+      a = a > 0 ? fill : 0.0f;
+    }
+    const float* src = fillLayer ? row + static_cast<size_t>(x0) * stride_ : row;
+    blendPixels(r.blendMode, knocked.data() + first * stride_, src, n, canvas_.target, x0, y);
+  }
+  mixBand(dst, dst, knocked.data(), shape.data(), 1.0f);
+  release(std::move(knocked));
 }
 
 }  // namespace engine

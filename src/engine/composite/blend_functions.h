@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/composite/blend_mode.h"
+#include "engine/psd/blend_mode.h"
 
 namespace engine {
 

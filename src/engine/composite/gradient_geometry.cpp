@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/composite/layer_records.h"
+#include "engine/psd/layer_records.h"
 
 namespace engine {
 

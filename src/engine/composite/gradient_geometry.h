@@ -17,7 +17,7 @@
 // scaled linear gradient can land one pixel off.
 #include <cstdint>
 
-#include "engine/composite/adjustment.h"
+#include "engine/psd/adjustment.h"
 
 namespace engine {
 

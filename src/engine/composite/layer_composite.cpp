@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/error.h"
 #include "engine/composite/band_renderer.h"
-#include "engine/composite/composite_warnings.h"
-#include "engine/composite/layer_records.h"
+#include "engine/composite/canvas_spec.h"
+#include "engine/composite/describe_unrendered.h"
+#include "engine/composite/effect_painter.h"
+#include "engine/composite/feather_blur.h"
+#include "engine/composite/layer_rows.h"
 #include "engine/composite/layer_tree.h"
-#include "engine/composite/mask_feather.h"
-#include "engine/composite/patterns.h"
-#include "engine/error.h"
+#include "engine/composite/resolve_patterns.h"
+#include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
+#include "engine/psd/patterns.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {
@@ -55,7 +59,7 @@ class LayerComposite final : public RowSource {
     const size_t rowBytes = std::max<size_t>(1, size_t{doc.width} * pixelBytes);
     bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
     band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
-    markOversizedEffects(info_, canvas_, bandRows_);
+    EffectPainter::markOversized(info_, canvas_, bandRows_);
     markOversizedFeathers(info_, doc.width);
     renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
     warnings_ = describeUnrendered(info_, doc.mode);
@@ -159,7 +163,7 @@ void prepareLayerComposite(const MappedFile& file, PsdSections& sections) {
                                 !bottom.channel(kTransparencyChannel) && bottom.rect.top <= 0 && bottom.rect.left <= 0 &&
                                 bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
                                 bottom.rect.right >= static_cast<int64_t>(sections.info.width) &&
-                                bottom.opacity == 255 && !maskApplies(bottom);
+                                bottom.opacity == 255 && !LayerRows::maskApplies(bottom);
   if (!opaqueBackground && sections.info.mode != ColorMode::Bitmap && sections.info.mode != ColorMode::Indexed)
     sections.info.hasMergedTransparency = true;
 }

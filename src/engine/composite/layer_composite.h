@@ -17,15 +17,15 @@
 // the document's own colour space. Rendered from the stored pixels only:
 // text, shape, fill and smart-object layers (their stored pixels are what
 // the editor last drew). Layer effects: overlays, strokes, shadows and
-// glows (band_renderer_effects.cpp). Not rendered, each reported in
+// glows (effect_painter.h). Not rendered, each reported in
 // warnings(): some adjustment layers, the other layer effects, vector masks
 // the stored pixels do not reflect, "blend if" ranges, deep knockout and
-// feathers too wide for the memory budget (mask_feather.h).
+// feathers too wide for the memory budget (feather_blur.h).
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/image/row_source.h"
+#include "engine/base/row_source.h"
 
 namespace engine {
 

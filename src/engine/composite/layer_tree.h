@@ -4,7 +4,7 @@
 // type 3, below them) and the group's own record (type 1 or 2, above them).
 #include <vector>
 
-#include "engine/composite/layer_records.h"
+#include "engine/psd/layer_records.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "engine/io/unfinished_files.h"
 
 namespace engine {

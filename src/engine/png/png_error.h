@@ -1,7 +1,7 @@
 #pragma once
 // Failures of the PNG writer: an image description it cannot encode, rows
 // that do not add up, or a destination that refused the bytes.
-#include "engine/error.h"
+#include "engine/base/error.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Row sources over a document's merged image data, one per compression:
+// A row source over a document's merged image data, each channel decoded
+// by a ChannelDecoder (channel_decoder.h). The data is planar:
 //   raw: channel after channel, each `height` rows of packed samples;
 //   RLE: a table of every row's compressed length (u16 in PSD, u32 in PSB,
 //        channel after channel), then each row in PackBits;
@@ -15,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image/row_source.h"
+#include "engine/base/row_source.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {

@@ -1,13 +1,14 @@
 #include "engine/psd/psd_sections.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/image_resources.h"
-#include "engine/psd/layer_mask_section.h"
+#include "engine/psd/layer_and_mask_section.h"
 
 namespace engine {
 namespace {
@@ -105,20 +106,6 @@ bool firstExtraIsTransparency(const PsdSections& s) {
 
 }  // namespace
 
-const char* colorModeName(ColorMode mode) {
-  switch (mode) {
-    case ColorMode::Bitmap: return "Bitmap";
-    case ColorMode::Grayscale: return "Grayscale";
-    case ColorMode::Indexed: return "Indexed Color";
-    case ColorMode::Rgb: return "RGB";
-    case ColorMode::Cmyk: return "CMYK";
-    case ColorMode::Multichannel: return "Multichannel";
-    case ColorMode::Duotone: return "Duotone";
-    case ColorMode::Lab: return "Lab";
-  }
-  return "unknown";
-}
-
 PsdSections readPsdSections(const MappedFile& file) {
   PsdSections out;
   ByteCursor c(file.data(), file.size(), 0, "header", true);
@@ -143,10 +130,11 @@ PsdSections readPsdSections(const MappedFile& file) {
 
   out.info.hasMergedTransparency = firstExtraIsTransparency(out);
 
-  const uint16_t compression = c.u16();
-  if (compression > 3)
-    throw Error("The document is damaged: the merged image uses unknown compression " + std::to_string(compression) + ".");
-  out.info.compression = static_cast<Compression>(compression);
+  const uint16_t field = c.u16();
+  const std::optional<Compression> compression = compressionFromField(field);
+  if (!compression)
+    throw Error("The document is damaged: the merged image uses unknown compression " + std::to_string(field) + ".");
+  out.info.compression = *compression;
   out.imageData = {c.fileOffset(), c.remaining()};
   return out;
 }

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/document_info.h"
+#include "engine/psd/document_info.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/composite/channel_rows.h"
 #include "engine/composite/layer_composite.h"
-#include "engine/composite/layer_records.h"
 #include "engine/io/mapped_file.h"
+#include "engine/psd/channel_rows.h"
+#include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 

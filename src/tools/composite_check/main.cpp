@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "tools/composite_check/comparison.h"
 #include "tools/composite_check/inspect.h"
 

@@ -1,6 +1,6 @@
 #include "tools/engine_server/raster_document.h"
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
 #include "engine/png/png_writer.h"

@@ -1,6 +1,6 @@
 #include "tools/engine_server/server_session.h"
 
-#include "engine/error.h"
+#include "engine/base/error.h"
 #include "platform/failure.h"
 #include "platform/posix/engine_server_protocol.h"
 

@@ -1,0 +1,15 @@
+#pragma once
+// Colour adjustments applied to pixels, as their settings (adjustment.h)
+// describe them.
+#include <cstdint>
+
+#include "engine/psd/adjustment.h"
+#include "engine/psd/document_info.h"
+
+namespace engine {
+
+// Applies a colour adjustment to `colors` samples of one pixel in place.
+// `depth` is the document's (8, 16 or 32): posterize steps differ by depth.
+void applyAdjustment(const Adjustment& a, float* pixel, unsigned colors, ColorMode mode, uint16_t depth = 8);
+
+}  // namespace engine

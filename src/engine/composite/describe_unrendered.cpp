@@ -1,0 +1,91 @@
+#include "engine/composite/describe_unrendered.h"
+
+#include <algorithm>
+
+#include "engine/composite/band_renderer.h"
+#include "engine/composite/effect_painter.h"
+#include "engine/composite/feather_blur.h"
+
+namespace engine {
+namespace {
+
+std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
+
+// The enabled effects the compositor does not draw, by name; all of them
+// when it draws none (effects of groups, of layers without pixels or shape,
+// or settings it cannot read).
+void describeEffects(const LayerRecord& r, const std::string& name, std::vector<std::string>& out) {
+  const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const bool shaped = !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable()));
+  if (r.effectsUnreadable || !r.effects.present || r.isGroupEnd() || !shaped) {
+    out.push_back("layer effects of " + name + " are not rendered");
+    return;
+  }
+  if (!r.effects.masterEnabled) return;
+  std::vector<std::string> missing;
+  for (const auto& e : r.effects.effects) {
+    if (!e.enabled || EffectPainter::draws(e)) continue;
+    std::string what = effectName(e.kind);
+    if (e.kind == LayerEffect::Kind::Stroke && e.paintType == LayerEffect::Paint::Pattern) what = "pattern stroke";
+    if (e.paintType == LayerEffect::Paint::Gradient && e.paint.kind != Adjustment::Kind::GradientFill)
+      what = "noise-gradient " + what;
+    if (std::find(missing.begin(), missing.end(), what) == missing.end()) missing.push_back(what);
+  }
+  for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
+}
+
+// Whether the layer has a mask feather the compositor leaves out.
+bool maskFeathered(const LayerRecord& r) {
+  // Mask channels and vector outlines are blurred (feather_blur.h) unless
+  // the blur's rows would pass the memory budget.
+  const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
+  const bool outlineUndrawn = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
+  return undrawn(r.mask) || undrawn(r.vectorMask) || outlineUndrawn;
+}
+
+void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vector<std::string>& out) {
+  const std::string name = quoted(r);
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
+    out.push_back("adjustment or fill layer " + name + " is not applied");
+  // Hue and saturation are worked out on RGB only.
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation && mode != ColorMode::Rgb)
+    out.push_back("hue/saturation layer " + name + " is not applied in this colour mode");
+  const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.drawable())
+    out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
+  if (r.hasEffects) describeEffects(r, name, out);
+  if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
+  if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
+  if (r.isArtboard && !r.artboard.known) out.push_back("background of artboard " + name + " is not drawn");
+  if (r.knockout != LayerRecord::Knockout::None && !knockoutDrawn) out.push_back("knockout of " + name + " is ignored");
+  if (!r.blendModeKnown) out.push_back("unknown blend mode of " + name + " composited as normal");
+}
+
+}  // namespace
+
+std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode) {
+  std::vector<std::string> out;
+  // Walk top down so a group's visibility is known before its children.
+  std::vector<bool> hidden{false};  // per open group: hidden itself or inside a hidden group
+  for (size_t i = info.layers.size(); i-- > 0;) {
+    const LayerRecord& r = info.layers[i];
+    // Knockout is drawn for a layer in a group that neither clips nor is
+    // clipped (band_renderer.h).
+    const bool clipBase = i + 1 < info.layers.size() && info.layers[i + 1].clipped &&
+                          info.layers[i + 1].section != SectionType::Divider;
+    const bool knockoutDrawn = hidden.size() > 1 && !r.clipped && !clipBase && BandRenderer::drawsKnockout(r);
+    if (r.isGroupEnd()) {
+      if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);
+      hidden.push_back(hidden.back() || !r.visible);
+      continue;
+    }
+    if (r.section == SectionType::Divider) {
+      if (hidden.size() > 1) hidden.pop_back();
+      continue;
+    }
+    if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);
+  }
+  return out;
+}
+
+}  // namespace engine

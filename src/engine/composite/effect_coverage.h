@@ -1,0 +1,43 @@
+#pragma once
+// The coverage of layer effects that depend on a neighbourhood of the
+// layer's shape (strokes, shadows, glows), computed band by band.
+//
+// The layer's shape comes from a ShapeWindow (shape_window.h) holding the
+// band's rows and a margin around them; the coverage goes into a
+// CoverageRect (coverage_rect.h).
+//
+// Distances follow the anti-aliased edge: a pixel of alpha a holds the
+// edge (0.5 - a) pixels from its centre, so the distance from pixel p to
+// the shape is min over q of |p - q| + 0.5 - a(q), and a stroke of width s
+// covers clamp(s - distance + 0.5, 0, 1) of p.
+#include <cstdint>
+
+#include "engine/composite/coverage_rect.h"
+#include "engine/composite/shape_window.h"
+
+namespace engine {
+
+// Distance-based coverage of the region within `size` pixels of the shape
+// (outside = true) or of the region within `size` pixels of the outside
+// (outside = false), over `out`'s rectangle (sized by the caller).
+void distanceCoverage(const ShapeWindow& shape, double size, bool outside, CoverageRect& out);
+
+// A blurred, spread (or choked) and offset copy of the shape (or of its
+// inverse, for inner effects), over `out`'s rectangle: the shape is grown by
+// spread x size pixels, then blurred by a Gaussian standing for the
+// remaining size, then moved by (dx, dy).
+void softShadow(const ShapeWindow& shape, double size, double spread, double dx, double dy, bool inverse,
+                CoverageRect& out);
+
+// The light and shade of a smooth bevel over `highlight`'s rectangle
+// (`shadow` gets the same one): the shape blurred twice by a box `size`
+// pixels wide is a height field `size` times `depth` high (sunk when not
+// `up`), lit from `angle` at `altitude` (degrees); what faces the light more
+// than flat ground is highlight, less is shadow, each 0..1.
+void bevelShading(const ShapeWindow& shape, double size, double depth, bool up, double angle, double altitude,
+                  CoverageRect& highlight, CoverageRect& shadow);
+
+// Rows of margin a shadow or glow of this size and offset needs.
+int64_t softShadowMargin(double size, double dx, double dy);
+
+}  // namespace engine

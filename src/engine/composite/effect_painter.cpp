@@ -1,0 +1,613 @@
+#include "engine/composite/effect_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "engine/composite/effect_coverage.h"
+#include "engine/composite/effect_gradient.h"
+#include "engine/composite/fill_color.h"
+#include "engine/composite/gradient_color.h"
+#include "engine/composite/layer_rows.h"
+
+namespace engine {
+
+// A layer's shape window and how far its effects reach.
+struct EffectWindow {
+  ShapeWindow shape;
+  int64_t margin = 0;   // pixels the effects reach beyond the shape
+  int64_t lastRow = 0;  // canvas row after which the window is not needed
+};
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool drawn(const LayerEffect& e) { return e.enabled && EffectPainter::draws(e); }
+
+// The pattern a pattern effect tiles, or null when the canvas holds none.
+const Pattern* patternFor(const CanvasSpec& canvas, const LayerEffect& e) {
+  if (e.paintType != LayerEffect::Paint::Pattern || !canvas.patterns || e.patternIndex < 0 ||
+      static_cast<size_t>(e.patternIndex) >= canvas.patterns->size())
+    return nullptr;
+  return &(*canvas.patterns)[static_cast<size_t>(e.patternIndex)];
+}
+
+bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds) {
+  return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+}
+
+// The shadow's offset from the layer: away from the light.
+void shadowOffset(const LayerEffect& e, double globalAngle, double& dx, double& dy) {
+  const double radians = (e.useGlobalLight ? globalAngle : e.angle) * kPi / 180.0;
+  dx = -e.distance * std::cos(radians);
+  dy = e.distance * std::sin(radians);
+}
+
+// Satin compares two copies of the shape, moved by the distance either way
+// along the angle.
+void satinOffset(const LayerEffect& e, double& dx, double& dy) {
+  const double radians = e.angle * kPi / 180.0;
+  dx = e.distance * std::cos(radians);
+  dy = -e.distance * std::sin(radians);
+}
+
+// The height field's size: embosses straddle the edge, half of the size
+// (rounded up, as the corpus's 41 and 5 pixel embosses show) on either side.
+double bevelSize(const LayerEffect& e) {
+  const bool straddles = e.bevelStyle == LayerEffect::BevelStyle::Emboss || e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  return straddles ? std::ceil(e.size / 2) : e.size;
+}
+
+int64_t effectMargin(const LayerEffect& e, double globalAngle) {
+  double dx = 0, dy = 0;
+  switch (e.kind) {
+    case LayerEffect::Kind::Stroke:
+      return static_cast<int64_t>(std::ceil(e.size)) + 2;
+    case LayerEffect::Kind::DropShadow:
+    case LayerEffect::Kind::InnerShadow:
+      shadowOffset(e, globalAngle, dx, dy);
+      return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::OuterGlow:
+    case LayerEffect::Kind::InnerGlow:
+      return softShadowMargin(e.size, 0, 0);
+    case LayerEffect::Kind::Satin:
+      satinOffset(e, dx, dy);
+      return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::Bevel:
+      return softShadowMargin(e.size, 0, 0) + 2;
+    default:
+      return 0;
+  }
+}
+
+struct Box {
+  double x = 0, y = 0, w = 1, h = 1;
+};
+
+// The box a gradient of an effect spans: the layer's bounds (its outline's
+// for a shape, else its pixels'), or the canvas.
+Box gradientBox(const LayerRecord& r, bool aligned, double width, double height) {
+  Box b{0, 0, width, height};
+  if (!aligned) return b;
+  if (r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.empty() && !r.vectorPath.invert) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& polygon : r.vectorPath.polygons) {
+      for (const auto& p : polygon) {
+        x0 = std::min(x0, p.x * width), x1 = std::max(x1, p.x * width);
+        y0 = std::min(y0, p.y * height), y1 = std::max(y1, p.y * height);
+      }
+    }
+    if (x1 > x0 && y1 > y0) return {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (!r.rect.empty()) b = {double(r.rect.left), double(r.rect.top), double(r.rect.width()), double(r.rect.height())};
+  return b;
+}
+
+// The colour of a pattern effect at canvas pixel (x, y): the pattern tiled
+// from its phase (from the layer's corner when linked with the layer), at
+// its scale, between texels linearly (pixel x samples texel
+// (x - origin) / scale).
+void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas, int64_t x,
+                  int64_t y, float* out) {
+  double ox = e.phaseX, oy = e.phaseY;
+  if (e.alignWithLayer) {
+    const Box box = gradientBox(r, true, canvas.width, canvas.height);
+    ox += std::floor(box.x), oy += std::floor(box.y);
+  }
+  const double u = (double(x) - ox) / e.patternScale, v = (double(y) - oy) / e.patternScale;
+  const auto wrap = [](int64_t i, uint32_t n) {
+    i %= static_cast<int64_t>(n);
+    return static_cast<uint32_t>(i < 0 ? i + n : i);
+  };
+  const double fu = std::floor(u), fv = std::floor(v);
+  const auto wu = static_cast<float>(u - fu), wv = static_cast<float>(v - fv);
+  const uint32_t u0 = wrap(static_cast<int64_t>(fu), p.width), u1 = wrap(static_cast<int64_t>(fu) + 1, p.width);
+  const uint32_t v0 = wrap(static_cast<int64_t>(fv), p.height), v1 = wrap(static_cast<int64_t>(fv) + 1, p.height);
+  const float *a = p.at(u0, v0), *b = p.at(u1, v0), *c = p.at(u0, v1), *d = p.at(u1, v1);
+  for (unsigned k = 0; k < p.channels; ++k)
+    out[k] = (a[k] * (1 - wu) + b[k] * wu) * (1 - wv) + (c[k] * (1 - wu) + d[k] * wu) * wv;
+}
+
+// What a stroke paints with at a canvas pixel: its gradient (whose opacity
+// stops give an opacity of their own), its pattern or its colour.
+class StrokePaint {
+ public:
+  StrokePaint(const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas)
+      : e_(e),
+        r_(r),
+        canvas_(canvas),
+        box_(gradientBox(r, e.alignWithLayer, canvas.width, canvas.height)),
+        solid_(fillColor(e.paint, canvas.mode, canvas.depth)),
+        pattern_(patternFor(canvas, e)) {}
+
+  // Sets the colour channels of `color`; returns the paint's opacity there.
+  float at(int64_t x, int64_t y, float* color) const {
+    if (e_.paintType == LayerEffect::Paint::Gradient) {
+      float opacity = 1;
+      const double t = effectGradientPosition(e_.paint, double(x) + 0.5 - box_.x, double(y) + 0.5 - box_.y, box_.w, box_.h);
+      gradientColor(e_.paint, t, canvas_.mode, canvas_.depth, color, opacity);
+      return opacity;
+    }
+    if (pattern_) {
+      patternColor(*pattern_, e_, r_, canvas_, x, y, color);
+      return 1;
+    }
+    for (unsigned c = 0; c < canvas_.target.colors; ++c) color[c] = solid_[c];
+    return 1;
+  }
+
+ private:
+  const LayerEffect& e_;
+  const LayerRecord& r_;
+  const CanvasSpec& canvas_;
+  Box box_;
+  std::array<float, 8> solid_;
+  const Pattern* pattern_;
+};
+
+// Blends a bevel's highlight or shadow colour onto one pixel by `amount`
+// (its shading times its opacity). In linear dodge and linear burn the
+// editor fades the colour towards the mode's neutral (black, white) by the
+// amount and applies it fully, as a fill opacity does, rather than mixing
+// the blended result with the pixel: a 70 % linear burn of a dark colour
+// takes a channel to 0 where mixing would keep 30 % of it (layer_comps).
+void blendBevelLight(BlendMode mode, const float* color, float amount, float* dst, const BlendTarget& target,
+                     int64_t x, int64_t y) {
+  float src[9];
+  const unsigned colors = target.colors;
+  if (mode == BlendMode::LinearDodge || mode == BlendMode::LinearBurn) {
+    const float neutral = mode == BlendMode::LinearDodge ? 0.0f : 1.0f;
+    for (unsigned c = 0; c < colors; ++c) src[c] = neutral + (color[c] - neutral) * std::min(1.0f, amount);
+    src[colors] = 1;
+    const float alpha = dst[colors];
+    if (alpha <= 0) return;
+    dst[colors] = 1;
+    blendPixels(mode, dst, src, 1, target, x, y);
+    dst[colors] = alpha;
+    return;
+  }
+  for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
+  src[colors] = amount;
+  blendPixels(mode, dst, src, 1, target, x, y);
+}
+
+}  // namespace
+
+bool EffectPainter::draws(const LayerEffect& e) {
+  if (!e.modeKnown || e.oversized) return false;
+  const bool color = e.paint.kind == Adjustment::Kind::SolidColor;
+  const bool gradient = e.paint.kind == Adjustment::Kind::GradientFill;
+  const bool pattern = e.paintType == LayerEffect::Paint::Pattern && e.patternIndex >= 0;
+  switch (e.kind) {
+    case LayerEffect::Kind::ColorOverlay:
+    case LayerEffect::Kind::DropShadow:
+    case LayerEffect::Kind::InnerShadow:
+    case LayerEffect::Kind::OuterGlow:
+      return color || gradient;
+    case LayerEffect::Kind::InnerGlow:
+    case LayerEffect::Kind::Satin:
+      return color;
+    case LayerEffect::Kind::GradientOverlay:
+      return gradient;
+    case LayerEffect::Kind::PatternOverlay:
+      return pattern;
+    case LayerEffect::Kind::Bevel:
+      return e.bevelStyle != LayerEffect::BevelStyle::StrokeEmboss && !e.chisel;
+    case LayerEffect::Kind::Stroke:
+      return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
+             pattern;
+    default:
+      return false;
+  }
+}
+
+void EffectPainter::markOversized(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
+  // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
+  // floats, and the blurs as much again.
+  constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
+  for (auto& layer : info.layers) {
+    const double width = layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
+    for (auto& e : layer.effects.effects) {
+      const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
+      const double bytes = 2 * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
+      e.oversized = bytes > kBudgetBytes;
+    }
+  }
+}
+
+EffectPainter::EffectPainter(const LayerInfo& info, const CanvasSpec& canvas, ShapeSource& shapes)
+    : info_(info), canvas_(canvas), shapes_(shapes), stride_(canvas.target.colors + 1) {}
+
+EffectPainter::~EffectPainter() = default;
+
+void EffectPainter::startBand(uint32_t y0, uint32_t y1) {
+  y0_ = y0;
+  y1_ = y1;
+}
+
+bool EffectPainter::drawsEffects(const LayerRecord& r) {
+  if (r.isGroupEnd() || !r.effects.anyEnabled()) return false;
+  if (r.rect.empty() && !LayerRows::isDrawnFill(r)) return false;
+  return std::any_of(r.effects.effects.begin(), r.effects.effects.end(), drawn);
+}
+
+EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
+  const size_t index = static_cast<size_t>(&r - info_.layers.data());
+  if (effectWindows_.size() < info_.layers.size()) effectWindows_.resize(info_.layers.size());
+  auto& slot = effectWindows_[index];
+  if (!slot) {
+    int64_t margin = 0;
+    for (const auto& e : r.effects.effects)
+      if (drawn(e)) margin = std::max(margin, effectMargin(e, canvas_.globalAngle));
+    const int64_t width = canvas_.width;
+    int64_t left = -margin, right = width + margin, bottom = canvas_.height;
+    if (!r.rect.empty()) {
+      left = std::max<int64_t>(r.rect.left, -margin) - margin;
+      right = std::min<int64_t>(r.rect.right, width + margin) + margin;
+      bottom = r.rect.bottom;
+    }
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin});
+  }
+  EffectWindow& w = *slot;
+  const int64_t left = w.shape.left(), right = w.shape.right();
+  w.shape.cover(int64_t{y0_} - w.margin, int64_t{y1_} + w.margin,
+                [&](int64_t y, float* out) { shapes_.shapeRow(r, y, left, right, out); });
+  return w;
+}
+
+void EffectPainter::finishAbove(uint32_t y) {
+  for (auto& w : effectWindows_)
+    if (w && w->lastRow <= y) w.reset();
+}
+
+namespace {
+
+// The part of the band an effect of `w` can reach: canvas columns and band
+// rows.
+CoverageRect reach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uint32_t y1, uint32_t width,
+                   uint32_t height) {
+  CoverageRect c;
+  c.left = std::max<int64_t>(0, w.shape.left());
+  const int64_t right = std::min<int64_t>(width, w.shape.right());
+  const int64_t top = r.rect.empty() ? 0 : int64_t{r.rect.top} - w.margin;
+  const int64_t bottom = r.rect.empty() ? int64_t{height} : int64_t{r.rect.bottom} + w.margin;
+  c.top = std::max<int64_t>(y0, top);
+  c.width = std::max<int64_t>(0, right - c.left);
+  c.height = std::max<int64_t>(0, std::min<int64_t>(y1, bottom) - c.top);
+  return c;
+}
+
+}  // namespace
+
+namespace {
+
+struct StrokeRing {
+  CoverageRect outside, inside;  // empty when the position has no such part
+};
+
+}  // namespace
+
+// Stroke coverage: the ring outside the shape, inside it, or both halves.
+static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
+  const bool center = e.position == LayerEffect::Position::Center;
+  const double size = center ? e.size / 2 : e.size;
+  if (e.position != LayerEffect::Position::Inside) {
+    ring.outside = area;
+    distanceCoverage(w.shape, size, true, ring.outside);
+  }
+  if (e.position != LayerEffect::Position::Outside) {
+    ring.inside = area;
+    distanceCoverage(w.shape, size, false, ring.inside);
+  }
+}
+
+void EffectPainter::drawBevelOutside(const LayerRecord& r, const LayerEffect& e, float* dst, float opacity) {
+  // Outer bevels, embosses and pillow embosses shade the ground around the
+  // shape too, drawn over the layer and what lies below it. Embosses shade
+  // the layer's own pixels here as well: one height field straddles the
+  // edge, and an edge pixel takes its light as the composite it is, not
+  // as the layer's colour faded afterwards (layer_effects' emboss). A
+  // pillow emboss sinks the ground outside: its slope there is reversed.
+  const EffectWindow& w = effectWindow(r);
+  CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+  if (light.width == 0 || light.height == 0) return;
+  const double angle = e.useGlobalLight ? canvas_.globalAngle : e.angle;
+  const double altitude = e.useGlobalLight ? canvas_.globalAltitude : e.altitude;
+  bevelShading(w.shape, bevelSize(e), e.depth, e.up, angle, altitude, light, shade);
+  CoverageRect sunkLight = light, sunkShade;
+  const bool pillow = e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  if (pillow) bevelShading(w.shape, bevelSize(e), e.depth, !e.up, angle, altitude, sunkLight, sunkShade);
+  const CoverageRect& outLight = pillow ? sunkLight : light;
+  const CoverageRect& outShade = pillow ? sunkShade : shade;
+  const bool inside = e.bevelStyle != LayerEffect::BevelStyle::Outer;
+  const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+  const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+  for (int64_t y = light.top; y < light.top + light.height; ++y) {
+    for (int64_t x = light.left; x < light.left + light.width; ++x) {
+      const float a = w.shape.at(x, y);
+      float* d = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(x)) * stride_;
+      for (int pass = 0; pass < 2; ++pass) {
+        const float in = inside ? (pass == 0 ? light.at(x, y) : shade.at(x, y)) : 0.0f;
+        const float out = pass == 0 ? outLight.at(x, y) : outShade.at(x, y);
+        const float amount = a * in + (1 - a) * out;
+        const float k = amount * (pass == 0 ? e.highlightOpacity : e.shadowOpacity) * opacity;
+        if (k <= 0) continue;
+        blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k, d,
+                        canvas_.target, x, y);
+      }
+    }
+  }
+}
+
+void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
+  const unsigned colors = canvas_.target.colors;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (cov.width == 0 || cov.height == 0) continue;
+    double dx = 0, dy = 0;
+    if (e.kind == LayerEffect::Kind::DropShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
+    if (e.kind == LayerEffect::Kind::OuterGlow && e.preciseGlow) {
+      distanceCoverage(w.shape, e.size, true, cov);
+    } else {
+      softShadow(w.shape, e.size, e.spread, dx, dy, false, cov);
+    }
+    if (e.kind == LayerEffect::Kind::OuterGlow)
+      for (float& v : cov.values) v = std::min(1.0f, v / static_cast<float>(e.range));
+    const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
+    // A shadow that knocks out is hidden under the layer as drawn: its
+    // shape and the strokes in normal mode that join it (at their paint's
+    // opacity, which a gradient's opacity stops lower).
+    CoverageRect conceal = cov;
+    if (knockout) {
+      for (int64_t y = cov.top; y < cov.top + cov.height; ++y)
+        for (int64_t x = cov.left; x < cov.left + cov.width; ++x) conceal.at(x, y) = w.shape.at(x, y);
+      for (const auto& s : r.effects.effects) {
+        if (!drawn(s) || s.kind != LayerEffect::Kind::Stroke || s.mode != BlendMode::Normal ||
+            s.position == LayerEffect::Position::Inside)
+          continue;
+        if (s.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, s)) continue;
+        StrokeRing ring;
+        strokeRings(w, s, cov, ring);
+        const StrokePaint paint(s, r, canvas_);
+        float paintColor[9];
+        for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+          for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+            const float out = std::max(0.0f, ring.outside.at(x, y) - w.shape.at(x, y)) * s.opacity;
+            if (out <= 0) continue;
+            conceal.at(x, y) = std::min(1.0f, conceal.at(x, y) + out * paint.at(x, y, paintColor));
+          }
+        }
+      }
+    }
+    std::vector<float> row(static_cast<size_t>(cov.width) * stride_);
+    for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+      for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+        float* p = row.data() + static_cast<size_t>(x - cov.left) * stride_;
+        float m = cov.at(x, y);
+        if (e.paint.kind == Adjustment::Kind::GradientFill) {
+          // A glow of a gradient: its start at the shape, its end where the
+          // glow fades out; the gradient's opacity scales the glow's.
+          float k = 1, stop[9];
+          gradientColor(e.paint, 1.0 - m, canvas_.mode, canvas_.depth, stop, k);
+          for (unsigned c = 0; c < colors; ++c) p[c] = stop[c];
+          m *= k;
+        } else {
+          for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
+        }
+        p[colors] = m * e.opacity * opacity * (knockout ? 1.0f - conceal.at(x, y) : 1.0f);
+      }
+      float* target = dst + (static_cast<size_t>(y - y0_) * canvas_.width + static_cast<size_t>(cov.left)) * stride_;
+      blendPixels(e.mode, target, row.data(), static_cast<size_t>(cov.width), canvas_.target, cov.left, y);
+    }
+  }
+}
+
+void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, const float* shape) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  // Blending interior effects as a group, the fill opacity fades the
+  // layer's pixels and its overlays together, afterwards.
+  const float fillOpacity = r.fillOpacity / 255.0f;
+  const bool fadeAfter = r.interiorAsGroup && r.fillOpacity < 255;
+  const size_t pixels = width * (y1_ - y0_);
+  if (fadeAfter)
+    for (size_t p = 0; p < pixels; ++p)
+      if (shape[p] > 0) inner[p * stride_ + colors] = 1;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
+                                 LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow,
+                                 LayerEffect::Kind::PatternOverlay, LayerEffect::Kind::Satin}))
+      continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    CoverageRect cov;
+    const bool soft = e.kind == LayerEffect::Kind::InnerShadow || e.kind == LayerEffect::Kind::InnerGlow ||
+                      e.kind == LayerEffect::Kind::Satin;
+    if (soft) {
+      const EffectWindow& w = effectWindow(r);
+      cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+      if (cov.width == 0 || cov.height == 0) continue;
+      double dx = 0, dy = 0;
+      if (e.kind == LayerEffect::Kind::Satin) {
+        // The difference of two blurred copies moved apart; inverted, it is
+        // light where they agree.
+        satinOffset(e, dx, dy);
+        CoverageRect other = cov;
+        softShadow(w.shape, e.size, 0, dx, dy, false, cov);
+        softShadow(w.shape, e.size, 0, -dx, -dy, false, other);
+        for (size_t i = 0; i < cov.values.size(); ++i) {
+          const float m = std::fabs(cov.values[i] - other.values[i]);
+          cov.values[i] = e.invert ? 1 - m : m;
+        }
+      } else {
+        if (e.kind == LayerEffect::Kind::InnerShadow) shadowOffset(e, canvas_.globalAngle, dx, dy);
+        softShadow(w.shape, e.size, e.spread, dx, dy, true, cov);
+      }
+    }
+    const Box box = gradientBox(r, e.alignWithLayer, canvas_.width, canvas_.height);
+    const double bx = box.x, by = box.y, bw = box.w, bh = box.h;
+    const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
+    float src[9];
+    for (uint32_t y = y0_; y < y1_; ++y) {
+      for (size_t x = 0; x < width; ++x) {
+        const size_t p = size_t{y - y0_} * width + x;
+        if (shape[p] <= 0) continue;
+        float k = e.opacity;
+        if (e.kind == LayerEffect::Kind::GradientOverlay) {
+          float opacity = 1;
+          const double t = effectGradientPosition(e.paint, double(x) + 0.5 - bx, double(y) + 0.5 - by, bw, bh);
+          gradientColor(e.paint, t, canvas_.mode, canvas_.depth, src, opacity);
+          k *= opacity;
+        } else if (e.kind == LayerEffect::Kind::PatternOverlay) {
+          patternColor(*patternFor(canvas_, e), e, r, canvas_, static_cast<int64_t>(x), y, src);
+        } else {
+          for (unsigned c = 0; c < colors; ++c) src[c] = color[c];
+        }
+        if (soft) {
+          const auto cx = static_cast<int64_t>(x), cy = static_cast<int64_t>(y);
+          const bool inside = cx >= cov.left && cx < cov.left + cov.width && cy >= cov.top && cy < cov.top + cov.height;
+          float m = inside ? cov.at(cx, cy) : 0.0f;
+          if (e.kind == LayerEffect::Kind::InnerGlow) {
+            m = std::min(1.0f, m / static_cast<float>(e.range));
+            if (!e.fromEdge) m = 1 - m;
+          }
+          k *= m;
+        }
+        if (k <= 0) continue;
+        src[colors] = k;
+        blendPixels(e.mode, inner + p * stride_, src, 1, canvas_.target, static_cast<int64_t>(x), y);
+      }
+    }
+  }
+  if (fadeAfter)
+    for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
+}
+
+void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode != BlendMode::Normal) continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    const EffectWindow& w = effectWindow(r);
+    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (area.width == 0 || area.height == 0) continue;
+    StrokeRing ring;
+    strokeRings(w, e, area, ring);
+    const StrokePaint paint(e, r, canvas_);
+    float color[9];
+    for (int64_t y = area.top; y < area.top + area.height; ++y) {
+      for (int64_t x = area.left; x < area.left + area.width; ++x) {
+        const float a = w.shape.at(x, y);
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y) * e.opacity;
+        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a) * e.opacity;
+        if (in <= 0 && out <= 0) continue;
+        const float k = paint.at(x, y, color);
+        float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
+        // The layer keeps what the inside ring leaves of its shape; the
+        // rings fill their parts of the pixel.
+        const float body = a > 0 ? p[colors] * (1 - in * k / a) : 0.0f;
+        const float part = (in + out) * k;
+        const float total = body + part;
+        if (total <= 0) continue;
+        for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
+        p[colors] = std::min(1.0f, total);
+      }
+    }
+  }
+}
+
+void EffectPainter::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode == BlendMode::Normal) continue;
+    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    const EffectWindow& w = effectWindow(r);
+    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
+    if (area.width == 0 || area.height == 0) continue;
+    StrokeRing ring;
+    strokeRings(w, e, area, ring);
+    const StrokePaint paint(e, r, canvas_);
+    float src[9];
+    for (int64_t y = area.top; y < area.top + area.height; ++y) {
+      for (int64_t x = area.left; x < area.left + area.width; ++x) {
+        const float a = w.shape.at(x, y);
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+        const float k = paint.at(x, y, src);
+        src[colors] = (in + out) * k * e.opacity * opacity;
+        if (src[colors] <= 0) continue;
+        blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
+                    canvas_.target, x, y);
+      }
+    }
+  }
+}
+
+void EffectPainter::applyBevels(const LayerRecord& r, float* inner, const float* shape) {
+  // The bevel lies above the strokes: it shades the layer's pixels with
+  // whatever strokes joined them. Each pixel is lit as the part of it the
+  // layer covers (its shape, or the stroke's share where that is larger),
+  // so a layer faded by fill opacity still shows its full light and shade.
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  for (const auto& e : r.effects.effects) {
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle != LayerEffect::BevelStyle::Inner) continue;
+    const EffectWindow& w = effectWindow(r);
+    CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
+    if (light.width == 0 || light.height == 0) continue;
+    bevelShading(w.shape, bevelSize(e), e.depth, e.up, e.useGlobalLight ? canvas_.globalAngle : e.angle,
+                 e.useGlobalLight ? canvas_.globalAltitude : e.altitude, light, shade);
+    const auto highlight = fillColor(e.highlight, canvas_.mode, canvas_.depth);
+    const auto shadow = fillColor(e.shadow, canvas_.mode, canvas_.depth);
+    for (int64_t y = light.top; y < light.top + light.height; ++y) {
+      for (int64_t x = light.left; x < light.left + light.width; ++x) {
+        const size_t p = static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x);
+        if (shape[p] <= 0) continue;
+        float* d = inner + p * stride_;
+        const float cover = std::max(shape[p], d[colors]);
+        d[colors] /= cover;
+        for (int pass = 0; pass < 2; ++pass) {
+          const float k = pass == 0 ? light.at(x, y) * e.highlightOpacity : shade.at(x, y) * e.shadowOpacity;
+          if (k <= 0) continue;
+          blendBevelLight(pass == 0 ? e.highlightMode : e.shadowMode, pass == 0 ? highlight.data() : shadow.data(), k,
+                          d, canvas_.target, x, y);
+        }
+        d[colors] *= cover;
+      }
+    }
+  }
+}
+
+void EffectPainter::drawBevelsOutside(const LayerRecord& r, float* dst, float opacity) {
+  for (const auto& e : r.effects.effects)
+    if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
+      drawBevelOutside(r, e, dst, opacity);
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Feathered pixel masks: the editor shows a mask blurred by its feather
+// radius, a Gaussian whose sigma is about the radius (layer_mask_data.psd's
+// feathered ellipse follows it within a level or two). The mask continues
+// beyond its rect with its default colour, which the blur mixes in at the
+// rect's edges.
+//
+// The blur of canvas row y needs mask rows y - reach .. y + reach: a
+// FeatherBlur keeps just those rows (a ShapeWindow over the canvas columns
+// plus the reach on either side), fed in order by the caller's decoder, so
+// memory is (2 reach + 1) rows per feathered mask, not masks x canvas.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/composite/shape_window.h"
+
+namespace engine {
+
+struct LayerInfo;
+struct LayerMask;
+
+class FeatherBlur {
+ public:
+  // A mask of `feather` pixels over canvas columns [0, width).
+  FeatherBlur(double feather, int64_t width);
+
+  // Rows and columns of context on each side.
+  int64_t reach() const { return reach_; }
+
+  // The blurred mask of canvas row y, columns [0, width). `produce(y, out)`
+  // writes the unblurred mask of row y over columns [-reach, width + reach).
+  // Rows should come in order, top to bottom (going back starts over).
+  const float* row(int64_t y, const std::function<void(int64_t, float*)>& produce);
+
+ private:
+  int64_t width_, reach_;
+  std::vector<float> kernel_;
+  ShapeWindow window_;
+  std::vector<float> column_, out_;
+  int64_t cachedY_ = INT64_MIN;
+};
+
+// Rows of context a feather of this radius needs on each side.
+int64_t featherReach(double feather);
+
+// Whether the compositor blurs this mask channel: an enabled mask with a
+// feather whose rows fit the budget.
+bool featherDrawn(const LayerMask& mask);
+
+// Marks the feathered masks whose row window over a canvas `width` wide
+// would pass the memory budget as not drawn.
+void markOversizedFeathers(LayerInfo& info, uint32_t width);
+
+}  // namespace engine

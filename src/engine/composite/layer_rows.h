@@ -1,0 +1,69 @@
+#pragma once
+// The layers' pixels as canvas rows, for the band being rendered: each
+// layer's colour and transparency channels, its masks (blurred by their
+// feather) and the outline of its vector mask, and a fill layer's colour or
+// gradient drawn from its settings. A layer's row decoders open when it is
+// first read and close once the bands have passed its last row, so memory
+// is a decoder per layer channel, whatever the number of layers.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/composite/canvas_spec.h"
+#include "engine/composite/shape_source.h"
+#include "engine/psd/layer_records.h"
+
+namespace engine {
+
+class MappedFile;
+
+class LayerRows final : public ShapeSource {
+ public:
+  // Whether a mask, or any mask of a record, takes part in rendering.
+  static bool maskApplies(const LayerMask& mask);
+  static bool maskApplies(const LayerRecord& record);
+  // A solid colour or gradient fill layer that can be drawn: without a
+  // vector mask, or with one whose outline can be drawn.
+  static bool isDrawnFill(const LayerRecord& record);
+
+  // `file` and `info` must outlive the rows.
+  LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas);
+  ~LayerRows() override;
+  LayerRows(const LayerRows&) = delete;
+  LayerRows& operator=(const LayerRows&) = delete;
+
+  // The layer's pixels of canvas row y, columns [x0, x1), into `out`
+  // (colours + alpha, the alpha already times the layer mask).
+  void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  // Mask values (0..1) of canvas row y, columns [x0, x1).
+  void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  // A drawn fill layer's pixels of canvas row y (the whole width; alpha =
+  // masks and outline, no opacity).
+  void fillRow(const LayerRecord& record, int64_t y, float* out);
+  // The layer's shape, through decoders of its own that run ahead of the
+  // band's, so the band's decoders never go back.
+  void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) override;
+
+  // Layers that end above canvas row y give back their decoders.
+  void finishAbove(uint32_t y);
+
+ private:
+  struct LayerState;
+
+  LayerState& state(const LayerRecord& record);
+  void open(LayerState& st, const LayerRecord& record);
+  // The coverage of the layer's vector mask outline on canvas row y (the
+  // whole width), blurred by its feather.
+  const float* outlineRow(const LayerRecord& record, LayerState& st, int64_t y);
+  void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, LayerState& st);
+  void fillRow(const LayerRecord& record, int64_t y, float* out, LayerState& st);
+
+  const MappedFile& file_;
+  const LayerInfo& info_;
+  CanvasSpec canvas_;
+  unsigned stride_;
+  std::vector<std::unique_ptr<LayerState>> states_;
+  std::vector<float> maskScratch_, coverage_, shapeScratch_;
+};
+
+}  // namespace engine

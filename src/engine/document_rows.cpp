@@ -1,0 +1,23 @@
+#include "engine/document_rows.h"
+
+#include "engine/base/error.h"
+#include "engine/composite/layer_composite.h"
+#include "engine/psd/merged_image.h"
+
+namespace engine {
+
+bool needsComposite(const PsdSections& sections, bool forceComposite) {
+  // An absent version-info resource (older writers) means the merged image
+  // is all there is, and it is real.
+  return forceComposite || sections.info.hasRealMergedData == false;
+}
+
+std::unique_ptr<RowSource> openDocumentRows(const MappedFile& file, const PsdSections& sections,
+                                            const std::vector<uint16_t>& channels, bool forceComposite) {
+  // The stored merged image of such a document is blank (white): composite
+  // the layers instead.
+  if (needsComposite(sections, forceComposite)) return openLayerComposite(file, sections, channels);
+  return openMergedImage(file, sections, channels);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Rows of one layer channel (colour, transparency or mask), top to bottom.
+// Each channel's data starts with its own u16 compression (0 raw, 1 RLE,
+// 2 ZIP, 3 ZIP with prediction; channel_decoder.h), and its RLE row table
+// holds `height` entries. Rows are decoded on demand and never kept, so a
+// layer costs a row buffer and, for ZIP, one inflater, however large it is.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/psd/channel_decoder.h"
+
+namespace engine {
+
+class MappedFile;
+struct LayerChannel;
+
+class ChannelRows {
+ public:
+  // `width` x `height` samples of `depth` bits. Validates the compression
+  // and, for raw and RLE data, that the rows fit the channel's length.
+  // Throws Error.
+  ChannelRows(const MappedFile& file, const LayerChannel& channel, uint32_t width, uint32_t height, uint16_t depth,
+              bool psb);
+  ~ChannelRows();
+  ChannelRows(const ChannelRows&) = delete;
+  ChannelRows& operator=(const ChannelRows&) = delete;
+
+  uint32_t nextRow() const { return decoder_->nextRow(); }
+  size_t rowBytes() const { return layout_.rowBytes; }
+  // Decodes row `y` (< height) into `out` (rowBytes()), skipping the rows
+  // before it. Reading a row again, or one above, starts the channel over
+  // (a group's layers render twice when the group is a clipping base). An
+  // RLE row whose data runs out early ends in zeros.
+  void read(uint32_t y, uint8_t* out);
+
+ private:
+  const MappedFile& file_;
+  uint32_t height_;
+  ChannelDecoder::Layout layout_;
+  std::unique_ptr<ChannelDecoder> decoder_;
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+// What each colour mode and depth becomes in the PNG: small documents with
+// known pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/support/parsed_document.h"
+#include "psd_writer/byte_writer.h"
+
+namespace enginetest {
+namespace {
+
+// A one-row document with `pixels` given per channel (8-bit samples).
+PsdBuilder onePixelRow(uint16_t mode, std::vector<std::vector<uint8_t>> planes) {
+  PsdBuilder b;
+  b.mode = mode;
+  b.width = uint32_t(planes[0].size());
+  b.height = 1;
+  b.channels = uint16_t(planes.size());
+  b.planes = std::move(planes);
+  return b;
+}
+
+std::vector<uint8_t> be16(std::initializer_list<uint16_t> values) {
+  psdwriter::ByteWriter o;
+  for (uint16_t v : values) o.u16(v);
+  return o.take();
+}
+
+std::vector<uint8_t> beFloats(std::initializer_list<float> values) {
+  psdwriter::ByteWriter o;
+  for (float f : values) o.f32(f);
+  return o.take();
+}
+
+TEST(RowConverter, BitmapInvertsToPngGrayAndClearsPadding) {
+  PsdBuilder b = onePixelRow(0, {{0b10110000, 0b11111111}});
+  b.depth = 1;
+  b.width = 10;
+  const auto doc = parse(b.build());
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Gray);
+  EXPECT_EQ(conv.spec().bitDepth, 1);
+  EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{0b01001111, 0b00000000}));
+}
+
+TEST(RowConverter, IndexedKeepsPaletteAndMakesTransparencyIndexTrns) {
+  PsdBuilder b = onePixelRow(2, {{0, 1, 2}});
+  b.colorModeData.assign(768, 0);
+  for (int i = 0; i < 256; ++i) {
+    b.colorModeData[i] = uint8_t(i);            // reds
+    b.colorModeData[256 + i] = uint8_t(255 - i);  // greens
+    b.colorModeData[512 + i] = 7;               // blues
+  }
+  b.resources.push_back({1046, {0, 3}});  // three entries in use
+  b.resources.push_back({1047, {0, 1}});  // entry 1 is transparent
+  const auto doc = parse(b.build());
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Palette);
+  EXPECT_EQ(conv.spec().palette, (std::vector<uint8_t>{0, 255, 7, 1, 254, 7, 2, 253, 7}));
+  EXPECT_EQ(conv.spec().transparency, (std::vector<uint8_t>{255, 0}));
+  EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{0, 1, 2}));
+}
+
+TEST(RowConverter, UnblendsWhiteMatteWithRoundingAt8Bits) {
+  // stored = a*c + (1-a)*255; alpha 0 gives colour 0; halves round up.
+  PsdBuilder b = onePixelRow(3, {{255, 191, 10, 200, 100}, {0, 191, 10, 255, 0}, {128, 191, 10, 1, 255},
+                                 {128, 128, 0, 255, 1}});
+  b.layerSection = true;
+  b.layerCount = -1;
+  const auto doc = parse(b.build());
+  ASSERT_TRUE(doc.sections.info.hasMergedTransparency);
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Rgba);
+  EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{
+                              255, 0, 2, 128,      // 255 stays; 0 clamps; (128*255 - 127*255)/128 = 1.99 -> 2
+                              128, 128, 128, 128,  // (191*255 - 127*255)/128 = 127.5 -> 128
+                              0, 0, 0, 0,          // alpha 0
+                              200, 255, 1, 255,    // opaque: unchanged
+                              0, 0, 255, 1,        // (100*255 - 254*255)/1 < 0 -> 0; 255 -> 255
+                          }));
+}
+
+TEST(RowConverter, UnblendsAt16BitsAndKeeps16Bits) {
+  PsdBuilder b;
+  b.mode = 1;
+  b.depth = 16;
+  b.width = 3;
+  b.height = 1;
+  b.channels = 2;
+  b.planes = {be16({65535, 49151, 1000}), be16({32768, 32768, 0})};
+  b.layerSection = true;
+  b.layerCount = -1;
+  const auto doc = parse(b.build());
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().colorType, engine::PngColorType::GrayAlpha);
+  EXPECT_EQ(conv.spec().bitDepth, 16);
+  // (49151*65535 - 32767*65535) / 32768 = 32767.5 -> 32768 (half up)
+  EXPECT_EQ(pngRows(doc), be16({65535, 32768, 32768, 32768, 0, 0}));
+}
+
+TEST(RowConverter, ExtraChannelsAreNotTransparency) {
+  PsdBuilder b = onePixelRow(3, {{10}, {20}, {30}, {0}});
+  b.resources.push_back({1006, alphaNamesResource({"Alpha 1"})});
+  b.layerSection = true;
+  b.layerCount = 1;
+  const auto doc = parse(b.build());
+  EXPECT_FALSE(doc.sections.info.hasMergedTransparency);
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Rgb);
+  EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{10, 20, 30}));
+}
+
+TEST(RowConverter, CmykWithoutProfileUsesDeviceConversion) {
+  // Stored values are inverted: 255 = no ink.
+  PsdBuilder b = onePixelRow(4, {{255, 0, 255, 128}, {255, 255, 255, 255}, {255, 255, 0, 255}, {255, 255, 255, 128}});
+  const auto doc = parse(b.build());
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_TRUE(conv.spec().srgb);
+  EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 255, 0, 64, 128, 128}));
+}
+
+TEST(RowConverter, LabBecomesSrgb) {
+  for (uint16_t depth : {8, 16}) {
+    PsdBuilder b = onePixelRow(9, {{255, 0, 128}, {128, 128, 128}, {128, 128, 128}});
+    b.depth = depth;
+    if (depth == 16) b.planes = {be16({65535, 0, 32768}), be16({32896, 32896, 32896}), be16({32896, 32896, 32896})};
+    const auto doc = parse(b.build());
+    const auto rows = pngRows(doc);
+    const size_t s = depth / 8;
+    auto at = [&](size_t i) { return s == 1 ? rows[i] : rows[2 * i] << 8 | rows[2 * i + 1]; };
+    const int max = depth == 8 ? 255 : 65535;
+    SCOPED_TRACE(depth);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(at(c), max, max / 100);   // L 100: white
+      EXPECT_NEAR(at(3 + c), 0, max / 100);  // L 0: black
+      EXPECT_NEAR(at(6 + c), at(6), max / 100);  // neutral grey stays neutral
+    }
+    EXPECT_GT(at(6), max / 3);
+    EXPECT_LT(at(6), 2 * max / 3);
+  }
+}
+
+TEST(RowConverter, MultichannelInksRenderAsRgb) {
+  const auto two = parse(onePixelRow(7, {{10, 200}, {20, 255}}).build());
+  EXPECT_EQ(pngRows(two), (std::vector<uint8_t>{10, 20, 255, 200, 255, 255}));
+  const auto four = parse(onePixelRow(7, {{1}, {2}, {3}, {4}}).build());
+  EXPECT_EQ(pngRows(four), (std::vector<uint8_t>{1, 2, 3}));
+  const auto one = parse(onePixelRow(7, {{9}}).build());
+  engine::RowConverter conv(one.sections, *one.file);
+  EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Gray);
+  EXPECT_EQ(pngRows(one), (std::vector<uint8_t>{9}));
+}
+
+TEST(RowConverter, ThirtyTwoBitLinearBecomesSixteenBitSrgb) {
+  PsdBuilder b;
+  b.mode = 1;
+  b.depth = 32;
+  b.width = 5;
+  b.height = 1;
+  b.channels = 2;
+  b.planes = {beFloats({0.0f, 0.5f, 1.0f, 2.0f, 0.5f}), beFloats({1.0f, 1.0f, 1.0f, 1.0f, 0.0f})};
+  b.layerSection = true;
+  b.layerCount = -1;
+  const auto doc = parse(b.build());
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().bitDepth, 16);
+  EXPECT_TRUE(conv.spec().srgb);
+  const uint16_t half = uint16_t(std::lround((1.055 * std::pow(0.5, 1 / 2.4) - 0.055) * 65535));
+  EXPECT_EQ(pngRows(doc), be16({0, 65535, half, 65535, 65535, 65535, 65535, 65535, 0, 0}));
+}
+
+TEST(RowConverter, ResolutionBecomesPixelsPerMetre) {
+  PsdBuilder b = onePixelRow(1, {{0}});
+  b.resources.push_back({1005, resolutionResource(300)});
+  const auto doc = parse(b.build());
+  engine::RowConverter conv(doc.sections, *doc.file);
+  EXPECT_EQ(conv.spec().pixelsPerMeterX, 11811u);
+  EXPECT_EQ(conv.spec().pixelsPerMeterY, 11811u);
+}
+
+}  // namespace
+}  // namespace enginetest

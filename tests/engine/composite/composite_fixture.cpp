@@ -1,0 +1,57 @@
+#include "engine/composite/composite_fixture.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "engine/composite/layer_composite.h"
+#include "engine/io/mapped_file.h"
+#include "engine/psd/psd_sections.h"
+
+namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("tessavane-composite-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+Pixels composite(const LayeredPsd& doc) {
+  TempDir dir;
+  const std::string path = writeFile(dir.file("doc.psd"), doc.build());
+  engine::MappedFile file(path);
+  engine::PsdSections sections = engine::readPsdSections(file);
+  engine::prepareLayerComposite(file, sections);
+  std::vector<uint16_t> channels;
+  for (uint16_t c = 0; c < sections.info.colorChannels; ++c) channels.push_back(c);
+  if (sections.info.hasMergedTransparency) channels.push_back(sections.info.colorChannels);
+  auto rows = engine::openLayerComposite(file, sections, channels);
+  Pixels out;
+  out.width = doc.width;
+  out.height = doc.height;
+  out.channels = static_cast<unsigned>(channels.size());
+  const auto& f = rows->format();
+  std::vector<uint8_t> row(f.rowBytes());
+  const size_t plane = f.channelRowBytes();
+  for (uint32_t y = 0; y < f.height; ++y) {
+    rows->readRow(row.data());
+    for (uint32_t x = 0; x < f.width; ++x) {
+      for (size_t c = 0; c < channels.size(); ++c) {
+        const uint8_t* p = row.data() + c * plane;
+        out.samples.push_back(f.depth == 16 ? static_cast<uint16_t>(p[2 * x] << 8 | p[2 * x + 1]) : p[x]);
+      }
+    }
+  }
+  out.warnings = engine::compositeWarnings(*rows);
+  return out;
+}
+
+}  // namespace compositetest

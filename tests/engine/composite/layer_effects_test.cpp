@@ -1,0 +1,392 @@
+// Layer effects drawn from the effects descriptor: overlays, strokes and
+// shadows, pixel by pixel on small documents, plus the warnings that name
+// what is not drawn.
+#include <gtest/gtest.h>
+
+#include "engine/composite/composite_fixture.h"
+#include "psd_writer/layer_effects.h"
+
+namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
+namespace {
+
+constexpr Rect kCanvas{0, 0, 8, 8};
+constexpr Rect kSquare{2, 2, 6, 6};  // rows and columns 2..5
+
+// A size x size document with an opaque blue background layer.
+LayeredPsd blueDocument(uint32_t size) {
+  LayeredPsd doc;
+  doc.width = doc.height = size;
+  const auto edge = static_cast<int32_t>(size);
+  Layer bg = doc.solid({0, 0, edge, edge}, {0, 0, 255});
+  bg.name = "Background";
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  return doc;
+}
+
+// An 8x8 document: opaque blue background, a red 4x4 square layer "L".
+LayeredPsd squareOnBlue(std::vector<uint8_t> effects, int fill = -1) {
+  LayeredPsd doc = blueDocument(8);
+  Layer square = doc.solid(kSquare, {255, 0, 0});
+  square.name = "L";
+  square.fillOpacity = fill;
+  square.effectsBlock = std::move(effects);
+  doc.layers.push_back(square);
+  return doc;
+}
+
+void expectPixel(const Pixels& p, uint32_t x, uint32_t y, std::vector<int> expected, int tolerance = 2) {
+  ASSERT_EQ(expected.size(), p.channels);
+  for (unsigned c = 0; c < p.channels; ++c)
+    EXPECT_NEAR(p.at(x, y)[c], expected[c], tolerance) << "pixel " << x << "," << y << " channel " << c;
+}
+
+Item colorOverlay(bool enabled, double opacity) { return object("SoFi", "SoFi", effectBasics(enabled, opacity, 0, 255, 0)); }
+
+Item stroke(const char* position, double size, double r = 255, double g = 255, double b = 255) {
+  std::vector<Item> items = effectBasics(true, 100, r, g, b);
+  items.push_back(enumeration("Styl", "FStl", position));
+  items.push_back(enumeration("PntT", "FrFl", "SClr"));
+  items.push_back(pixels("Sz  ", size));
+  return object("FrFX", "FrFX", items);
+}
+
+TEST(LayerEffects, ColourOverlayFollowsItsSwitchesOpacityAndFill) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> effects;
+    int fill;
+    bool interiorAsGroup;
+    std::vector<int> inside;
+  } cases[] = {
+      {"overlay", effectsBlock({colorOverlay(true, 100)}), -1, false, {0, 255, 0}},
+      {"half overlay", effectsBlock({colorOverlay(true, 50)}), -1, false, {128, 128, 0}},
+      {"effect switched off", effectsBlock({colorOverlay(false, 100)}), -1, false, {255, 0, 0}},
+      {"master switch off", effectsBlock({colorOverlay(true, 100)}, false), -1, false, {255, 0, 0}},
+      // Fill opacity fades the layer's pixels, not its overlays, unless the
+      // interior effects blend as a group.
+      {"fill 0", effectsBlock({colorOverlay(true, 100)}), 0, false, {0, 255, 0}},
+      {"fill 0, interior as group", effectsBlock({colorOverlay(true, 100)}), 0, true, {0, 0, 255}},
+      {"fill 50%, interior as group", effectsBlock({colorOverlay(true, 100)}), 128, true, {0, 128, 127}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = squareOnBlue(c.effects, c.fill);
+    doc.layers.back().interiorAsGroup = c.interiorAsGroup;
+    const Pixels p = composite(doc);
+    expectPixel(p, 3, 3, c.inside);
+    expectPixel(p, 0, 0, {0, 0, 255});
+    expectPixel(p, 1, 3, {0, 0, 255});
+    EXPECT_TRUE(p.warnings.empty()) << p.warnings.front();
+  }
+}
+
+TEST(LayerEffects, StrokesLieOutsideInsideOrAcrossTheEdge) {
+  struct Case {
+    const char* position;
+    double size;
+    int fill;
+    std::vector<int> x0, x1, x2, x3;  // pixels 0..3 of row 3
+  } cases[] = {
+      {"OutF", 1, -1, {0, 0, 255}, {255, 255, 255}, {255, 0, 0}, {255, 0, 0}},
+      {"InsF", 1, -1, {0, 0, 255}, {0, 0, 255}, {255, 255, 255}, {255, 0, 0}},
+      {"CtrF", 2, -1, {0, 0, 255}, {255, 255, 255}, {255, 255, 255}, {255, 0, 0}},
+      {"OutF", 2, -1, {255, 255, 255}, {255, 255, 255}, {255, 0, 0}, {255, 0, 0}},
+      // A stroke stays when fill opacity hides the layer's own pixels.
+      {"InsF", 1, 0, {0, 0, 255}, {0, 0, 255}, {255, 255, 255}, {0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.position) + " " + std::to_string(c.size) + " fill " + std::to_string(c.fill));
+    const Pixels p = composite(squareOnBlue(effectsBlock({stroke(c.position, c.size)}), c.fill));
+    expectPixel(p, 0, 3, c.x0);
+    expectPixel(p, 1, 3, c.x1);
+    expectPixel(p, 2, 3, c.x2);
+    expectPixel(p, 3, 3, c.x3);
+    EXPECT_TRUE(p.warnings.empty());
+  }
+}
+
+TEST(LayerEffects, EffectsKeepTheDocumentsDepthAndChannels) {
+  // A 16-bit gray document: the overlay's RGB colour becomes a gray level,
+  // the stroke white, at 16-bit precision.
+  LayeredPsd doc;
+  doc.width = doc.height = 8;
+  doc.mode = 1;
+  doc.depth = 16;
+  Layer bg = doc.solid(kCanvas, {0});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer square = doc.solid(kSquare, {20000}, 65535);
+  square.effectsBlock = effectsBlock({object("SoFi", "SoFi", effectBasics(true, 100, 0, 255, 0)), stroke("OutF", 1)});
+  doc.layers.push_back(square);
+  const Pixels p = composite(doc);
+  ASSERT_EQ(p.channels, 1u);
+  EXPECT_NEAR(p.at(3, 3)[0], 0.587 * 65535, 40);  // green's gray level
+  EXPECT_NEAR(p.at(1, 3)[0], 65535, 2);
+  EXPECT_NEAR(p.at(0, 3)[0], 0, 2);
+}
+
+TEST(LayerEffects, WideStrokesFollowTheDistanceToTheShape) {
+  // Wide strokes take the distance transform rather than a neighbourhood
+  // search: the ring is as wide as asked and rounds the corners.
+  LayeredPsd doc = blueDocument(40);
+  Layer square = doc.solid({15, 15, 25, 25}, {255, 0, 0});
+  square.effectsBlock = effectsBlock({stroke("OutF", 10)});
+  doc.layers.push_back(square);
+  const Pixels p = composite(doc);
+  expectPixel(p, 5, 20, {255, 255, 255});
+  expectPixel(p, 4, 20, {0, 0, 255});
+  expectPixel(p, 20, 34, {255, 255, 255});
+  expectPixel(p, 20, 35, {0, 0, 255});
+  expectPixel(p, 20, 20, {255, 0, 0});
+  expectPixel(p, 8, 8, {255, 255, 255});  // 9.9 pixels from the corner
+  expectPixel(p, 7, 7, {0, 0, 255});      // 11.3
+}
+
+TEST(LayerEffects, DropShadowFallsAwayFromTheLightBeneathTheLayer) {
+  std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+  shadow.push_back(boolean("uglg", false));
+  shadow.push_back(angle("lagl", 90));  // light from above: the shadow falls below
+  shadow.push_back(pixels("Dstn", 2));
+  shadow.push_back(pixels("blur", 0));
+  const Pixels p = composite(squareOnBlue(effectsBlock({object("DrSh", "DrSh", shadow)})));
+  expectPixel(p, 3, 1, {0, 0, 255});
+  expectPixel(p, 3, 3, {255, 0, 0});
+  expectPixel(p, 3, 5, {255, 0, 0});
+  expectPixel(p, 3, 6, {0, 0, 0});
+  expectPixel(p, 3, 7, {0, 0, 0});
+  expectPixel(p, 1, 7, {0, 0, 255});
+  EXPECT_TRUE(p.warnings.empty());
+}
+
+TEST(LayerEffects, KnockedOutShadowHidesUnderTheStrokeAsFarAsItCovers) {
+  // A hard shadow grown 3 pixels around the square, under a 2 pixel outside
+  // stroke at 50 %: where the stroke lies, the shadow is hidden by half, so
+  // half of the background's blue shows through both.
+  std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+  shadow.push_back(pixels("Dstn", 0));
+  shadow.push_back(pixels("blur", 3));
+  shadow.push_back(percent("Ckmt", 100));
+  std::vector<Item> ring = effectBasics(true, 50, 255, 0, 0);
+  ring.push_back(enumeration("Styl", "FStl", "OutF"));
+  ring.push_back(enumeration("PntT", "FrFl", "SClr"));
+  ring.push_back(pixels("Sz  ", 2));
+  LayeredPsd doc = squareOnBlue(effectsBlock({object("DrSh", "DrSh", shadow), object("FrFX", "FrFX", ring)}));
+  const Pixels p = composite(doc);
+  expectPixel(p, 1, 3, {128, 0, 64}, 3);  // in the stroke: red over half a shadow over blue
+  expectPixel(p, 3, 3, {255, 0, 0});
+}
+
+TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
+  for (int size : {4, 20}) {  // a Gaussian, and box blurs standing for one
+    SCOPED_TRACE(size);
+    LayeredPsd doc = blueDocument(80);
+    Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
+    std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+    shadow.push_back(pixels("Dstn", 0));
+    shadow.push_back(pixels("blur", size));
+    square.effectsBlock = effectsBlock({object("DrSh", "DrSh", shadow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    int previous = 0;
+    for (int x = 29; x >= 29 - size; --x) {
+      const int blue = p.at(static_cast<uint32_t>(x), 40)[2];
+      EXPECT_GE(blue, previous) << "column " << x;
+      previous = blue;
+    }
+    EXPECT_LT(p.at(29, 40)[2], 180) << "next to the shape the shadow is dark";
+    EXPECT_GT(p.at(static_cast<uint32_t>(29 - size), 40)[2], 200) << "a size away it has faded";
+    expectPixel(p, 40, 40, {255, 0, 0});
+  }
+}
+
+TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
+  // Copies moved by nothing agree everywhere: inverted, the satin covers the
+  // whole shape; not inverted, nothing.
+  for (bool invert : {true, false}) {
+    SCOPED_TRACE(invert);
+    std::vector<Item> satin = effectBasics(true, 50, 0, 0, 0);
+    satin.push_back(boolean("Invr", invert));
+    satin.push_back(pixels("Dstn", 0));
+    satin.push_back(pixels("blur", 0));
+    const Pixels p = composite(squareOnBlue(effectsBlock({object("ChFX", "ChFX", satin)})));
+    expectPixel(p, 3, 3, invert ? std::vector<int>{128, 0, 0} : std::vector<int>{255, 0, 0});
+    expectPixel(p, 1, 3, {0, 0, 255});
+    EXPECT_TRUE(p.warnings.empty());
+  }
+}
+
+TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
+  // Light from the top left: inside the shape its top-left corner is lit
+  // and its bottom-right one shaded; outside, an emboss's ground rises
+  // towards the shape (lit at the top left too), a pillow emboss's sinks
+  // (shaded there), an inner bevel's stays as it is.
+  for (const char* style : {"InrB", "Embs", "PlEb"}) {
+    SCOPED_TRACE(style);
+    LayeredPsd doc = blueDocument(40);
+    Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
+    std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", style), enumeration("bvlT", "bvlT", "SfBL"),
+                            pixels("blur", 5), angle("lagl", 135), angle("Lald", 30)};
+    square.effectsBlock = effectsBlock({object("ebbl", "ebbl", bevel)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GT(p.at(11, 11)[0], 150) << "the corner towards the light is lit";
+    EXPECT_LT(p.at(28, 28)[0], 100) << "the corner away from it is shaded";
+    expectPixel(p, 20, 20, {128, 128, 128}, 3);  // flat in the middle
+    expectPixel(p, 2, 2, {0, 0, 255});           // flat far outside
+    const uint16_t* ground = p.at(8, 8);
+    if (std::string(style) == "InrB") {
+      expectPixel(p, 8, 8, {0, 0, 255});
+    } else if (std::string(style) == "Embs") {
+      EXPECT_GT(ground[0], 10) << "lit ground";
+    } else {
+      EXPECT_LT(ground[2], 245) << "shaded ground";
+    }
+    EXPECT_TRUE(p.warnings.empty());
+  }
+}
+
+// A 40x40 document: blue background, a grey 20x20 square (rows and columns
+// 10..29) with a smooth bevel lit from straight above and, when asked, an
+// outside stroke.
+LayeredPsd bevelledSquare(std::vector<Item> bevel, double strokeSize = 0) {
+  LayeredPsd doc = blueDocument(40);
+  Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
+  std::vector<Item> items{boolean("enab", true), enumeration("bvlT", "bvlT", "SfBL"), boolean("uglg", false),
+                          angle("lagl", 90), angle("Lald", 30)};
+  items.insert(items.end(), bevel.begin(), bevel.end());
+  std::vector<Item> effects{object("ebbl", "ebbl", items)};
+  if (strokeSize > 0) effects.insert(effects.begin(), stroke("OutF", strokeSize, 255, 0, 0));
+  square.effectsBlock = effectsBlock(effects);
+  doc.layers.push_back(square);
+  return doc;
+}
+
+TEST(LayerEffects, BevelSlopeReachesTheSizeIntoTheShape) {
+  // The height field is the shape blurred twice by a box as wide as the
+  // size: the top rows are lit, the bottom ones shaded, and from a size
+  // (plus the slope's one pixel) in, the face is flat and keeps its colour.
+  const Pixels p = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 6)}));
+  EXPECT_GT(p.at(20, 10)[0], 170) << "top edge lit";
+  EXPECT_GT(p.at(20, 13)[0], 135) << "still on the slope";
+  EXPECT_LT(p.at(20, 29)[0], 90) << "bottom edge shaded";
+  for (uint32_t y : {17u, 20u, 22u}) expectPixel(p, 20, y, {128, 128, 128}, 0);
+  expectPixel(p, 20, 5, {0, 0, 255}, 0);  // an inner bevel leaves the ground alone
+  EXPECT_TRUE(p.warnings.empty());
+}
+
+TEST(LayerEffects, BevelLightsInLinearModesFadeTowardsNeutral) {
+  // A steep bevel (depth 1000 %) shades the bottom rows fully. Its shadow in
+  // linear burn at 70 % subtracts 70 % of the colour's distance from white,
+  // taking grey 128 to 0 (mixing the burnt result by 70 % would keep 38);
+  // the highlight in linear dodge at 20 % adds at most 20 % of white (51).
+  const Pixels p = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 6), percent("srgR", 1000),
+                                             enumeration("sdwM", "BlnM", "linearBurn"), rgb("sdwC", 0, 0, 0),
+                                             percent("sdwO", 70), enumeration("hglM", "BlnM", "linearDodge"),
+                                             rgb("hglC", 255, 255, 255), percent("hglO", 20)}));
+  expectPixel(p, 20, 28, {0, 0, 0}, 1);
+  EXPECT_GT(p.at(20, 10)[0], 150);
+  EXPECT_LE(p.at(20, 10)[0], 180);
+}
+
+TEST(LayerEffects, EmbossesLieAboveTheStroke) {
+  // A pillow emboss sinks the ground around the shape, the stroke on it
+  // included: above the shape (towards the light) the stroke is shaded,
+  // below it lit. An inner bevel leaves the stroke as it is.
+  const Pixels pillow = composite(bevelledSquare({enumeration("bvlS", "BESl", "PlEb"), pixels("blur", 8)}, 3));
+  EXPECT_LT(pillow.at(20, 9)[0], 200) << "stroke above the shape shaded";
+  EXPECT_GT(pillow.at(20, 30)[1], 60) << "stroke below the shape lit (white added to red)";
+  const Pixels inner = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 8)}, 3));
+  expectPixel(inner, 20, 8, {255, 0, 0}, 0);
+  expectPixel(inner, 20, 31, {255, 0, 0}, 0);
+}
+
+TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
+  // A 2x2 pattern: red, green / blue, white.
+  const std::vector<uint8_t> tile{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  struct Case {
+    const char* id;
+    double scale;
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"tile", 100,
+       {{{2, 2}, {255, 0, 0}}, {{3, 2}, {0, 255, 0}}, {{2, 3}, {0, 0, 255}}, {{5, 5}, {255, 255, 255}}, {{4, 2}, {255, 0, 0}}},
+       {}},
+      // At 200% each texel covers two pixels, blended linearly between.
+      {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
+      {"missing", 100, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.scale));
+    LayeredPsd doc = squareOnBlue(effectsBlock({object("patternFill", "patternFill", patternOverlay(c.id, c.scale))}));
+    doc.globalBlocks = patternBlock("tile", 2, 2, tile);
+    const Pixels p = composite(doc);
+    for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);
+    expectPixel(p, 1, 1, {0, 0, 255});
+    EXPECT_EQ(p.warnings, c.warnings);
+  }
+}
+
+TEST(LayerEffects, StrokeReachesAcrossBands) {
+  // Bands are 64 rows: the stroke above the square (rows 63..65) lies in
+  // the first band, the square (rows 66..89) in the second.
+  LayeredPsd doc;
+  doc.width = 6;
+  doc.height = 140;
+  Layer bg = doc.solid({0, 0, 140, 6}, {0, 0, 255});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer bar = doc.solid({66, 2, 90, 4}, {255, 0, 0});
+  bar.compression = 1;
+  bar.effectsBlock = effectsBlock({stroke("OutF", 3)});
+  doc.layers.push_back(bar);
+  const Pixels p = composite(doc);
+  for (uint32_t y : {62u, 93u}) expectPixel(p, 3, y, {0, 0, 255});
+  for (uint32_t y : {63u, 64u, 65u, 90u, 91u, 92u}) expectPixel(p, 3, y, {255, 255, 255});
+  for (uint32_t y : {66u, 77u, 89u}) expectPixel(p, 3, y, {255, 0, 0});
+}
+
+TEST(LayerEffects, WarningsNameOnlyTheEffectsNotDrawn) {
+  std::vector<Item> bevel = effectBasics(true, 100, 0, 0, 0);
+  bevel.push_back(enumeration("bvlT", "bvlT", "PrBL"));  // chisel: not drawn
+  // A shadow thrown thousands of pixels away would need a window beyond the
+  // memory budget.
+  std::vector<Item> farShadow = effectBasics(true, 100, 0, 0, 0);
+  farShadow.push_back(pixels("Dstn", 5000));
+  farShadow.push_back(pixels("blur", 250));
+  std::vector<Item> pattern = effectBasics(true, 100, 0, 0, 0);
+  pattern.push_back(enumeration("PntT", "FrFl", "Ptrn"));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> effects;
+    bool hidden;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"bevel beside an overlay", effectsBlock({colorOverlay(true, 100), object("ebbl", "ebbl", bevel)}), false,
+       {"bevel and emboss of 'L' is not rendered"}},
+      {"far shadow", effectsBlock({colorOverlay(true, 100), object("DrSh", "DrSh", farShadow)}), false,
+       {"drop shadow of 'L' is not rendered"}},
+      {"pattern stroke", effectsBlock({object("FrFX", "FrFX", pattern)}), false, {"pattern stroke of 'L' is not rendered"}},
+      {"satin switched off", effectsBlock({colorOverlay(true, 100), object("ChFX", "ChFX", effectBasics(false, 50, 0, 0, 0))}),
+       false, {}},
+      {"hidden layer", effectsBlock({object("ebbl", "ebbl", bevel)}), true, {}},
+      {"unreadable settings", {0, 0, 0, 0, 0, 0, 0, 16, 'x'}, false, {"layer effects of 'L' are not rendered"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = squareOnBlue(c.effects);
+    doc.layers.back().hidden = c.hidden;
+    doc.layers.back().effects = c.name == std::string("unreadable settings");  // the enabled-effect marker
+    EXPECT_EQ(composite(doc).warnings, c.warnings);
+  }
+}
+
+}  // namespace
+}  // namespace compositetest

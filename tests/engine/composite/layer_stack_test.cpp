@@ -1,0 +1,386 @@
+// Tiny layer stacks, each showing one rule of the compositor: opacity and
+// fill, masks, clipping, groups, hidden layers, transparency, every channel
+// compression at both depths, and bands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "engine/composite/composite_fixture.h"
+#include "psd_writer/vector_mask.h"
+
+namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
+namespace {
+
+constexpr Rect kAll{0, 0, 4, 4};
+
+// A 4x4 RGB document with an opaque blue background layer.
+LayeredPsd blueBackground() {
+  LayeredPsd doc;
+  Layer bg = doc.solid(kAll, {0, 0, 255});
+  bg.name = "Background";
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  return doc;
+}
+
+void expectPixel(const Pixels& p, uint32_t x, uint32_t y, std::vector<int> expected, int tolerance = 1) {
+  ASSERT_EQ(expected.size(), p.channels);
+  for (unsigned c = 0; c < p.channels; ++c)
+    EXPECT_NEAR(p.at(x, y)[c], expected[c], tolerance) << "pixel " << x << "," << y << " channel " << c;
+}
+
+TEST(LayerStack, OpacityAndFillOpacityScaleTheLayer) {
+  struct Case {
+    uint8_t opacity;
+    int fill;
+    std::vector<int> expected;
+  } cases[] = {
+      {255, -1, {255, 0, 0}},
+      {128, -1, {128, 0, 127}},
+      {255, 128, {128, 0, 127}},
+      {128, 128, {64, 0, 191}},
+      {0, -1, {0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("opacity " + std::to_string(c.opacity) + " fill " + std::to_string(c.fill));
+    LayeredPsd doc = blueBackground();
+    Layer red = doc.solid(kAll, {255, 0, 0});
+    red.opacity = c.opacity;
+    red.fillOpacity = c.fill;
+    doc.layers.push_back(red);
+    const Pixels p = composite(doc);
+    EXPECT_EQ(p.channels, 3u) << "a background layer leaves no transparency";
+    expectPixel(p, 2, 2, c.expected);
+  }
+}
+
+TEST(LayerStack, MasksFollowTheirRectDefaultColourDisabledFlagAndDensity) {
+  struct Case {
+    const char* name;
+    uint16_t inside;
+    uint8_t defaultColor;
+    bool disabled;
+    int density;
+    std::vector<int> left, right;  // pixel (0,0) inside the mask rect, (3,0) outside
+  } cases[] = {
+      {"shows inside, hides outside", 255, 0, false, -1, {255, 0, 0}, {0, 0, 255}},
+      {"hides inside, shows outside", 0, 255, false, -1, {0, 0, 255}, {255, 0, 0}},
+      {"disabled", 0, 0, true, -1, {255, 0, 0}, {255, 0, 0}},
+      {"half density", 0, 0, false, 128, {127, 0, 128}, {127, 0, 128}},
+      {"gray mask", 128, 0, false, -1, {128, 0, 127}, {0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueBackground();
+    Layer red = doc.solid(kAll, {255, 0, 0});
+    Mask m;
+    m.rect = {0, 0, 4, 2};  // the left half
+    m.samples.assign(8, c.inside);
+    m.defaultColor = c.defaultColor;
+    m.disabled = c.disabled;
+    m.density = c.density;
+    red.masks.push_back(m);
+    doc.layers.push_back(red);
+    const Pixels p = composite(doc);
+    expectPixel(p, 0, 0, c.left);
+    expectPixel(p, 3, 0, c.right);
+  }
+}
+
+TEST(LayerStack, AVectorMaskWithoutAMaskChannelIsDrawnUnlessTheLayerIsAShape) {
+  // The left half of the canvas.
+  const auto leftHalf = vectorMask({{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}});
+  for (const bool shape : {false, true}) {
+    SCOPED_TRACE(shape ? "shape layer" : "pixel layer");
+    LayeredPsd doc = blueBackground();
+    Layer red = doc.solid(kAll, {255, 0, 0});
+    red.blocks.push_back({"vmsk", leftHalf});
+    if (shape) red.blocks.push_back({"vscg", std::vector<uint8_t>(4, 0)});
+    doc.layers.push_back(red);
+    const Pixels p = composite(doc);
+    expectPixel(p, 0, 1, {255, 0, 0});
+    // A shape layer's stored pixels already follow its outline.
+    expectPixel(p, 3, 1, shape ? std::vector<int>{255, 0, 0} : std::vector<int>{0, 0, 255});
+  }
+}
+
+TEST(LayerStack, ClippedLayersShowOnlyThroughTheirBase) {
+  LayeredPsd doc = blueBackground();
+  Layer base = doc.solid({0, 0, 4, 2}, {255, 0, 0});  // left half
+  doc.layers.push_back(base);
+  Layer green = doc.solid(kAll, {0, 255, 0});
+  green.clipped = true;
+  doc.layers.push_back(green);
+  Layer half = doc.solid(kAll, {255, 255, 255}, 128);
+  half.clipped = true;
+  doc.layers.push_back(half);
+  Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {128, 255, 128});
+  expectPixel(p, 3, 0, {0, 0, 255});
+
+  // The base's opacity applies to the whole clipping group.
+  doc.layers[1].opacity = 128;
+  p = composite(doc);
+  expectPixel(p, 0, 0, {64, 128, 191});
+
+  // A hidden base hides what is clipped to it.
+  doc.layers[1].opacity = 255;
+  doc.layers[1].hidden = true;
+  p = composite(doc);
+  expectPixel(p, 0, 0, {0, 0, 255});
+}
+
+TEST(LayerStack, LayersClippedToAPassThroughGroupTakeItsShapeNotItsColour) {
+  // A half-transparent red layer in screen mode (so the pass-through group
+  // keeps passing through) over nothing, an opaque green layer clipped to
+  // the group: the editor shows green at the group's half alpha, with no
+  // red left in it (clipping-mask5.psd, clipping-mask4.psd).
+  LayeredPsd doc;
+  Layer start;
+  start.kind = Layer::Kind::GroupStart;
+  doc.layers.push_back(start);
+  Layer red = doc.solid(kAll, {255, 0, 0}, 128);
+  red.blendKey = "scrn";
+  doc.layers.push_back(red);
+  Layer end;
+  end.kind = Layer::Kind::GroupEnd;
+  doc.layers.push_back(end);
+  Layer green = doc.solid({0, 0, 4, 2}, {0, 255, 0});  // left half
+  green.clipped = true;
+  doc.layers.push_back(green);
+  const Pixels p = composite(doc);
+  ASSERT_EQ(p.channels, 4u);
+  expectPixel(p, 0, 1, {127, 255, 127, 128});
+  // Where nothing is clipped the group shows as it is.
+  expectPixel(p, 3, 1, {255, 127, 127, 128});
+}
+
+TEST(LayerStack, GroupsPassThroughOrIsolateTheirChildren) {
+  // A multiply layer in a group over a gray background: passing through it
+  // multiplies with the background; in an isolated (normal) group it has
+  // nothing to multiply with and shows as it is.
+  for (const char* mode : {"pass", "norm"}) {
+    SCOPED_TRACE(mode);
+    LayeredPsd doc;
+    Layer bg = doc.solid(kAll, {128, 128, 128});
+    bg.alpha = false;
+    bg.channels.pop_back();
+    doc.layers.push_back(bg);
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+    Layer mul = doc.solid(kAll, {255, 0, 128});
+    mul.blendKey = "mul ";
+    doc.layers.push_back(mul);
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    end.groupBlendKey = mode;
+    doc.layers.push_back(end);
+    Pixels p = composite(doc);
+    if (std::string(mode) == "pass") {
+      expectPixel(p, 1, 1, {128, 0, 64});
+    } else {
+      expectPixel(p, 1, 1, {255, 0, 128});
+    }
+    // The group's opacity fades its whole result; hiding it hides all.
+    doc.layers[3].opacity = 0;
+    expectPixel(composite(doc), 1, 1, {128, 128, 128});
+    doc.layers[3].opacity = 255;
+    doc.layers[3].hidden = true;
+    expectPixel(composite(doc), 1, 1, {128, 128, 128});
+  }
+}
+
+TEST(LayerStack, HiddenLayersAreLeftOut) {
+  LayeredPsd doc = blueBackground();
+  Layer red = doc.solid(kAll, {255, 0, 0});
+  red.hidden = true;
+  doc.layers.push_back(red);
+  expectPixel(composite(doc), 1, 1, {0, 0, 255});
+}
+
+TEST(LayerStack, WithoutABackgroundTheCompositeIsTransparentAndMattedWhite) {
+  LayeredPsd doc;
+  Layer red = doc.solid({1, 1, 3, 3}, {255, 0, 0}, 128);
+  doc.layers.push_back(red);
+  const Pixels p = composite(doc);
+  ASSERT_EQ(p.channels, 4u);
+  expectPixel(p, 0, 0, {255, 255, 255, 0});
+  // 50% red stored over white, as the editor stores a merged image.
+  expectPixel(p, 1, 1, {255, 127, 127, 128});
+}
+
+// A layer of varied samples over a tall canvas, so rows cross band
+// boundaries, and a layer that starts above and ends inside the canvas.
+LayeredPsd patterned(uint16_t depth, uint16_t compression) {
+  LayeredPsd doc;
+  doc.width = 37;
+  doc.height = 150;
+  doc.depth = depth;
+  const uint32_t max = depth == 16 ? 65535 : 255;
+  Layer l;
+  l.rect = {-5, -3, 140, 33};
+  l.alpha = false;
+  l.compression = compression;
+  const uint32_t w = 36, h = 145;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<uint16_t> samples;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x)
+        samples.push_back(static_cast<uint16_t>(((x / 4) % 3 == 0 ? 77 * (c + 1) : (x * 31 + y * 17 + c * 5) % max) % (max + 1)));
+    l.channels.push_back(samples);
+  }
+  doc.layers.push_back(l);
+  return doc;
+}
+
+TEST(LayerStack, EveryCompressionAndDepthDecodesTheSameSamples) {
+  for (uint16_t depth : {8, 16}) {
+    for (uint16_t compression : {0, 1, 2, 3}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + " compression " + std::to_string(compression));
+      const LayeredPsd doc = patterned(depth, compression);
+      const Pixels p = composite(doc);
+      ASSERT_EQ(p.channels, 4u);
+      const auto& l = doc.layers[0];
+      bool same = true;
+      for (uint32_t y = 0; y < doc.height && same; ++y) {
+        for (uint32_t x = 0; x < doc.width && same; ++x) {
+          const bool inside = int(y) < l.rect.bottom && int(x) < l.rect.right;
+          const size_t i = (size_t(int(y) - l.rect.top) * 36 + size_t(int(x) - l.rect.left));
+          for (unsigned c = 0; c < 3; ++c) {
+            const int expected = inside ? l.channels[c][i] : (depth == 16 ? 65535 : 255);
+            if (p.at(x, y)[c] != expected) {
+              ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << p.at(x, y)[c] << " != " << expected;
+              same = false;
+            }
+          }
+          if (same && p.at(x, y)[3] != (inside ? (depth == 16 ? 65535 : 255) : 0)) {
+            ADD_FAILURE() << "alpha of " << x << "," << y;
+            same = false;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LayerStack, LayersClippedToAnAdjustmentApplyWithinItsMask) {
+  // An invert layer masked to the left half, and a half-transparent green
+  // layer clipped to it: the green shows over the inverted left half only.
+  LayeredPsd doc = blueBackground();
+  Layer invert;
+  invert.name = "Invert";
+  invert.alpha = false;
+  invert.blocks.push_back({"nvrt", {}});
+  Mask m;
+  m.rect = {0, 0, 4, 2};
+  m.samples.assign(8, 255);
+  invert.masks.push_back(m);
+  doc.layers.push_back(invert);
+  Layer green = doc.solid(kAll, {0, 255, 0}, 128);
+  green.clipped = true;
+  doc.layers.push_back(green);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {127, 255, 0});
+  expectPixel(p, 3, 0, {0, 0, 255});
+  EXPECT_TRUE(p.warnings.empty());
+}
+
+TEST(LayerStack, APassThroughGroupAsClippingBaseKeepsItsAdjustmentsToItself) {
+  // A pass-through group with a layer clipped to it: an invert layer inside
+  // inverts only the group's own (empty) content, while a multiply layer
+  // inside still multiplies with the backdrop.
+  struct Case {
+    const char* what;
+    bool invert;
+    std::vector<int> expected;
+  } cases[] = {{"invert", true, {0, 0, 255}}, {"multiply", false, {0, 0, 128}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPsd doc = blueBackground();
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+    if (c.invert) {
+      Layer invert;
+      invert.alpha = false;
+      invert.blocks.push_back({"nvrt", {}});
+      doc.layers.push_back(invert);
+    } else {
+      Layer mul = doc.solid(kAll, {255, 0, 128});
+      mul.blendKey = "mul ";
+      doc.layers.push_back(mul);
+    }
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    doc.layers.push_back(end);
+    Layer clear = doc.solid(kAll, {255, 255, 255}, 0);
+    clear.clipped = true;
+    doc.layers.push_back(clear);
+    expectPixel(composite(doc), 1, 1, c.expected);
+  }
+}
+
+TEST(LayerStack, APassThroughGroupWithFillOpacityAdjustsOnlyItsOwnLayers) {
+  // Group fill 50%: a red layer on the left half, inverted to cyan by the
+  // invert layer above it, shows at half strength; the backdrop on the right
+  // is not inverted.
+  LayeredPsd doc = blueBackground();
+  Layer start;
+  start.kind = Layer::Kind::GroupStart;
+  doc.layers.push_back(start);
+  doc.layers.push_back(doc.solid({0, 0, 4, 2}, {255, 0, 0}));
+  Layer invert;
+  invert.alpha = false;
+  invert.blocks.push_back({"nvrt", {}});
+  doc.layers.push_back(invert);
+  Layer end;
+  end.kind = Layer::Kind::GroupEnd;
+  end.fillOpacity = 128;
+  doc.layers.push_back(end);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {0, 128, 255});
+  expectPixel(p, 3, 0, {0, 0, 255});
+}
+
+TEST(LayerStack, AdjustmentLayersWithoutRenderingAreReported) {
+  LayeredPsd doc = blueBackground();
+  Layer fx = doc.solid(kAll, {255, 0, 0});
+  fx.name = "Shadowed";
+  fx.effects = true;
+  doc.layers.push_back(fx);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {255, 0, 0});
+  ASSERT_EQ(p.warnings.size(), 1u);
+  EXPECT_EQ(p.warnings[0], "layer effects of 'Shadowed' are not rendered");
+}
+
+TEST(LayerStack, HueSaturationOutsideRgbIsReportedNotSilentlySkipped) {
+  // Master saturation -100 on a gray document: left as it is, and said so.
+  LayeredPsd doc;
+  doc.mode = 1;
+  Layer bg = doc.solid(kAll, {90});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  doc.layers.push_back(bg);
+  Layer hue;
+  hue.name = "Hue";
+  hue.alpha = false;
+  std::vector<uint8_t> settings = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0x9c, 0, 0};
+  for (int i = 0; i < 6 * 7; ++i) settings.insert(settings.end(), {0, 0});
+  hue.blocks.push_back({"hue2", settings});
+  doc.layers.push_back(hue);
+  const Pixels p = composite(doc);
+  expectPixel(p, 0, 0, {90});
+  ASSERT_EQ(p.warnings.size(), 1u);
+  EXPECT_EQ(p.warnings[0], "hue/saturation layer 'Hue' is not applied in this colour mode");
+}
+
+}  // namespace
+}  // namespace compositetest

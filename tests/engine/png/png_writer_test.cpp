@@ -1,0 +1,367 @@
+#include "engine/png/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "engine/png/png_decode.h"
+
+using engine::PngColorType;
+using engine::PngError;
+using engine::PngImageSpec;
+using engine::PngWriter;
+using engine::VectorSink;
+
+namespace {
+
+struct Image {
+  PngImageSpec spec;
+  std::vector<uint8_t> rows;  // height rows in PNG layout
+};
+
+size_t rowBytesOf(const PngImageSpec& spec) { return engine::pngRowBytes(spec.width, spec); }
+
+// Random samples with the unused bits at the end of each row cleared, as a
+// decoder reports them. `smooth` mixes in gradients so filters have work.
+Image makeImage(PngImageSpec spec, uint32_t seed, bool smooth = false) {
+  Image img{spec, {}};
+  const size_t rb = rowBytesOf(spec);
+  img.rows.resize(rb * spec.height);
+  std::mt19937 rng(seed);
+  for (uint32_t y = 0; y < spec.height; ++y) {
+    for (size_t i = 0; i < rb; ++i) {
+      uint8_t v = static_cast<uint8_t>(rng());
+      if (smooth) v = static_cast<uint8_t>((i * 3 + y * 2) / 5 + (rng() % 5));
+      img.rows[y * rb + i] = v;
+    }
+    const unsigned usedBits = static_cast<unsigned>((uint64_t{spec.width} * engine::pngBitsPerPixel(spec)) % 8);
+    if (usedBits != 0) img.rows[y * rb + rb - 1] &= static_cast<uint8_t>(0xFF << (8 - usedBits));
+  }
+  if (spec.colorType == PngColorType::Palette) {
+    // Indices must stay inside the palette: use a full one.
+    const size_t entries = size_t{1} << spec.bitDepth;
+    img.spec.palette.resize(entries * 3);
+    for (size_t i = 0; i < img.spec.palette.size(); ++i) img.spec.palette[i] = static_cast<uint8_t>(i * 7);
+  }
+  return img;
+}
+
+std::vector<uint8_t> encode(const Image& img, int threads, uint32_t rowsPerCall = 0) {
+  VectorSink sink;
+  PngWriter writer(sink, img.spec, threads);
+  EXPECT_EQ(writer.rowBytes(), rowBytesOf(img.spec));
+  const size_t rb = writer.rowBytes();
+  uint32_t y = 0;
+  while (y < img.spec.height) {
+    const uint32_t n = rowsPerCall == 0 ? img.spec.height : std::min(rowsPerCall, img.spec.height - y);
+    writer.writeRows(img.rows.data() + size_t{y} * rb, n);
+    y += n;
+  }
+  writer.finish();
+  return sink.bytes;
+}
+
+void expectDecodesTo(const std::vector<uint8_t>& png, const Image& img) {
+  const testpng::Decoded d = testpng::decodePng(png);
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_GE(testpng::inflateIdat(png), 0) << "IDAT is not one complete zlib stream";
+  EXPECT_EQ(d.width, img.spec.width);
+  EXPECT_EQ(d.height, img.spec.height);
+  EXPECT_EQ(d.bitDepth, img.spec.bitDepth);
+  EXPECT_EQ(d.colorType, static_cast<int>(img.spec.colorType));
+  EXPECT_EQ(d.interlace, img.spec.interlaced ? 1 : 0);
+  const size_t rb = rowBytesOf(img.spec);
+  ASSERT_EQ(d.rows.size(), img.spec.height);
+  for (uint32_t y = 0; y < img.spec.height; ++y) {
+    ASSERT_EQ(d.rows[y].size(), rb);
+    ASSERT_TRUE(std::equal(d.rows[y].begin(), d.rows[y].end(), img.rows.begin() + static_cast<long>(y * rb)))
+        << "row " << y << " differs";
+  }
+}
+
+struct Format {
+  PngColorType type;
+  uint8_t depth;
+};
+
+const Format kAllFormats[] = {
+    {PngColorType::Gray, 1},      {PngColorType::Gray, 2},      {PngColorType::Gray, 4},
+    {PngColorType::Gray, 8},      {PngColorType::Gray, 16},     {PngColorType::Rgb, 8},
+    {PngColorType::Rgb, 16},      {PngColorType::Palette, 1},   {PngColorType::Palette, 2},
+    {PngColorType::Palette, 4},   {PngColorType::Palette, 8},   {PngColorType::GrayAlpha, 8},
+    {PngColorType::GrayAlpha, 16}, {PngColorType::Rgba, 8},     {PngColorType::Rgba, 16},
+};
+
+}  // namespace
+
+// Every colour type and depth, plain and Adam7, on sizes that leave passes
+// empty (1 x N, N x 1, smaller than 8 x 8) and widths that end mid-byte.
+TEST(PngWriter, EveryFormatAndSizeDecodesToTheSameRows) {
+  const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {1, 19}, {19, 1}, {3, 5}, {13, 7}, {33, 17}};
+  uint32_t seed = 1;
+  for (const Format& f : kAllFormats)
+    for (bool interlaced : {false, true})
+      for (auto [w, h] : sizes) {
+        SCOPED_TRACE("type " + std::to_string(int(f.type)) + " depth " + std::to_string(f.depth) + " " +
+                     std::to_string(w) + "x" + std::to_string(h) + (interlaced ? " interlaced" : ""));
+        PngImageSpec spec;
+        spec.width = w;
+        spec.height = h;
+        spec.colorType = f.type;
+        spec.bitDepth = f.depth;
+        spec.interlaced = interlaced;
+        const Image img = makeImage(spec, seed++);
+        expectDecodesTo(encode(img, 1), img);
+      }
+}
+
+// Images of several strips: the seams between independently compressed
+// strips, their preset dictionaries and the combined checksum must hold, and
+// neither the thread count nor how rows are handed over may change a byte.
+TEST(PngWriter, ManyStripsGiveIdenticalBytesForAnyThreadCountAndCallPattern) {
+  struct Case {
+    PngColorType type;
+    uint8_t depth;
+    uint32_t width, height;
+    bool interlaced;
+  };
+  const Case cases[] = {
+      {PngColorType::Rgb, 8, 1001, 1200, false},     // about 3.4 strips
+      {PngColorType::Rgba, 16, 613, 517, false},     // odd rows per strip
+      {PngColorType::Gray, 8, 1 << 21, 3, false},    // one row is more than a strip
+      {PngColorType::Rgb, 16, 799, 601, true},       // strips inside Adam7 passes
+      {PngColorType::Palette, 4, 4001, 700, false},  // unfiltered rows
+  };
+  uint32_t seed = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    PngImageSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.colorType = c.type;
+    spec.bitDepth = c.depth;
+    spec.interlaced = c.interlaced;
+    const Image img = makeImage(spec, seed++, /*smooth=*/true);
+    const std::vector<uint8_t> single = encode(img, 1);
+    expectDecodesTo(single, img);
+    EXPECT_EQ(encode(img, 2), single);
+    EXPECT_EQ(encode(img, 4, 7), single);
+    EXPECT_EQ(encode(img, 0, 1), single);
+  }
+}
+
+TEST(PngWriter, WritesChunksInRequiredOrderWithTheirPayloads) {
+  // A minimal ICC profile that libpng accepts: header ('acsp', RGB, XYZ) and one tag.
+  // The tag is random so the compressed profile is not tiny: libpng refuses
+  // iCCP chunks under 92 bytes, which no real profile comes near.
+  std::vector<uint8_t> profile(400, 0);
+  profile[2] = 400 >> 8;
+  profile[3] = 400 & 0xFF;
+  profile[131] = 1;  // one tag: 'desc' at 144, 256 bytes
+  std::memcpy(&profile[132], "desc", 4);
+  profile[139] = 144;
+  profile[142] = 1;
+  std::mt19937 noise(3);
+  for (size_t i = 144; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(noise());
+  std::memcpy(&profile[12], "mntr", 4);
+  std::memcpy(&profile[16], "RGB ", 4);
+  std::memcpy(&profile[20], "XYZ ", 4);
+  std::memcpy(&profile[36], "acsp", 4);
+  profile[68] = 0x00; profile[69] = 0x00; profile[70] = 0xF6; profile[71] = 0xD6;  // D50 illuminant
+  profile[72] = 0x00; profile[73] = 0x01; profile[74] = 0x00; profile[75] = 0x00;
+  profile[76] = 0x00; profile[77] = 0x00; profile[78] = 0xD3; profile[79] = 0x2D;
+
+  PngImageSpec palette;
+  palette.width = 5;
+  palette.height = 3;
+  palette.colorType = PngColorType::Palette;
+  palette.bitDepth = 8;
+  palette.srgb = true;
+  palette.pixelsPerMeterX = 2835;
+  palette.pixelsPerMeterY = 5670;
+  palette.transparency = {0, 128};
+  Image img = makeImage(palette, 7);
+  img.spec.palette.resize(3 * 200);
+  for (auto& v : img.rows) v = static_cast<uint8_t>(v % 200);
+  std::vector<uint8_t> png = encode(img, 1);
+  EXPECT_EQ(testpng::chunkTypes(png),
+            (std::vector<std::string>{"IHDR", "sRGB", "pHYs", "PLTE", "tRNS", "IDAT", "IDAT", "IEND"}));
+  testpng::Decoded d = testpng::decodePng(png);
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_TRUE(d.srgb);
+  EXPECT_EQ(d.palette, img.spec.palette);
+  EXPECT_EQ(d.transparency, img.spec.transparency);
+  EXPECT_TRUE(d.hasPhys);
+  EXPECT_EQ(d.physX, 2835u);
+  EXPECT_EQ(d.physY, 5670u);
+
+  PngImageSpec rgb;
+  rgb.width = 4;
+  rgb.height = 4;
+  rgb.bitDepth = 16;
+  rgb.iccProfile = profile;
+  rgb.iccName = "Display P3";
+  rgb.transparency = {0x12, 0x34, 0, 0, 0xFF, 0xFF};
+  png = encode(makeImage(rgb, 8), 1);
+  EXPECT_EQ(testpng::chunkTypes(png), (std::vector<std::string>{"IHDR", "iCCP", "tRNS", "IDAT", "IDAT", "IEND"}));
+  d = testpng::decodePng(png);
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d.iccName, "Display P3");
+  EXPECT_EQ(d.iccProfile, profile);
+  EXPECT_EQ(d.transparency, rgb.transparency);
+  EXPECT_FALSE(d.srgb);
+  EXPECT_FALSE(d.hasPhys);
+
+  PngImageSpec gray;
+  gray.width = 2;
+  gray.height = 2;
+  gray.colorType = PngColorType::Gray;
+  gray.bitDepth = 4;
+  gray.transparency = {0, 15};
+  d = testpng::decodePng(encode(makeImage(gray, 9), 1));
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d.transparency, gray.transparency);
+}
+
+TEST(PngWriter, RejectsSpecsPngCannotExpress) {
+  auto base = [] {
+    PngImageSpec s;
+    s.width = 4;
+    s.height = 4;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(PngImageSpec&);
+  };
+  const Case cases[] = {
+      {"zero width", [](PngImageSpec& s) { s.width = 0; }},
+      {"zero height", [](PngImageSpec& s) { s.height = 0; }},
+      {"width above 2^31-1", [](PngImageSpec& s) { s.width = 0x80000000u; }},
+      {"rgb at 4 bits", [](PngImageSpec& s) { s.bitDepth = 4; }},
+      {"gray at 3 bits", [](PngImageSpec& s) { s.colorType = PngColorType::Gray; s.bitDepth = 3; }},
+      {"palette at 16 bits", [](PngImageSpec& s) { s.colorType = PngColorType::Palette; s.bitDepth = 16; s.palette.assign(6, 0); }},
+      {"gray+alpha at 1 bit", [](PngImageSpec& s) { s.colorType = PngColorType::GrayAlpha; s.bitDepth = 1; }},
+      {"unknown colour type", [](PngImageSpec& s) { s.colorType = static_cast<PngColorType>(5); }},
+      {"palette image without palette", [](PngImageSpec& s) { s.colorType = PngColorType::Palette; }},
+      {"palette too big for depth", [](PngImageSpec& s) { s.colorType = PngColorType::Palette; s.bitDepth = 2; s.palette.assign(5 * 3, 0); }},
+      {"palette of 257 entries", [](PngImageSpec& s) { s.colorType = PngColorType::Palette; s.palette.assign(257 * 3, 0); }},
+      {"palette not triples", [](PngImageSpec& s) { s.colorType = PngColorType::Palette; s.palette.assign(4, 0); }},
+      {"palette on gray", [](PngImageSpec& s) { s.colorType = PngColorType::Gray; s.palette.assign(3, 0); }},
+      {"more alphas than entries", [](PngImageSpec& s) { s.colorType = PngColorType::Palette; s.palette.assign(6, 0); s.transparency.assign(3, 0); }},
+      {"transparent colour with alpha", [](PngImageSpec& s) { s.colorType = PngColorType::Rgba; s.transparency.assign(6, 0); }},
+      {"transparent gray wrong size", [](PngImageSpec& s) { s.colorType = PngColorType::Gray; s.transparency.assign(6, 0); }},
+      {"transparent gray out of range", [](PngImageSpec& s) { s.colorType = PngColorType::Gray; s.bitDepth = 2; s.transparency = {0, 4}; }},
+      {"icc and srgb", [](PngImageSpec& s) { s.iccProfile.assign(132, 0); s.srgb = true; }},
+      {"empty icc name", [](PngImageSpec& s) { s.iccProfile.assign(132, 0); s.iccName = ""; }},
+      {"icc name with double space", [](PngImageSpec& s) { s.iccProfile.assign(132, 0); s.iccName = "a  b"; }},
+      {"icc name of 80 chars", [](PngImageSpec& s) { s.iccProfile.assign(132, 0); s.iccName = std::string(80, 'x'); }},
+      {"half a resolution", [](PngImageSpec& s) { s.pixelsPerMeterX = 100; }},
+  };
+  for (const Case& c : cases) {
+    PngImageSpec spec = base();
+    c.change(spec);
+    VectorSink sink;
+    try {
+      PngWriter writer(sink, spec, 1);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const PngError& e) {
+      EXPECT_NE(std::string(e.what()).find("Cannot write the PNG image"), std::string::npos) << c.name;
+    }
+    EXPECT_TRUE(sink.bytes.empty()) << c.name << ": wrote bytes for a rejected spec";
+  }
+}
+
+TEST(PngWriter, RowCountMistakesFailAndLeaveTheWriterFailed) {
+  PngImageSpec spec;
+  spec.width = 3;
+  spec.height = 4;
+  const std::vector<uint8_t> rows(9 * 5, 0);
+  for (bool interlaced : {false, true}) {
+    spec.interlaced = interlaced;
+    VectorSink sink;
+    {
+      PngWriter writer(sink, spec, 1);
+      writer.writeRows(rows.data(), 3);
+      EXPECT_THROW(writer.finish(), PngError);
+      EXPECT_THROW(writer.writeRows(rows.data(), 1), PngError);  // failed stays failed
+    }
+    {
+      PngWriter writer(sink, spec, 1);
+      writer.writeRows(rows.data(), 2);
+      EXPECT_THROW(writer.writeRows(rows.data(), 3), PngError);
+    }
+    {
+      PngWriter writer(sink, spec, 1);
+      writer.writeRows(rows.data(), 4);
+      writer.finish();
+      EXPECT_THROW(writer.writeRows(rows.data(), 1), PngError);
+      EXPECT_THROW(writer.finish(), PngError);
+    }
+  }
+}
+
+namespace {
+
+struct DiskFull : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Accepts `budget` bytes, then throws as a full disk would.
+class FailingSink final : public engine::ByteSink {
+ public:
+  explicit FailingSink(size_t budget) : budget_(budget) {}
+  void write(const uint8_t*, size_t size) override {
+    if (size > budget_) throw DiskFull("No space left on device");
+    budget_ -= size;
+  }
+
+ private:
+  size_t budget_;
+};
+
+}  // namespace
+
+// The sink's exception reaches the caller from whichever call was writing,
+// on any thread count, and the writer shuts its workers down cleanly.
+TEST(PngWriter, SinkFailurePropagatesFromAnyPoint) {
+  PngImageSpec spec;
+  spec.width = 1500;
+  spec.height = 900;  // about four strips
+  const Image img = makeImage(spec, 42, true);
+  const size_t fullSize = encode(img, 1).size();
+  for (int threads : {1, 2, 4})
+    for (size_t budget : {size_t{0}, size_t{8}, size_t{40}, fullSize / 3, fullSize - 20, fullSize - 1}) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + " budget " + std::to_string(budget));
+      FailingSink sink(budget);
+      bool thrown = false;
+      try {
+        PngWriter writer(sink, img.spec, threads);
+        for (uint32_t y = 0; y < spec.height; y += 100)
+          writer.writeRows(img.rows.data() + size_t{y} * writer.rowBytes(), std::min(100u, spec.height - y));
+        writer.finish();
+      } catch (const DiskFull& e) {
+        thrown = true;
+        EXPECT_STREQ(e.what(), "No space left on device");
+      }
+      EXPECT_TRUE(thrown);
+    }
+}
+
+// A writer abandoned halfway (the caller hit an error elsewhere) must not
+// hang or crash while strips are still being compressed.
+TEST(PngWriter, AbandonedWriterShutsDownWithWorkInFlight) {
+  PngImageSpec spec;
+  spec.width = 2000;
+  spec.height = 2000;
+  const Image img = makeImage(spec, 5);
+  VectorSink sink;
+  {
+    PngWriter writer(sink, spec, 4);
+    writer.writeRows(img.rows.data(), 1500);
+  }
+  SUCCEED();
+}

@@ -1,0 +1,86 @@
+// The merged-image row sources on synthetic documents: every compression,
+// depth, PSD and PSB, widths that do not fill a byte or a run.
+#include <gtest/gtest.h>
+
+#include "engine/support/parsed_document.h"
+
+namespace enginetest {
+namespace {
+
+std::vector<uint8_t> expectedRows(const PsdBuilder& b, const std::vector<uint16_t>& channels) {
+  std::vector<uint8_t> out;
+  for (uint32_t y = 0; y < b.height; ++y)
+    for (uint16_t c : channels)
+      out.insert(out.end(), b.planes[c].begin() + y * b.rowBytes(), b.planes[c].begin() + (y + 1) * b.rowBytes());
+  return out;
+}
+
+TEST(MergedImage, DecodesEveryCompressionDepthAndVersion) {
+  for (uint16_t version : {1, 2})
+    for (uint16_t compression : {0, 1, 2, 3})
+      for (uint16_t depth : {1, 8, 16, 32})
+        for (uint32_t width : {1u, 7u, 33u, 300u}) {
+          if (depth == 1 && compression == 3) continue;  // prediction has no 1-bit form
+          PsdBuilder b;
+          b.version = version;
+          b.compression = compression;
+          b.depth = depth;
+          b.width = width;
+          b.height = 5;
+          b.mode = depth == 1 ? 0 : 3;
+          b.channels = depth == 1 ? 1 : 4;
+          b.fillPattern(width + depth);
+          SCOPED_TRACE(testing::Message() << "version " << version << " compression " << compression << " depth "
+                                          << depth << " width " << width);
+          const auto doc = parse(b.build());
+          std::vector<uint16_t> all;
+          for (uint16_t c = 0; c < b.channels; ++c) all.push_back(c);
+          EXPECT_EQ(decodeRows(doc, all), expectedRows(b, all));
+        }
+}
+
+TEST(MergedImage, YieldsRequestedChannelsInRequestedOrder) {
+  for (uint16_t compression : {0, 1, 2, 3}) {
+    PsdBuilder b;
+    b.compression = compression;
+    b.width = 9;
+    b.height = 4;
+    b.channels = 5;
+    b.fillPattern(3);
+    SCOPED_TRACE(compression);
+    const auto doc = parse(b.build());
+    EXPECT_EQ(decodeRows(doc, {4, 0, 2}), expectedRows(b, {4, 0, 2}));
+    EXPECT_EQ(decodeRows(doc, {}), std::vector<uint8_t>{});
+  }
+}
+
+TEST(MergedImage, AcceptsOneZipStreamPerPlane) {
+  PsdBuilder b;
+  b.compression = 3;
+  b.depth = 16;
+  b.zipStreamPerPlane = true;
+  b.width = 17;
+  b.height = 6;
+  b.fillPattern(9);
+  const auto doc = parse(b.build());
+  EXPECT_EQ(decodeRows(doc, {0, 1, 2}), expectedRows(b, {0, 1, 2}));
+}
+
+TEST(MergedImage, PsbRleUsesFourByteRowCounts) {
+  // A row longer than 65535 bytes after packing needs the PSB's 4-byte count.
+  PsdBuilder b;
+  b.version = 2;
+  b.compression = 1;
+  b.width = 70000;
+  b.height = 2;
+  b.channels = 3;
+  b.fillPattern(5);
+  for (auto& p : b.planes)
+    for (size_t i = 0; i < p.size(); ++i) p[i] = uint8_t(i * 7919 % 251);  // no runs: packs larger than 65535
+  ASSERT_GT(packBits(b.planes[0].data(), b.rowBytes()).size(), 65535u);
+  const auto doc = parse(b.build());
+  EXPECT_EQ(decodeRows(doc, {0, 1, 2}), expectedRows(b, {0, 1, 2}));
+}
+
+}  // namespace
+}  // namespace enginetest
