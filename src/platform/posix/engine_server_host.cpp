@@ -1,6 +1,6 @@
 #include "platform/posix/engine_server_host.h"
 
-#include "platform/posix/engine_server_protocol.h"
+#include "engine_protocol/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,14 +2,14 @@
 
 #include "engine/error.h"
 #include "platform/failure.h"
-#include "platform/posix/engine_server_protocol.h"
+#include "engine_protocol/messages.h"
 
 #include <new>
 
 namespace engine_server {
 namespace {
 
-namespace protocol = platform::engine_protocol;
+namespace protocol = engine_protocol;
 using platform::Failure;
 namespace code = platform::error_code;
 

@@ -1,9 +1,9 @@
-#include "platform/posix/engine_server_protocol.h"
+#include "engine_protocol/messages.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-namespace platform::engine_protocol {
+namespace engine_protocol {
 
 QByteArray encode(const QJsonObject& message) {
   QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
@@ -44,4 +44,4 @@ QJsonObject failureReply(qint64 id, int code, const QString& description) {
           {QStringLiteral("description"), description}};
 }
 
-}  // namespace platform::engine_protocol
+}  // namespace engine_protocol

@@ -25,7 +25,7 @@
 #include <QString>
 #include <optional>
 
-namespace platform::engine_protocol {
+namespace engine_protocol {
 
 // Longest message either side accepts; a longer line is a broken peer.
 inline constexpr qsizetype kMaxMessageBytes = qsizetype{1} << 20;
@@ -52,4 +52,4 @@ std::optional<qint64> objectHandle(const QJsonValue& value);
 QJsonObject successReply(qint64 id, const QJsonValue& result);
 QJsonObject failureReply(qint64 id, int code, const QString& description);
 
-}  // namespace platform::engine_protocol
+}  // namespace engine_protocol
