@@ -4,6 +4,7 @@
 #include "convert/conversion_run.h"
 #include "filelist/list_editing.h"
 #include "platform/main_view.h"
+#include "platform/main_view_events.h"
 #include "platform/services.h"
 #include "shell/app_context.h"
 #include "shell/startup.h"

@@ -2,7 +2,7 @@
 // The conversion run behind "Start Converting": walks the file list from top
 // to bottom and has the image editor's automation server open each document,
 // save it as a PNG file beside it or in the chosen folder, and close it.
-#include "platform/automation.h"
+#include "platform/automation_host.h"
 #include "shell/app_context.h"
 
 namespace convert {

@@ -4,7 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/font_registry.h"
 #include "platform/locale_info.h"
-#include "platform/random_access_file.h"
+#include "platform/file_reader.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 // subtracting 255, so every result code lies from 1 to 255. The result is
 // kept as a text of characters U+0001..U+00FF, one per byte, which any path
 // survives. Unscrambling shifts down and wraps below 1 by adding 255.
-#include "platform/clock.h"
+#include "platform/event_pump.h"
 
 #include <QByteArray>
 #include <QString>

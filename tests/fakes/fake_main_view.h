@@ -3,6 +3,7 @@
 // fire the window's events.
 #include "platform/failure.h"
 #include "platform/main_view.h"
+#include "platform/main_view_events.h"
 
 #include <QHash>
 #include <QList>

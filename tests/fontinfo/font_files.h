@@ -5,7 +5,7 @@
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/memory_file.h"
-#include "platform/random_access_file.h"
+#include "platform/file_reader.h"
 
 #include <QHash>
 #include <QSet>

@@ -14,7 +14,7 @@
 // Every call is synchronous. While it waits, `whileWaiting` runs again and
 // again (by default: let non-input events such as painting through), so the
 // window keeps drawing but takes no input until the call returns.
-#include "platform/automation.h"
+#include "platform/automation_host.h"
 
 #include <QString>
 #include <functional>

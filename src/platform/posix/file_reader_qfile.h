@@ -1,6 +1,6 @@
 #pragma once
 // Reads files as raw bytes at any offset through QFile.
-#include "platform/random_access_file.h"
+#include "platform/file_reader.h"
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 // The main window as Qt widgets, laid out from the form's twip geometry. It
 // holds no behaviour of its own: every user event goes to the sink.
 #include "platform/main_view.h"
+#include "platform/main_view_events.h"
 
 #include <QCursor>
 #include <QHash>

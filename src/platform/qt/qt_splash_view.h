@@ -4,6 +4,7 @@
 // one-pixel border. It places everything where the layout says and forwards
 // the check box's clicks.
 #include "platform/splash_view.h"
+#include "platform/splash_view_events.h"
 
 #include <QPixmap>
 #include <QWidget>

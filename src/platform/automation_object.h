@@ -29,25 +29,6 @@ class AutomationObject {
 
 using AutomationRef = std::shared_ptr<AutomationObject>;
 
-class AutomationHost {
- public:
-  virtual ~AutomationHost() = default;
-
-  // Creates an object from its ProgID (for example "Photoshop.Application").
-  // A ProgID nobody serves, or a server that cannot be started, fails with
-  // error_code::kCannotCreateObject.
-  virtual AutomationRef create(const QString& progId) = 0;
-
-  // Ends whatever the host runs outside the program, at once and without
-  // telling it first (the window is closing).
-  virtual void shutdown() = 0;
-};
-
-// The failure of creating an object that nobody serves.
-inline Failure cannotCreateObject() {
-  return {error_code::kCannotCreateObject, QStringLiteral("ActiveX component can't create object")};
-}
-
 }  // namespace platform
 
 Q_DECLARE_METATYPE(platform::AutomationRef)
