@@ -3,10 +3,10 @@
 // folder, beside the sources, and with a server that dies halfway.
 #include "app/form1.h"
 #include "fakes/fake_services.h"
-#include "platform/posix/engine_server_host.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/core/engine_server_host.h"
+#include "platform/qt/core/qt_event_pump.h"
+#include "platform/qt/widgets/qt_main_window.h"
 #include "shell/error_report.h"
 #include "shell/locations.h"
 

@@ -3,7 +3,7 @@
 #include "app/form1.h"
 #include "fakes/fake_services.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // the list receives reach the editing logic the way it expects them.
 #include "app/form1.h"
 #include "fakes/fake_services.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // puts them, and the start-up sequence through the real view.
 #include "app/form1.h"
 #include "fakes/fake_services.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // What the Qt dialogs make of the program's requests.
-#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/widgets/qt_dialogs.h"
 
 #include <QDir>
 #include <QFile>

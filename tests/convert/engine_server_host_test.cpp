@@ -1,7 +1,7 @@
 // The real tessavane-engine behind its automation host: the objects a run
 // uses, the formats served, the files it refuses to write, and a server that
 // hangs or dies in the middle of a document.
-#include "platform/posix/engine_server_host.h"
+#include "platform/qt/core/engine_server_host.h"
 
 #include <QDir>
 #include <QFile>

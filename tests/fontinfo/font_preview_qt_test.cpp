@@ -1,10 +1,10 @@
 // CFontPreview end to end: real font files, the POSIX file system and Qt's
 // font database.
 #include "fontinfo/font_preview.h"
-#include "platform/posix/file_reader_qfile.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/system_locale_info.h"
-#include "platform/qt/qt_font_registry.h"
+#include "platform/qt/core/qfile_reader.h"
+#include "platform/qt/core/system_locale_info.h"
+#include "platform/qt/gui/qt_font_registry.h"
 #include "truetype_writer.h"
 
 #include <QFile>

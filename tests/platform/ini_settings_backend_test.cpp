@@ -1,6 +1,6 @@
 // The settings store on disk: exact round trips, durability, two writers.
 #include "platform/failure.h"
-#include "platform/posix/ini_settings_backend.h"
+#include "platform/qt/core/ini_settings_backend.h"
 
 #include <QFile>
 #include <QTemporaryDir>

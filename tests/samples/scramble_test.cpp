@@ -2,7 +2,7 @@
 // 255/256 boundary, round trips of any path, and the stored form surviving
 // the real settings file.
 #include "fakes/fake_services.h"
-#include "platform/posix/ini_settings_backend.h"
+#include "platform/qt/core/ini_settings_backend.h"
 #include "samples/scramble.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The Qt splash window, offscreen: it applies the fitted layout in pixels and
 // draws the picture, the white strip and the one-pixel border.
 #include "platform/failure.h"
-#include "platform/qt/qt_splash_view.h"
+#include "platform/qt/widgets/qt_splash_view.h"
 #include "splash/splash_layout.h"
 
 #include <QApplication>

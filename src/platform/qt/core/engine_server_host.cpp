@@ -1,4 +1,4 @@
-#include "platform/posix/engine_server_host.h"
+#include "platform/qt/core/engine_server_host.h"
 
 #include "engine_protocol/messages.h"
 

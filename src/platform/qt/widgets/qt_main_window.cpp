@@ -1,8 +1,8 @@
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include "platform/failure.h"
-#include "platform/qt/cursor_file.h"
-#include "platform/qt/twips.h"
+#include "platform/qt/gui/cursor_file.h"
+#include "platform/qt/widgets/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "platform/posix/file_reader_qfile.h"
+#include "platform/qt/core/qfile_reader.h"
 
 #include <QFile>
 #include <QFileInfo>

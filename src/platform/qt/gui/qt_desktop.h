@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/event_pump.h"
+// The desktop around the program through Qt: the user's browser and file
+// manager, the standard folders.
 #include "platform/desktop.h"
 
 namespace platform {
@@ -10,11 +11,6 @@ class QtDesktop final : public Desktop {
   bool openFolder(const QString& path) override;
   QString desktopFolder() override;
   QString programFolder() override;
-};
-
-class QtEventPump final : public EventPump {
- public:
-  void processEvents() override;
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/posix/ini_settings_backend.h"
+#include "platform/qt/core/ini_settings_backend.h"
 
 #include "platform/failure.h"
 

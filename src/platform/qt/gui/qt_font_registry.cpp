@@ -1,4 +1,4 @@
-#include "platform/qt/qt_font_registry.h"
+#include "platform/qt/gui/qt_font_registry.h"
 
 #include <QFontDatabase>
 #include <QStringList>

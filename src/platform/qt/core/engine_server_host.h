@@ -15,24 +15,14 @@
 // again (by default: let non-input events such as painting through), so the
 // window keeps drawing but takes no input until the call returns.
 #include "platform/automation_host.h"
+#include "platform/qt/core/engine_server_options.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace platform {
 
 class EngineConnection;
-
-struct EngineServerOptions {
-  // The server executable.
-  QString program;
-  // How long one call may take before the server is taken for hung.
-  int callTimeoutMs = 120000;
-  // Runs while a call waits, with the file the call works on (may be empty).
-  // Unset: QCoreApplication::processEvents(ExcludeUserInputEvents).
-  std::function<void(const QString& file)> whileWaiting;
-};
 
 class EngineServerHost final : public AutomationHost {
  public:

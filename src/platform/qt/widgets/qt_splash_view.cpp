@@ -1,7 +1,7 @@
-#include "platform/qt/qt_splash_view.h"
+#include "platform/qt/widgets/qt_splash_view.h"
 
 #include "platform/failure.h"
-#include "platform/qt/twips.h"
+#include "platform/qt/widgets/twips.h"
 
 #include <QCheckBox>
 #include <QImageReader>

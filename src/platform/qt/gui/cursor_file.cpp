@@ -1,4 +1,4 @@
-#include "platform/qt/cursor_file.h"
+#include "platform/qt/gui/cursor_file.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,14 +1,9 @@
-#include "platform/posix/system_clock.h"
+#include "platform/posix/seeded_random.h"
 
-#include <QTime>
-
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
-
-double SystemClock::secondsSinceMidnight() {
-  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
 
 void SeededRandom::seed(double seed) {
   std::uint64_t bits = 0;

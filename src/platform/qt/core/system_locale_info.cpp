@@ -1,4 +1,4 @@
-#include "platform/posix/system_locale_info.h"
+#include "platform/qt/core/system_locale_info.h"
 
 #include "platform/locale_id.h"
 

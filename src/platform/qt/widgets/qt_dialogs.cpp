@@ -1,4 +1,4 @@
-#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/widgets/qt_dialogs.h"
 
 #include "platform/failure.h"
 

@@ -1,15 +1,10 @@
 #pragma once
-#include "platform/clock.h"
+// Chance from the C++ standard library's generator.
 #include "platform/random.h"
 
 #include <random>
 
 namespace platform {
-
-class SystemClock final : public Clock {
- public:
-  double secondsSinceMidnight() override;
-};
 
 // A seedable generator: the same seed gives the same numbers.
 class SeededRandom final : public Random {

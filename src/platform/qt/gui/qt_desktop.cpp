@@ -1,4 +1,4 @@
-#include "platform/qt/qt_desktop.h"
+#include "platform/qt/gui/qt_desktop.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -30,7 +30,5 @@ QString QtDesktop::desktopFolder() {
 QString QtDesktop::programFolder() {
   return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
 }
-
-void QtEventPump::processEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace platform
