@@ -2,7 +2,6 @@
 
 #include "fsutil/file_queries.h"
 #include "platform/failure.h"
-#include "shell/locations.h"
 
 #include <exception>
 #include <new>
@@ -193,7 +192,7 @@ class WalkCall {
   }
 
   void report(const QString& description, int step) {
-    if (context_.report) context_.report(description, shell::location::kFolderWalk, step);
+    if (context_.report) context_.report(description, kFolderWalkLocation, step);
   }
 
   const FolderWalkContext& context_;

@@ -21,6 +21,10 @@
 
 namespace fsutil {
 
+// The location the error report names for the walk's own failures.
+inline const QString kFolderWalkLocation =
+    QStringLiteral("in DorranTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
+
 // Shows the common error report for a failure: description, location string,
 // step number. Returns when the user has closed it.
 using FailureReport =

@@ -12,7 +12,5 @@ inline const QString kClearList = QStringLiteral("in Orvanta2021/08/31.Form1.Pus
 inline const QString kAddFolder = QStringLiteral("in Orvanta2021/08/31.Form1.PushButton6_Click ");
 inline const QString kConvert = QStringLiteral("in Orvanta2021/08/31.Form1.PushButton7_Click ");
 inline const QString kLoadSamples = QStringLiteral("in Orvanta2021/08/31.Form1.PushButton9_Click ");
-inline const QString kFolderWalk =
-    QStringLiteral("in DorranTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
 
 }  // namespace shell::location

@@ -4,7 +4,6 @@
 #include "fakes/fake_services.h"
 #include "fsutil/folder_walk.h"
 #include "platform/failure.h"
-#include "shell/locations.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +191,7 @@ TEST_F(FolderWalkTest, FailuresWhileMergingAreReportedWithTheWalksLocation) {
   };
   EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}), paths({"C:\\R\\", "C:\\R\\A\\", "C:\\R\\B\\"}));
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].location, shell::location::kFolderWalk);
+  EXPECT_EQ(reports[0].location, fsutil::kFolderWalkLocation);
   EXPECT_EQ(reports[0].step, 158);
   EXPECT_TRUE(reports[0].description.contains(QStringLiteral("C:\\R\\A\\")));
 }
