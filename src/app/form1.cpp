@@ -25,25 +25,25 @@ void Form1::load() { shell::FormLoad(context_, hooks_); }
 
 void Form1::buttonClicked(Control button) {
   switch (button) {
-    case Control::PushButton1:
+    case Control::AddFilesButton:
       filelist::AddFilesByDialogClick(context_);
       break;
-    case Control::PushButton4:
+    case Control::BrowseButton:
       shell::BrowseOutputFolderClick(context_);
       break;
-    case Control::PushButton5:
+    case Control::ClearListButton:
       listEditing_.clearClick();
       break;
-    case Control::PushButton6:
+    case Control::AddFolderButton:
       filelist::AddFolderClick(context_);
       break;
-    case Control::PushButton7:
+    case Control::StartButton:
       conversionRun_.startClick();
       break;
-    case Control::PushButton9:
+    case Control::LoadSamplesButton:
       samples::LoadSampleFilesClick(context_);
       break;
-    case Control::PushButton16:
+    case Control::HelpButton:
       shell::HelpClick(context_);
       break;
     default:
@@ -59,7 +59,7 @@ void Form1::optionClicked(Control) { untrapped([this] { shell::OptionClick(conte
 void Form1::folderTextChanged() { untrapped([this] { shell::FolderTextChange(context_); }); }
 
 void Form1::mouseMoved(Control control, QPoint position) {
-  if (control == Control::ListView1) {
+  if (control == Control::FileList) {
     listEditing_.mouseMoved(position);
   } else {
     shell::PointerMoved(context_, control);

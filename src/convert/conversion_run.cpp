@@ -63,7 +63,7 @@ void ConversionRun::startClick() {
   if (trap.when(104, [&] { return view.listCount() > 0; })) {
     if (trap.when(106, [&] {
           return fsutil::IsFolder(context_.fileSystem(), view.folderText()) ||
-                 view.isOptionSelected(Control::Option2);
+                 view.isOptionSelected(Control::SaveBesideSourceOption);
         })) {
       AutomationRef application;
       AutomationRef document;
@@ -113,9 +113,11 @@ void ConversionRun::startClick() {
           require(document).invoke(QStringLiteral("SaveAs"),
                                    {output, platform::objectVariant(saveOptions), true});
         };
-        if (trap.when(148, [&] { return view.isOptionSelected(Control::Option1); })) {
+        if (trap.when(148, [&] { return view.isOptionSelected(Control::SaveToFolderOption); })) {
           trap.run(150, [&] { saveAs(view.folderText()); });
-        } else if (trap.when(152, [&] { return view.isOptionSelected(Control::Option2); })) {
+        } else if (trap.when(152, [&] {
+                     return view.isOptionSelected(Control::SaveBesideSourceOption);
+                   })) {
           trap.run(154, [&] { saveAs(fsutil::GetFolderPath(source, style)); });
         }
         trap.run(156, [&] { require(document).invoke(QStringLiteral("Close"), {}); });

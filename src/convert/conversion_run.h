@@ -20,7 +20,7 @@ class ConversionRun {
  public:
   explicit ConversionRun(shell::AppContext& context) : context_(context) {}
 
-  // PushButton7_Click.
+  // The "Start Converting" button.
   void startClick();
   bool converting() const { return converting_; }
   // The window is closing: end whatever the run holds outside the program

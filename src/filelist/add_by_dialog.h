@@ -3,7 +3,7 @@
 
 namespace filelist {
 
-// PushButton1_Click: "Add PSD File(s)".
+// The "Add PSD File(s)" button.
 void AddFilesByDialogClick(shell::AppContext& context);
 
 }  // namespace filelist

@@ -11,7 +11,7 @@
 
 namespace filelist {
 
-// PushButton6_Click: "Add All PSD File(s) In Folder".
+// The "Add All PSD File(s) In Folder" button.
 void AddFolderClick(shell::AppContext& context);
 
 // The folder walk over the context's services, reporting its failures in the

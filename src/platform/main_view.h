@@ -49,8 +49,8 @@ class MainView {
   // Selecting one option clears the other; clearing leaves the other alone.
   // Setting an option from the program does not run its click handler.
   virtual void setOptionSelected(Control option, bool selected) = 0;
-  virtual bool isFrame1Enabled() const = 0;
-  virtual void setFrame1Enabled(bool enabled) = 0;
+  virtual bool isOutputFolderFrameEnabled() const = 0;
+  virtual void setOutputFolderFrameEnabled(bool enabled) = 0;
   virtual QString folderText() const = 0;
   // Every change of the folder box, also one made here, is reported to the
   // sink as folderTextChanged.

@@ -23,7 +23,7 @@ void RecordSampleFiles(shell::AppContext& context);
 // Samples folder; raises the first failure to the caller.
 void LoadSampleFiles(shell::AppContext& context);
 
-// PushButton9_Click: "Load Sample/Example Files".
+// The "Load Sample/Example Files" button.
 void LoadSampleFilesClick(shell::AppContext& context);
 
 // Is the exact text (letter case included) the text of an entry of the list?

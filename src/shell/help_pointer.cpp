@@ -22,18 +22,18 @@ void SetPointerUnlessBusy(platform::MainView& view, int shape) {
 
 void PointerMoved(AppContext& context, Control control) {
   switch (control) {
-    case Control::PushButton1:
-    case Control::PushButton4:
-    case Control::PushButton5:
-    case Control::PushButton6:
-    case Control::PushButton7:
-    case Control::PushButton9:
-    case Control::PushButton16:
+    case Control::AddFilesButton:
+    case Control::BrowseButton:
+    case Control::ClearListButton:
+    case Control::AddFolderButton:
+    case Control::StartButton:
+    case Control::LoadSamplesButton:
+    case Control::HelpButton:
       SetPointerUnlessBusy(context.view(), platform::pointer::kCustom);
       break;
-    case Control::Form:
-    case Control::Frame5:
-    case Control::Frame1:
+    case Control::Window:
+    case Control::SaveOptionFrame:
+    case Control::OutputFolderFrame:
       SetPointerUnlessBusy(context.view(), platform::pointer::kDefault);
       break;
     default:

@@ -9,7 +9,7 @@ namespace shell {
 // The text of the help message.
 QString helpMessageText();
 
-// PushButton16_Click: where to ask questions.
+// The "Help" button: where to ask questions.
 void HelpClick(AppContext& context);
 
 // The pointer moved over a control of the window (not the list): the hand over

@@ -2,6 +2,7 @@
 
 #include "fsutil/folder_picker.h"
 #include "fsutil/path_text.h"
+#include "shell/constants.h"
 #include "shell/locations.h"
 
 namespace shell {
@@ -10,15 +11,15 @@ using platform::Control;
 
 void OptionClick(AppContext& context) {
   platform::MainView& view = context.view();
-  context.settings.save(QStringLiteral("Option1"),
-                        booleanText(view.isOptionSelected(Control::Option1)));
-  context.settings.save(QStringLiteral("Option2"),
-                        booleanText(view.isOptionSelected(Control::Option2)));
-  view.setFrame1Enabled(view.isOptionSelected(Control::Option1));
+  context.settings.save(kSaveToFolderKey,
+                        booleanText(view.isOptionSelected(Control::SaveToFolderOption)));
+  context.settings.save(kSaveBesideSourceKey,
+                        booleanText(view.isOptionSelected(Control::SaveBesideSourceOption)));
+  view.setOutputFolderFrameEnabled(view.isOptionSelected(Control::SaveToFolderOption));
 }
 
 void FolderTextChange(AppContext& context) {
-  context.settings.save(QStringLiteral("Folder"), context.view().folderText());
+  context.settings.save(kOutputFolderKey, context.view().folderText());
 }
 
 void BrowseOutputFolderClick(AppContext& context) {
@@ -33,7 +34,7 @@ void BrowseOutputFolderClick(AppContext& context) {
     context.view().setFolderText(fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
   });
   trap.run(106, [&] {
-    context.settings.save(QStringLiteral("Folder"),
+    context.settings.save(kOutputFolderKey,
                           fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
   });
 }

@@ -5,14 +5,14 @@
 
 namespace shell {
 
-// Option1_Click and Option2_Click: store both options, enable the folder box
-// exactly when Option1 is selected.
+// A click on either option: store both options, enable the folder box
+// exactly when "Save results to this folder" is selected.
 void OptionClick(AppContext& context);
 
-// Text3_Change: store the folder box's text.
+// Any change of the folder box: store its text.
 void FolderTextChange(AppContext& context);
 
-// PushButton4_Click: browse for the output folder.
+// The browse button ("..."): browse for the output folder.
 void BrowseOutputFolderClick(AppContext& context);
 
 }  // namespace shell

@@ -16,8 +16,8 @@ void ApplySkin(AppContext& context) {
   const QString skinFile = context.programFolder() + sep + kSkinFolder + sep + kSkinFile;
   if (!context.fileSystem().searchFinds(skinFile)) return;
   // There is no skin engine here; the step does its recolouring only.
-  for (Control c : {Control::Form, Control::Frame5, Control::Frame1, Control::Option1,
-                    Control::Option2}) {
+  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame,
+                    Control::SaveToFolderOption, Control::SaveBesideSourceOption}) {
     context.view().setBackgroundColor(c, kButtonFaceColor);
   }
 }
@@ -30,7 +30,7 @@ void OccasionalHomePageVisit(AppContext& context) {
 }
 
 void FormLoad(AppContext& context, const StartupHooks& hooks) {
-  Trap trap = context.trap(location::kFormLoad);
+  Trap trap = context.trap(location::kStartup);
   platform::MainView& view = context.view();
 
   trap.run(100, [&] { ApplySkin(context); });
@@ -55,25 +55,24 @@ void FormLoad(AppContext& context, const StartupHooks& hooks) {
   trap.run(132, [&] {
     // The default is worked out only when the key is missing, so a missing
     // desktop folder cannot fail a start whose folder is stored.
-    const auto stored = context.services.settings->value(kSettingsApplication, kSettingsSection,
-                                                         QStringLiteral("Folder"));
+    const auto stored =
+        context.services.settings->value(kSettingsApplication, kSettingsSection, kOutputFolderKey);
     view.setFolderText(stored ? *stored
                               : GetDesktopFolder(*context.services.desktop, context.pathStyle()));
   });
   trap.run(134, [&] {
-    view.setOptionSelected(Control::Option1,
-                           toBoolean(context.settings.get(QStringLiteral("Option1"),
-                                                          QStringLiteral("1"))));
+    view.setOptionSelected(Control::SaveToFolderOption,
+                           toBoolean(context.settings.get(kSaveToFolderKey, QStringLiteral("1"))));
   });
   trap.run(136, [&] {
-    view.setOptionSelected(Control::Option2,
-                           toBoolean(context.settings.get(QStringLiteral("Option2"),
-                                                          QStringLiteral("0"))));
+    view.setOptionSelected(
+        Control::SaveBesideSourceOption,
+        toBoolean(context.settings.get(kSaveBesideSourceKey, QStringLiteral("0"))));
   });
-  if (trap.when(138, [&] { return view.isOptionSelected(Control::Option1); })) {
-    trap.run(140, [&] { view.setFrame1Enabled(true); });
+  if (trap.when(138, [&] { return view.isOptionSelected(Control::SaveToFolderOption); })) {
+    trap.run(140, [&] { view.setOutputFolderFrameEnabled(true); });
   } else {
-    trap.run(142, [&] { view.setFrame1Enabled(false); });
+    trap.run(142, [&] { view.setOutputFolderFrameEnabled(false); });
   }
 }
 

@@ -85,10 +85,10 @@ struct ConversionWindow : ::testing::Test {
   // files of one folder.
   void addThroughDialog(const QString& folder, const QStringList& names) {
     world.dialogs.openResults.push_back((QStringList{folder} + names).join(QChar(0)));
-    QTest::mouseClick(window.widgetOf(Control::PushButton1), Qt::LeftButton);
+    QTest::mouseClick(window.widgetOf(Control::AddFilesButton), Qt::LeftButton);
   }
 
-  void clickStart() { QTest::mouseClick(window.widgetOf(Control::PushButton7), Qt::LeftButton); }
+  void clickStart() { QTest::mouseClick(window.widgetOf(Control::StartButton), Qt::LeftButton); }
 
   // Runs while a call waits for the server: what the real program does, plus
   // the test's own look at the window.
@@ -113,7 +113,7 @@ struct ConversionWindow : ::testing::Test {
 TEST_F(ConversionWindow, ConvertsIntoOneFolderWithTheDocumentsPixels) {
   const QString out = temp.filePath(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(out));
-  window.setOptionSelected(Control::Option1, true);
+  window.setOptionSelected(Control::SaveToFolderOption, true);
   window.setFolderText(out + QLatin1Char('/'));
   addThroughDialog(kCorpus + QStringLiteral("/files"), kDocuments);
   ASSERT_EQ(window.listCount(), kDocuments.size());
@@ -154,7 +154,7 @@ TEST_F(ConversionWindow, ConvertsBesideTheSourcesAndNeverOverwritesOne) {
   ASSERT_TRUE(photo.save(temp.filePath(QStringLiteral("photo.jpg")), "JPEG", 100));
   names.append(QStringLiteral("photo.jpg"));
 
-  window.setOptionSelected(Control::Option2, true);
+  window.setOptionSelected(Control::SaveBesideSourceOption, true);
   window.setFolderText(QStringLiteral("/no/such/folder"));
   addThroughDialog(temp.path(), names);
   clickStart();
@@ -185,7 +185,7 @@ TEST_F(ConversionWindow, AServerKilledInTheMiddleCostsOnlyItsDocument) {
   window.listAdd(first);
   window.listAdd(hang);
   window.listAdd(last);
-  window.setOptionSelected(Control::Option1, true);
+  window.setOptionSelected(Control::SaveToFolderOption, true);
   window.setFolderText(temp.path());
 
   bool killed = false;

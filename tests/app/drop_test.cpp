@@ -26,7 +26,8 @@ class DropOnWindowTest : public ::testing::Test {
     world.services.view = &window;
     world.services.fileSystem = &fileSystem;
     form = std::make_unique<app::Form1>(world.services);
-    viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::ListView1))->viewport();
+    viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::FileList))
+                   ->viewport();
     ASSERT_NE(viewport, nullptr);
   }
 

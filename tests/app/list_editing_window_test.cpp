@@ -25,7 +25,7 @@ class ListEditingOnWindowTest : public ::testing::Test {
     world.desktop.program = QStringLiteral(TESSAVANE_BIN_DIR);  // holds drag.ico
     form = std::make_unique<app::Form1>(world.services);
     form->load();
-    list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::ListView1));
+    list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::FileList));
     viewport = list->viewport();
     for (const char* name : {"a.psd", "b.psd", "c.psd", "d.psd", "e.psd"}) {
       window.listAdd(QStringLiteral("/data/") + QLatin1String(name));
@@ -97,10 +97,12 @@ TEST_F(ListEditingOnWindowTest, DeleteKeyDoubleClickAndClearList) {
   EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}));
 
   window.setMousePointer(platform::pointer::kHourglass);  // busy: refused
-  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::PushButton5)), Qt::LeftButton);
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)),
+                    Qt::LeftButton);
   EXPECT_EQ(window.listCount(), 3);
   window.setMousePointer(platform::pointer::kDefault);
-  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::PushButton5)), Qt::LeftButton);
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)),
+                    Qt::LeftButton);
   EXPECT_EQ(window.listCount(), 0);
   EXPECT_TRUE(world.dialogs.messages.empty());
 }

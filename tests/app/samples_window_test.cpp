@@ -41,7 +41,7 @@ TEST(SamplesOnWindow, TheButtonListsEverySampleBesideTheProgram) {
 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  auto* button = qobject_cast<QPushButton*>(window.widgetOf(Control::PushButton9));
+  auto* button = qobject_cast<QPushButton*>(window.widgetOf(Control::LoadSamplesButton));
   ASSERT_EQ(button->text(), QStringLiteral("Load Sample/Example Files"));
   QTest::mouseClick(button, Qt::LeftButton);
 

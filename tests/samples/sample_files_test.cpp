@@ -83,7 +83,8 @@ TEST_F(SamplesFixture, ASamplesFolderThatCannotBeListedIsReportedByTheStartUp) {
   shell::StartupHooks hooks{[this] { samples::RecordSampleFiles(context); }};
   shell::FormLoad(context, hooks);
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
-  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kFormLoad + QStringLiteral("at line 106")));
+  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kStartup +
+                                                      QStringLiteral("at line 106")));
   EXPECT_FALSE(world.settings.get(QStringLiteral("Snapshot")).has_value());
 }
 

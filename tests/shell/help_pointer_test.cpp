@@ -20,12 +20,14 @@ struct HelpPointerFixture : ::testing::Test {
   void move(Control control) { shell::PointerMoved(context, control); }
 };
 
-const Control kButtons[] = {Control::PushButton1, Control::PushButton4, Control::PushButton5,
-                            Control::PushButton6, Control::PushButton7, Control::PushButton9,
-                            Control::PushButton16};
-const Control kSurfaces[] = {Control::Form, Control::Frame5, Control::Frame1};
-const Control kWithoutHandler[] = {Control::Option1, Control::Option2, Control::Text3,
-                                   Control::ProgressBar1, Control::ListView1};
+const Control kButtons[] = {Control::AddFilesButton,  Control::BrowseButton,
+                            Control::ClearListButton, Control::AddFolderButton,
+                            Control::StartButton,     Control::LoadSamplesButton,
+                            Control::HelpButton};
+const Control kSurfaces[] = {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame};
+const Control kWithoutHandler[] = {Control::SaveToFolderOption, Control::SaveBesideSourceOption,
+                                   Control::OutputFolderBox, Control::ProgressBar,
+                                   Control::FileList};
 
 TEST_F(HelpPointerFixture, HelpShowsTheContactPageWithOkOnly) {
   shell::HelpClick(context);
@@ -74,10 +76,10 @@ TEST_F(HelpPointerFixture, ControlsWithoutHandlerKeepWhatThePointerShows) {
   }
   // A hand brought from a button stays over the folder box until the frame
   // around it is reached.
-  move(Control::PushButton4);
-  move(Control::Text3);
+  move(Control::BrowseButton);
+  move(Control::OutputFolderBox);
   EXPECT_EQ(world.view.mousePointer(), pointer::kCustom);
-  move(Control::Frame1);
+  move(Control::OutputFolderFrame);
   EXPECT_EQ(world.view.mousePointer(), pointer::kDefault);
 }
 

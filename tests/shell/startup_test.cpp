@@ -65,9 +65,9 @@ TEST_F(StartupFixture, EmptyStoreGivesTheDefaults) {
   EXPECT_EQ(world.view.columnWidths_.value(1), 7000);
   EXPECT_EQ(world.view.folderText_, QStringLiteral("C:\\Users\\ann\\Desktop\\"));
   EXPECT_EQ(world.settings.get(QStringLiteral("Folder")), QStringLiteral("C:\\Users\\ann\\Desktop\\"));
-  EXPECT_TRUE(world.view.option1_);
-  EXPECT_FALSE(world.view.option2_);
-  EXPECT_TRUE(world.view.frame1Enabled_);
+  EXPECT_TRUE(world.view.saveToFolderSelected_);
+  EXPECT_FALSE(world.view.saveBesideSourceSelected_);
+  EXPECT_TRUE(world.view.outputFolderFrameEnabled_);
   EXPECT_EQ(recordings, 1);
   EXPECT_TRUE(world.view.backgrounds_.isEmpty());  // no skin file, no recolouring
   EXPECT_TRUE(world.view.mouseIcon_.isEmpty());    // no hand pointer file
@@ -78,9 +78,9 @@ TEST_F(StartupFixture, EmptyStoreGivesTheDefaults) {
 
 TEST_F(StartupFixture, StoredOptionsAreApplied) {
   struct Case {
-    const char* option1;
-    const char* option2;
-    bool selected1, selected2;
+    const char* storedSaveToFolder;
+    const char* storedSaveBesideSource;
+    bool saveToFolder, saveBesideSource;
   };
   const Case cases[] = {
       {"False", "True", false, true},  {"True", "True", false, true},
@@ -88,14 +88,15 @@ TEST_F(StartupFixture, StoredOptionsAreApplied) {
       {"-1", "0", true, false},        {" 0 ", "2.5", false, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.storedSaveToFolder) + "/" + c.storedSaveBesideSource);
     fakes::FakeWorld w;
-    w.settings.put(QStringLiteral("Option1"), QString::fromUtf8(c.option1));
-    w.settings.put(QStringLiteral("Option2"), QString::fromUtf8(c.option2));
+    w.settings.put(QStringLiteral("Option1"), QString::fromUtf8(c.storedSaveToFolder));
+    w.settings.put(QStringLiteral("Option2"), QString::fromUtf8(c.storedSaveBesideSource));
     shell::AppContext ctx(w.services);
     shell::FormLoad(ctx, {});
-    EXPECT_EQ(w.view.option1_, c.selected1) << c.option1 << "/" << c.option2;
-    EXPECT_EQ(w.view.option2_, c.selected2) << c.option1 << "/" << c.option2;
-    EXPECT_EQ(w.view.frame1Enabled_, c.selected1) << c.option1 << "/" << c.option2;
+    EXPECT_EQ(w.view.saveToFolderSelected_, c.saveToFolder);
+    EXPECT_EQ(w.view.saveBesideSourceSelected_, c.saveBesideSource);
+    EXPECT_EQ(w.view.outputFolderFrameEnabled_, c.saveToFolder);
     EXPECT_TRUE(w.dialogs.messages.empty());
   }
 }
@@ -116,8 +117,8 @@ TEST_F(StartupFixture, OptionsThatAreNotBooleansAreReportedInStepOrder) {
   load();
   EXPECT_EQ(reports(), (QStringList{QStringLiteral("Type mismatch|134"), QStringLiteral("Type mismatch|136")}));
   // Both options keep their state and the sequence went on to its end.
-  EXPECT_TRUE(world.view.option1_);
-  EXPECT_TRUE(world.view.frame1Enabled_);
+  EXPECT_TRUE(world.view.saveToFolderSelected_);
+  EXPECT_TRUE(world.view.outputFolderFrameEnabled_);
   EXPECT_EQ(world.view.columns_.size(), 1);
 }
 
@@ -148,10 +149,11 @@ TEST_F(StartupFixture, HandPointerAndSkinFilesBesideTheProgram) {
   world.fileSystem.addFile(QStringLiteral("C:\\Program Files\\Tessavane\\x\\o.cjs"));
   load();
   EXPECT_EQ(world.view.mouseIcon_, QStringLiteral("C:\\Program Files\\Tessavane\\HAND-M.CUR"));
-  for (Control c : {Control::Form, Control::Frame5, Control::Frame1, Control::Option1, Control::Option2}) {
+  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame,
+                    Control::SaveToFolderOption, Control::SaveBesideSourceOption}) {
     EXPECT_EQ(world.view.backgrounds_.value(c), 0x8000000Fu);
   }
-  EXPECT_FALSE(world.view.backgrounds_.contains(Control::Text3));
+  EXPECT_FALSE(world.view.backgrounds_.contains(Control::OutputFolderBox));
 }
 
 TEST_F(StartupFixture, UnreadableHandPointerIsReportedAtStep104) {

@@ -99,75 +99,81 @@ void QtMainWindow::buildControls() {
     return button;
   };
 
-  frame5_ = new QGroupBox(QStringLiteral("Save Option"), this);
-  frame5_->setGeometry(twipsRect(120, 4230, 7800, 1815));
-  paintWhite(frame5_);
-  frame1_ = new QGroupBox(frame5_);
-  frame1_->setGeometry(twipsRect(480, 510, 6840, 825));
-  paintWhite(frame1_);
-  text3_ = new QLineEdit(frame1_);
-  text3_->setGeometry(twipsRect(240, 300, 5670, 345));
-  pushButton4_ = new QPushButton(QStringLiteral("..."), frame1_);
-  pushButton4_->setGeometry(twipsRect(6000, 300, 600, 345));
-  pushButton4_->setFont(buttonFont);
-  option1_ = new OptionButton(QStringLiteral("Save results to this folder:"), frame5_);
-  option1_->setGeometry(twipsRect(240, 300, 3615, 255));
-  option1_->setAutoExclusive(false);
-  option1_->setChecked(true);
-  paintWhite(option1_);
-  option2_ = new OptionButton(QStringLiteral("Save results in folder of original file"), frame5_);
-  option2_->setGeometry(twipsRect(240, 1410, 3615, 255));
-  option2_->setAutoExclusive(false);
-  paintWhite(option2_);
+  saveOptionFrame_ = new QGroupBox(QStringLiteral("Save Option"), this);
+  saveOptionFrame_->setGeometry(twipsRect(120, 4230, 7800, 1815));
+  paintWhite(saveOptionFrame_);
+  outputFolderFrame_ = new QGroupBox(saveOptionFrame_);
+  outputFolderFrame_->setGeometry(twipsRect(480, 510, 6840, 825));
+  paintWhite(outputFolderFrame_);
+  outputFolderBox_ = new QLineEdit(outputFolderFrame_);
+  outputFolderBox_->setGeometry(twipsRect(240, 300, 5670, 345));
+  browseButton_ = new QPushButton(QStringLiteral("..."), outputFolderFrame_);
+  browseButton_->setGeometry(twipsRect(6000, 300, 600, 345));
+  browseButton_->setFont(buttonFont);
+  saveToFolderOption_ =
+      new OptionButton(QStringLiteral("Save results to this folder:"), saveOptionFrame_);
+  saveToFolderOption_->setGeometry(twipsRect(240, 300, 3615, 255));
+  saveToFolderOption_->setAutoExclusive(false);
+  saveToFolderOption_->setChecked(true);
+  paintWhite(saveToFolderOption_);
+  saveBesideSourceOption_ =
+      new OptionButton(QStringLiteral("Save results in folder of original file"), saveOptionFrame_);
+  saveBesideSourceOption_->setGeometry(twipsRect(240, 1410, 3615, 255));
+  saveBesideSourceOption_->setAutoExclusive(false);
+  paintWhite(saveBesideSourceOption_);
 
-  pushButton16_ = makeButton(QStringLiteral("Help"), twipsRect(120, 120, 7800, 405));
+  helpButton_ = makeButton(QStringLiteral("Help"), twipsRect(120, 120, 7800, 405));
 
-  listView1_ = new QTreeWidget(this);
-  listView1_->setGeometry(twipsRect(120, 630, 7800, 2535));
-  listView1_->setColumnCount(0);
-  listView1_->setHeaderHidden(true);
-  listView1_->setRootIsDecorated(false);
-  listView1_->setUniformRowHeights(true);
-  listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  listView1_->setSortingEnabled(false);
-  listView1_->setDragEnabled(false);
-  listView1_->setAcceptDrops(true);
-  listView1_->viewport()->setAcceptDrops(true);
-  listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  listView1_->setToolTip(kListTooltip);
-  listView1_->setFont(arialBold(9));
-  listView1_->header()->setStretchLastSection(false);
+  fileList_ = new QTreeWidget(this);
+  fileList_->setGeometry(twipsRect(120, 630, 7800, 2535));
+  fileList_->setColumnCount(0);
+  fileList_->setHeaderHidden(true);
+  fileList_->setRootIsDecorated(false);
+  fileList_->setUniformRowHeights(true);
+  fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  fileList_->setSortingEnabled(false);
+  fileList_->setDragEnabled(false);
+  fileList_->setAcceptDrops(true);
+  fileList_->viewport()->setAcceptDrops(true);
+  fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fileList_->setToolTip(kListTooltip);
+  fileList_->setFont(arialBold(9));
+  fileList_->header()->setStretchLastSection(false);
 
-  progressBar1_ = new QProgressBar(this);
-  progressBar1_->setGeometry(twipsRect(120, 6690, 7800, 405));
-  progressBar1_->setRange(0, 100);
-  progressBar1_->setValue(0);
-  progressBar1_->setTextVisible(true);
-  progressBar1_->setAlignment(Qt::AlignCenter);
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setGeometry(twipsRect(120, 6690, 7800, 405));
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(true);
+  progressBar_->setAlignment(Qt::AlignCenter);
   setProgressText(QStringLiteral("Progress Bar"));
 
-  pushButton1_ = makeButton(QStringLiteral("Add PSD File(s)"), twipsRect(120, 3250, 3840, 405));
-  pushButton6_ =
+  addFilesButton_ = makeButton(QStringLiteral("Add PSD File(s)"), twipsRect(120, 3250, 3840, 405));
+  addFolderButton_ =
       makeButton(QStringLiteral("Add All PSD File(s) In Folder"), twipsRect(4080, 3250, 3840, 405));
-  pushButton5_ = makeButton(QStringLiteral("Clear List"), twipsRect(120, 3760, 3840, 405));
-  pushButton9_ =
+  clearListButton_ = makeButton(QStringLiteral("Clear List"), twipsRect(120, 3760, 3840, 405));
+  loadSamplesButton_ =
       makeButton(QStringLiteral("Load Sample/Example Files"), twipsRect(4080, 3760, 3840, 405));
-  pushButton7_ = makeButton(QStringLiteral("Start Converting"), twipsRect(120, 6170, 7800, 405));
+  startButton_ = makeButton(QStringLiteral("Start Converting"), twipsRect(120, 6170, 7800, 405));
 
   // Keyboard order as the form defines it.
-  QWidget* order[] = {listView1_,   pushButton16_, pushButton1_, pushButton6_,
-                      pushButton5_, pushButton9_,  pushButton7_, option2_,
-                      option1_,     text3_,        pushButton4_};
+  QWidget* order[] = {
+      fileList_,           helpButton_,        addFilesButton_, addFolderButton_,
+      clearListButton_,    loadSamplesButton_, startButton_,    saveBesideSourceOption_,
+      saveToFolderOption_, outputFolderBox_,   browseButton_};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-  listView1_->setFocus();
+  fileList_->setFocus();
 }
 
 void QtMainWindow::wireEvents() {
   const std::pair<QPushButton*, Control> buttons[] = {
-      {pushButton1_, Control::PushButton1}, {pushButton4_, Control::PushButton4},
-      {pushButton5_, Control::PushButton5}, {pushButton6_, Control::PushButton6},
-      {pushButton7_, Control::PushButton7}, {pushButton9_, Control::PushButton9},
-      {pushButton16_, Control::PushButton16}};
+      {addFilesButton_, Control::AddFilesButton},
+      {browseButton_, Control::BrowseButton},
+      {clearListButton_, Control::ClearListButton},
+      {addFolderButton_, Control::AddFolderButton},
+      {startButton_, Control::StartButton},
+      {loadSamplesButton_, Control::LoadSamplesButton},
+      {helpButton_, Control::HelpButton}};
   for (const auto& [button, control] : buttons) {
     const Control c = control;
     connect(button, &QPushButton::clicked, this, [this, c] {
@@ -175,38 +181,38 @@ void QtMainWindow::wireEvents() {
     });
     moveSources_.insert(button, c);
   }
-  connect(option1_, &QRadioButton::clicked, this, [this] {
-    option2_->setChecked(false);
-    if (sink_) sink_->optionClicked(Control::Option1);
+  connect(saveToFolderOption_, &QRadioButton::clicked, this, [this] {
+    saveBesideSourceOption_->setChecked(false);
+    if (sink_) sink_->optionClicked(Control::SaveToFolderOption);
   });
-  connect(option2_, &QRadioButton::clicked, this, [this] {
-    option1_->setChecked(false);
-    if (sink_) sink_->optionClicked(Control::Option2);
+  connect(saveBesideSourceOption_, &QRadioButton::clicked, this, [this] {
+    saveToFolderOption_->setChecked(false);
+    if (sink_) sink_->optionClicked(Control::SaveBesideSourceOption);
   });
-  connect(text3_, &QLineEdit::textChanged, this, [this] {
+  connect(outputFolderBox_, &QLineEdit::textChanged, this, [this] {
     if (sink_) sink_->folderTextChanged();
   });
-  connect(listView1_, &QTreeWidget::itemPressed, this, [this] {
+  connect(fileList_, &QTreeWidget::itemPressed, this, [this] {
     if (sink_) sink_->listItemClicked();
   });
-  connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(fileList_, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (sink_) sink_->listDoubleClicked();
   });
 
-  moveSources_.insert(this, Control::Form);
-  moveSources_.insert(frame5_, Control::Frame5);
-  moveSources_.insert(frame1_, Control::Frame1);
-  moveSources_.insert(listView1_->viewport(), Control::ListView1);
+  moveSources_.insert(this, Control::Window);
+  moveSources_.insert(saveOptionFrame_, Control::SaveOptionFrame);
+  moveSources_.insert(outputFolderFrame_, Control::OutputFolderFrame);
+  moveSources_.insert(fileList_->viewport(), Control::FileList);
   for (auto it = moveSources_.cbegin(); it != moveSources_.cend(); ++it) {
     auto* widget = static_cast<QWidget*>(it.key());
     widget->setMouseTracking(true);
     widget->installEventFilter(this);
   }
-  listView1_->installEventFilter(this);
+  fileList_->installEventFilter(this);
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
-  const bool onList = watched == listView1_->viewport();
+  const bool onList = watched == fileList_->viewport();
   switch (event->type()) {
     case QEvent::MouseMove: {
       const auto it = moveSources_.constFind(watched);
@@ -225,7 +231,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (onList && sink_) sink_->listMouseReleased();
       break;
     case QEvent::KeyPress:
-      if (watched == listView1_ && sink_ &&
+      if (watched == fileList_ && sink_ &&
           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         sink_->listKeyDown(kDeleteKey);
       }
@@ -307,46 +313,51 @@ void QtMainWindow::loadMouseIcon(const QString& path) {
 }
 
 bool QtMainWindow::isOptionSelected(Control option) const {
-  return option == Control::Option1 ? option1_->isChecked() : option2_->isChecked();
+  return option == Control::SaveToFolderOption ? saveToFolderOption_->isChecked()
+                                               : saveBesideSourceOption_->isChecked();
 }
 
 void QtMainWindow::setOptionSelected(Control option, bool selected) {
-  QRadioButton* target = option == Control::Option1 ? option1_ : option2_;
-  QRadioButton* other = option == Control::Option1 ? option2_ : option1_;
+  QRadioButton* target =
+      option == Control::SaveToFolderOption ? saveToFolderOption_ : saveBesideSourceOption_;
+  QRadioButton* other =
+      option == Control::SaveToFolderOption ? saveBesideSourceOption_ : saveToFolderOption_;
   target->setChecked(selected);
   if (selected) other->setChecked(false);
 }
 
-bool QtMainWindow::isFrame1Enabled() const { return frame1_->isEnabled(); }
-void QtMainWindow::setFrame1Enabled(bool enabled) { frame1_->setEnabled(enabled); }
-QString QtMainWindow::folderText() const { return text3_->text(); }
-void QtMainWindow::setFolderText(const QString& text) { text3_->setText(text); }
+bool QtMainWindow::isOutputFolderFrameEnabled() const { return outputFolderFrame_->isEnabled(); }
+void QtMainWindow::setOutputFolderFrameEnabled(bool enabled) {
+  outputFolderFrame_->setEnabled(enabled);
+}
+QString QtMainWindow::folderText() const { return outputFolderBox_->text(); }
+void QtMainWindow::setFolderText(const QString& text) { outputFolderBox_->setText(text); }
 
-int QtMainWindow::progressValue() const { return progressBar1_->value(); }
-void QtMainWindow::setProgressValue(int value) { progressBar1_->setValue(value); }
+int QtMainWindow::progressValue() const { return progressBar_->value(); }
+void QtMainWindow::setProgressValue(int value) { progressBar_->setValue(value); }
 
 void QtMainWindow::setProgressText(const QString& text) {
   progressText_ = text;
   // The bar's format treats "%" as a placeholder; a file name is shown as is.
   QString format = text;
   format.replace(QLatin1Char('%'), QStringLiteral("%%"));
-  progressBar1_->setFormat(format);
+  progressBar_->setFormat(format);
 }
 
 void QtMainWindow::addListColumn(const QString& header) {
-  listView1_->setColumnCount(listView1_->columnCount() + 1);
-  listView1_->setHeaderLabels(QStringList(header));
-  listView1_->setHeaderHidden(false);
+  fileList_->setColumnCount(fileList_->columnCount() + 1);
+  fileList_->setHeaderLabels(QStringList(header));
+  fileList_->setHeaderHidden(false);
 }
 
 void QtMainWindow::setListColumnWidthTwips(int column, int twips) {
-  listView1_->setColumnWidth(column - 1, twipsToPixels(twips));
+  fileList_->setColumnWidth(column - 1, twipsToPixels(twips));
 }
 
-int QtMainWindow::listCount() const { return listView1_->topLevelItemCount(); }
+int QtMainWindow::listCount() const { return fileList_->topLevelItemCount(); }
 
 QTreeWidgetItem* QtMainWindow::itemAt(int index) const {
-  QTreeWidgetItem* item = listView1_->topLevelItem(index - 1);
+  QTreeWidgetItem* item = fileList_->topLevelItem(index - 1);
   if (!item) {
     throw Failure(35600, QStringLiteral("Index out of bounds"));
   }
@@ -360,12 +371,12 @@ ListItemId QtMainWindow::listAdd(const QString& text) {
   auto* item = new QTreeWidgetItem(QStringList(text));
   const ListItemId id = nextItemId_++;
   item->setData(0, kItemIdRole, QVariant::fromValue<quint64>(id));
-  listView1_->addTopLevelItem(item);
+  fileList_->addTopLevelItem(item);
   return id;
 }
 
 void QtMainWindow::listRemove(int index) { delete itemAt(index); }
-void QtMainWindow::listClear() { listView1_->clear(); }
+void QtMainWindow::listClear() { fileList_->clear(); }
 
 ListItemId QtMainWindow::listItemAt(int index) const {
   return itemAt(index)->data(0, kItemIdRole).value<quint64>();
@@ -373,36 +384,36 @@ ListItemId QtMainWindow::listItemAt(int index) const {
 
 int QtMainWindow::listIndexOf(ListItemId id) const {
   if (id == kNoItem) return 0;
-  for (int i = 0; i < listView1_->topLevelItemCount(); ++i) {
-    if (listView1_->topLevelItem(i)->data(0, kItemIdRole).value<quint64>() == id) return i + 1;
+  for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
+    if (fileList_->topLevelItem(i)->data(0, kItemIdRole).value<quint64>() == id) return i + 1;
   }
   return 0;
 }
 
 int QtMainWindow::listSelectedIndex() const {
-  const QList<QTreeWidgetItem*> selected = listView1_->selectedItems();
+  const QList<QTreeWidgetItem*> selected = fileList_->selectedItems();
   if (selected.isEmpty()) return 0;
-  return listView1_->indexOfTopLevelItem(selected.front()) + 1;
+  return fileList_->indexOfTopLevelItem(selected.front()) + 1;
 }
 
 void QtMainWindow::listSelect(int index) {
   QTreeWidgetItem* item = itemAt(index);
-  listView1_->setCurrentItem(item);
+  fileList_->setCurrentItem(item);
   item->setSelected(true);
 }
 
-void QtMainWindow::listEnsureVisible(int index) { listView1_->scrollToItem(itemAt(index)); }
+void QtMainWindow::listEnsureVisible(int index) { fileList_->scrollToItem(itemAt(index)); }
 
 int QtMainWindow::listHitTest(QPoint point) const {
-  QTreeWidgetItem* item = listView1_->itemAt(point);
-  return item ? listView1_->indexOfTopLevelItem(item) + 1 : 0;
+  QTreeWidgetItem* item = fileList_->itemAt(point);
+  return item ? fileList_->indexOfTopLevelItem(item) + 1 : 0;
 }
 
 void QtMainWindow::setListMousePointer(int shape) {
   if (shape == pointer::kCustom && listCustomCursor_) {
-    listView1_->viewport()->setCursor(*listCustomCursor_);
+    fileList_->viewport()->setCursor(*listCustomCursor_);
   } else {
-    listView1_->viewport()->setCursor(Qt::ArrowCursor);
+    fileList_->viewport()->setCursor(Qt::ArrowCursor);
   }
 }
 
@@ -426,21 +437,21 @@ quintptr QtMainWindow::windowHandle() const { return static_cast<quintptr>(winId
 
 QWidget* QtMainWindow::widgetOf(Control control) const {
   switch (control) {
-    case Control::Form: return const_cast<QtMainWindow*>(this);
-    case Control::Frame5: return frame5_;
-    case Control::Frame1: return frame1_;
-    case Control::Text3: return text3_;
-    case Control::PushButton4: return pushButton4_;
-    case Control::Option1: return option1_;
-    case Control::Option2: return option2_;
-    case Control::PushButton16: return pushButton16_;
-    case Control::ListView1: return listView1_;
-    case Control::ProgressBar1: return progressBar1_;
-    case Control::PushButton1: return pushButton1_;
-    case Control::PushButton6: return pushButton6_;
-    case Control::PushButton5: return pushButton5_;
-    case Control::PushButton9: return pushButton9_;
-    case Control::PushButton7: return pushButton7_;
+    case Control::Window: return const_cast<QtMainWindow*>(this);
+    case Control::SaveOptionFrame: return saveOptionFrame_;
+    case Control::OutputFolderFrame: return outputFolderFrame_;
+    case Control::OutputFolderBox: return outputFolderBox_;
+    case Control::BrowseButton: return browseButton_;
+    case Control::SaveToFolderOption: return saveToFolderOption_;
+    case Control::SaveBesideSourceOption: return saveBesideSourceOption_;
+    case Control::HelpButton: return helpButton_;
+    case Control::FileList: return fileList_;
+    case Control::ProgressBar: return progressBar_;
+    case Control::AddFilesButton: return addFilesButton_;
+    case Control::AddFolderButton: return addFolderButton_;
+    case Control::ClearListButton: return clearListButton_;
+    case Control::LoadSamplesButton: return loadSamplesButton_;
+    case Control::StartButton: return startButton_;
   }
   return nullptr;
 }

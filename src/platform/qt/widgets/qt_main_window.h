@@ -37,8 +37,8 @@ class QtMainWindow final : public QWidget, public MainView {
 
   bool isOptionSelected(Control option) const override;
   void setOptionSelected(Control option, bool selected) override;
-  bool isFrame1Enabled() const override;
-  void setFrame1Enabled(bool enabled) override;
+  bool isOutputFolderFrameEnabled() const override;
+  void setOutputFolderFrameEnabled(bool enabled) override;
   QString folderText() const override;
   void setFolderText(const QString& text) override;
 
@@ -89,20 +89,20 @@ class QtMainWindow final : public QWidget, public MainView {
   QString progressText_;
   ListItemId nextItemId_ = 1;
 
-  QGroupBox* frame5_ = nullptr;
-  QGroupBox* frame1_ = nullptr;
-  QLineEdit* text3_ = nullptr;
-  QPushButton* pushButton4_ = nullptr;
-  QRadioButton* option1_ = nullptr;
-  QRadioButton* option2_ = nullptr;
-  QPushButton* pushButton16_ = nullptr;
-  QTreeWidget* listView1_ = nullptr;
-  QProgressBar* progressBar1_ = nullptr;
-  QPushButton* pushButton1_ = nullptr;
-  QPushButton* pushButton6_ = nullptr;
-  QPushButton* pushButton5_ = nullptr;
-  QPushButton* pushButton9_ = nullptr;
-  QPushButton* pushButton7_ = nullptr;
+  QGroupBox* saveOptionFrame_ = nullptr;
+  QGroupBox* outputFolderFrame_ = nullptr;
+  QLineEdit* outputFolderBox_ = nullptr;
+  QPushButton* browseButton_ = nullptr;
+  QRadioButton* saveToFolderOption_ = nullptr;
+  QRadioButton* saveBesideSourceOption_ = nullptr;
+  QPushButton* helpButton_ = nullptr;
+  QTreeWidget* fileList_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QPushButton* addFilesButton_ = nullptr;
+  QPushButton* addFolderButton_ = nullptr;
+  QPushButton* clearListButton_ = nullptr;
+  QPushButton* loadSamplesButton_ = nullptr;
+  QPushButton* startButton_ = nullptr;
   QHash<QObject*, Control> moveSources_;
 };
 
