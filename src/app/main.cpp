@@ -1,5 +1,5 @@
 // Tessavane: batch conversion of Photoshop documents to PNG files.
-#include "app/form1.h"
+#include "app/main_window_controller.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/seeded_random.h"
 #include "platform/qt/core/engine_server_host.h"
@@ -44,15 +44,15 @@ int main(int argc, char** argv) {
   services.pump = &pump;
   services.automation = &automation;
 
-  app::Form1 form(services);
+  app::MainWindowController controller(services);
   // Closing the window ends the program at once, also in the middle of a
   // long operation that is letting events through: every setting is already
   // on disk, so nothing is lost by not unwinding.
-  form.setOnClose([] {
+  controller.setOnClose([] {
     std::fflush(nullptr);
     std::_Exit(0);
   });
-  form.load();
+  controller.load();
   window.show();
   return QApplication::exec();
 }

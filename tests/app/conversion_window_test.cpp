@@ -1,7 +1,7 @@
 // "Start Converting" on the real window, offscreen, with the real
 // tessavane-engine server converting documents of the corpus: into one
 // folder, beside the sources, and with a server that dies halfway.
-#include "app/form1.h"
+#include "app/main_window_controller.h"
 #include "fakes/fake_services.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/core/engine_server_host.h"
@@ -74,8 +74,8 @@ struct ConversionWindow : ::testing::Test {
   }
 
   void SetUp() override {
-    form = std::make_unique<app::Form1>(world.services);
-    form->load();
+    controller = std::make_unique<app::MainWindowController>(world.services);
+    controller->load();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     world.dialogs.messages.clear();
@@ -107,7 +107,7 @@ struct ConversionWindow : ::testing::Test {
   std::function<void(const QString&)> whileWaiting;
   platform::EngineServerHost host{{QStringLiteral(TESSAVANE_BIN_DIR "/tessavane-engine"), 120000,
                                    [this](const QString& file) { waiting(file); }}};
-  std::unique_ptr<app::Form1> form;
+  std::unique_ptr<app::MainWindowController> controller;
 };
 
 TEST_F(ConversionWindow, ConvertsIntoOneFolderWithTheDocumentsPixels) {
@@ -131,7 +131,7 @@ TEST_F(ConversionWindow, ConvertsIntoOneFolderWithTheDocumentsPixels) {
   EXPECT_EQ(window.progressText(), QStringLiteral("Progress Bar"));
   EXPECT_EQ(window.mousePointer(), platform::pointer::kDefault);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(form->conversionRun().converting());
+  EXPECT_FALSE(controller->conversionRun().converting());
   EXPECT_EQ(host.serverProcessId(), 0) << "quit ends the server";
 }
 

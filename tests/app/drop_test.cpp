@@ -1,6 +1,6 @@
 // Dropping onto the real window's file list, offscreen: the drag events a
 // file manager sends, carrying file URLs, and a text-only drag.
-#include "app/form1.h"
+#include "app/main_window_controller.h"
 #include "fakes/fake_services.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/widgets/qt_main_window.h"
@@ -25,7 +25,7 @@ class DropOnWindowTest : public ::testing::Test {
     ASSERT_TRUE(temp.isValid());
     world.services.view = &window;
     world.services.fileSystem = &fileSystem;
-    form = std::make_unique<app::Form1>(world.services);
+    controller = std::make_unique<app::MainWindowController>(world.services);
     viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::FileList))
                    ->viewport();
     ASSERT_NE(viewport, nullptr);
@@ -64,7 +64,7 @@ class DropOnWindowTest : public ::testing::Test {
   platform::QtMainWindow window;
   platform::PosixFileSystem fileSystem;
   fakes::FakeWorld world{platform::PathStyle::Posix};
-  std::unique_ptr<app::Form1> form;
+  std::unique_ptr<app::MainWindowController> controller;
   QWidget* viewport = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // Editing the real window's file list, offscreen: the mouse and key events
 // the list receives reach the editing logic the way it expects them.
-#include "app/form1.h"
+#include "app/main_window_controller.h"
 #include "fakes/fake_services.h"
 #include "platform/qt/widgets/qt_main_window.h"
 
@@ -23,8 +23,8 @@ class ListEditingOnWindowTest : public ::testing::Test {
   void SetUp() override {
     world.services.view = &window;
     world.desktop.program = QStringLiteral(TESSAVANE_BIN_DIR);  // holds drag.ico
-    form = std::make_unique<app::Form1>(world.services);
-    form->load();
+    controller = std::make_unique<app::MainWindowController>(world.services);
+    controller->load();
     list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::FileList));
     viewport = list->viewport();
     for (const char* name : {"a.psd", "b.psd", "c.psd", "d.psd", "e.psd"}) {
@@ -57,7 +57,7 @@ class ListEditingOnWindowTest : public ::testing::Test {
 
   fakes::FakeWorld world{platform::PathStyle::Posix};
   platform::QtMainWindow window;
-  std::unique_ptr<app::Form1> form;
+  std::unique_ptr<app::MainWindowController> controller;
   QTreeWidget* list = nullptr;
   QWidget* viewport = nullptr;
 };

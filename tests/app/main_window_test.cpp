@@ -1,6 +1,6 @@
 // The real window, driven offscreen: the controls the form defines, where it
 // puts them, and the start-up sequence through the real view.
-#include "app/form1.h"
+#include "app/main_window_controller.h"
 #include "fakes/fake_services.h"
 #include "platform/qt/widgets/qt_main_window.h"
 
@@ -94,8 +94,8 @@ TEST(MainWindow, StartUpThroughTheRealViewOnAnEmptyStore) {
   fakes::FakeWorld world(platform::PathStyle::Posix);
   platform::QtMainWindow window;
   world.services.view = &window;
-  app::Form1 form(world.services);
-  form.load();
+  app::MainWindowController controller(world.services);
+  controller.load();
 
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessavane"));
   auto* list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::FileList));
@@ -113,8 +113,8 @@ TEST(MainWindow, OptionClicksStoreTheChoiceAndToggleTheFolderBox) {
   fakes::FakeWorld world(platform::PathStyle::Posix);
   platform::QtMainWindow window;
   world.services.view = &window;
-  app::Form1 form(world.services);
-  form.load();
+  app::MainWindowController controller(world.services);
+  controller.load();
 
   qobject_cast<QRadioButton*>(window.widgetOf(Control::SaveBesideSourceOption))->click();
   EXPECT_FALSE(window.isOptionSelected(Control::SaveToFolderOption));

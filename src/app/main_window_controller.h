@@ -1,6 +1,6 @@
 #pragma once
-// The main window's logic: runs the start-up sequence and routes each event
-// of the view to the handler that owns it.
+// The main window's controller: runs the start-up sequence and routes each
+// event of the view to the handler that owns it.
 #include "convert/conversion_run.h"
 #include "filelist/list_editing.h"
 #include "platform/main_view.h"
@@ -13,12 +13,12 @@
 
 namespace app {
 
-class Form1 final : public platform::MainViewEvents {
+class MainWindowController final : public platform::MainViewEvents {
  public:
-  explicit Form1(platform::Services& services);
-  ~Form1() override;
+  explicit MainWindowController(platform::Services& services);
+  ~MainWindowController() override;
 
-  // Form_Load: the start-up sequence; the caller shows the window afterwards.
+  // The start-up sequence; the caller shows the window afterwards.
   void load();
 
   // What closing the window does after the run has let go of the outside

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/main_window_controller.h"
 
 #include "filelist/add_by_dialog.h"
 #include "filelist/add_folder.h"
@@ -11,19 +11,19 @@ namespace app {
 
 using platform::Control;
 
-Form1::Form1(platform::Services& services)
+MainWindowController::MainWindowController(platform::Services& services)
     : context_(services), listEditing_(context_), conversionRun_(context_) {
   hooks_.recordSampleFiles = [this] { samples::RecordSampleFiles(context_); };
   services.view->setEventSink(this);
 }
 
-Form1::~Form1() {
+MainWindowController::~MainWindowController() {
   if (context_.services.view) context_.services.view->setEventSink(nullptr);
 }
 
-void Form1::load() { shell::FormLoad(context_, hooks_); }
+void MainWindowController::load() { shell::FormLoad(context_, hooks_); }
 
-void Form1::buttonClicked(Control button) {
+void MainWindowController::buttonClicked(Control button) {
   switch (button) {
     case Control::AddFilesButton:
       filelist::AddFilesByDialogClick(context_);
@@ -54,11 +54,11 @@ void Form1::buttonClicked(Control button) {
 // The option buttons and the folder box have no error trap of their own; a
 // store that cannot be written must still not pass unnoticed, so the user is
 // told that the choice was not saved.
-void Form1::optionClicked(Control) { untrapped([this] { shell::OptionClick(context_); }); }
+void MainWindowController::optionClicked(Control) { untrapped([this] { shell::OptionClick(context_); }); }
 
-void Form1::folderTextChanged() { untrapped([this] { shell::FolderTextChange(context_); }); }
+void MainWindowController::folderTextChanged() { untrapped([this] { shell::FolderTextChange(context_); }); }
 
-void Form1::mouseMoved(Control control, QPoint position) {
+void MainWindowController::mouseMoved(Control control, QPoint position) {
   if (control == Control::FileList) {
     listEditing_.mouseMoved(position);
   } else {
@@ -66,16 +66,16 @@ void Form1::mouseMoved(Control control, QPoint position) {
   }
 }
 
-void Form1::listKeyDown(int keyCode) { listEditing_.keyDown(keyCode); }
-void Form1::listDoubleClicked() { listEditing_.doubleClicked(); }
-void Form1::listMousePressed() { listEditing_.mousePressed(); }
-void Form1::listMouseReleased() { listEditing_.mouseReleased(); }
-void Form1::listItemClicked() { listEditing_.itemClicked(); }
-bool Form1::listDragOver(bool offersFileList) { return filelist::AcceptsDrag(offersFileList); }
-void Form1::listDropped(const QStringList& paths) { filelist::DropPaths(context_, paths); }
+void MainWindowController::listKeyDown(int keyCode) { listEditing_.keyDown(keyCode); }
+void MainWindowController::listDoubleClicked() { listEditing_.doubleClicked(); }
+void MainWindowController::listMousePressed() { listEditing_.mousePressed(); }
+void MainWindowController::listMouseReleased() { listEditing_.mouseReleased(); }
+void MainWindowController::listItemClicked() { listEditing_.itemClicked(); }
+bool MainWindowController::listDragOver(bool offersFileList) { return filelist::AcceptsDrag(offersFileList); }
+void MainWindowController::listDropped(const QStringList& paths) { filelist::DropPaths(context_, paths); }
 
 template <class Handler>
-void Form1::untrapped(Handler&& handler) {
+void MainWindowController::untrapped(Handler&& handler) {
   try {
     handler();
   } catch (const platform::Failure& failure) {
@@ -85,7 +85,7 @@ void Form1::untrapped(Handler&& handler) {
   }
 }
 
-void Form1::windowClosing() {
+void MainWindowController::windowClosing() {
   conversionRun_.abandon();
   if (onClose_) onClose_();
 }
