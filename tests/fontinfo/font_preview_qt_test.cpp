@@ -1,4 +1,4 @@
-// CFontPreview end to end: real font files, the POSIX file system and Qt's
+// FontPreview end to end: real font files, the POSIX file system and Qt's
 // font database.
 #include "fontinfo/font_preview.h"
 #include "platform/posix/posix_file_system.h"
@@ -14,7 +14,7 @@
 namespace fontinfo_test {
 namespace {
 
-using fontinfo::CFontPreview;
+using fontinfo::FontPreview;
 
 // From the Debian package fonts-liberation (a run-time dependency).
 const QString kLiberationSans =
@@ -32,9 +32,9 @@ TEST(FontPreviewWithQt, InstalledSystemFontIsReadAndNotAdded) {
   platform::QFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
-  CFontPreview preview(fileSystem, files, fonts, locale);
+  FontPreview preview(fileSystem, files, fonts, locale);
   int broadcasts = 0;
-  QObject::connect(&preview, &CFontPreview::fontResourcesChanged, [&] { ++broadcasts; });
+  QObject::connect(&preview, &FontPreview::fontResourcesChanged, [&] { ++broadcasts; });
   preview.setBroadcast(true);
 
   preview.setFontFile(kLiberationSans);
@@ -78,9 +78,9 @@ TEST(FontPreviewWithQt, UnknownFamilyIsRegisteredUntilTheNextFile) {
   platform::SystemLocaleInfo locale;
   ASSERT_FALSE(fonts.isFamilyAvailable(family));
   {
-    CFontPreview preview(fileSystem, files, fonts, locale);
+    FontPreview preview(fileSystem, files, fonts, locale);
     int broadcasts = 0;
-    QObject::connect(&preview, &CFontPreview::fontResourcesChanged, [&] { ++broadcasts; });
+    QObject::connect(&preview, &FontPreview::fontResourcesChanged, [&] { ++broadcasts; });
     preview.setBroadcast(true);
 
     preview.setFontFile(path);
