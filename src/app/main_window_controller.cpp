@@ -13,7 +13,7 @@ using platform::Control;
 
 MainWindowController::MainWindowController(platform::Services& services)
     : context_(services), listEditing_(context_), conversionRun_(context_) {
-  hooks_.recordSampleFiles = [this] { samples::RecordSampleFiles(context_); };
+  hooks_.recordSampleFiles = [this] { samples::recordSampleFiles(context_); };
   services.view->setEventSink(this);
 }
 
@@ -21,30 +21,30 @@ MainWindowController::~MainWindowController() {
   if (context_.services.view) context_.services.view->setEventSink(nullptr);
 }
 
-void MainWindowController::load() { shell::FormLoad(context_, hooks_); }
+void MainWindowController::load() { shell::runStartup(context_, hooks_); }
 
 void MainWindowController::buttonClicked(Control button) {
   switch (button) {
     case Control::AddFilesButton:
-      filelist::AddFilesByDialogClick(context_);
+      filelist::addFilesByDialogClick(context_);
       break;
     case Control::BrowseButton:
-      shell::BrowseOutputFolderClick(context_);
+      shell::browseOutputFolderClick(context_);
       break;
     case Control::ClearListButton:
       listEditing_.clearClick();
       break;
     case Control::AddFolderButton:
-      filelist::AddFolderClick(context_);
+      filelist::addFolderClick(context_);
       break;
     case Control::StartButton:
       conversionRun_.startClick();
       break;
     case Control::LoadSamplesButton:
-      samples::LoadSampleFilesClick(context_);
+      samples::loadSampleFilesClick(context_);
       break;
     case Control::HelpButton:
-      shell::HelpClick(context_);
+      shell::helpClick(context_);
       break;
     default:
       break;
@@ -54,15 +54,19 @@ void MainWindowController::buttonClicked(Control button) {
 // The option buttons and the folder box have no error trap of their own; a
 // store that cannot be written must still not pass unnoticed, so the user is
 // told that the choice was not saved.
-void MainWindowController::optionClicked(Control) { untrapped([this] { shell::OptionClick(context_); }); }
+void MainWindowController::optionClicked(Control) {
+  untrapped([this] { shell::outputOptionClick(context_); });
+}
 
-void MainWindowController::folderTextChanged() { untrapped([this] { shell::FolderTextChange(context_); }); }
+void MainWindowController::folderTextChanged() {
+  untrapped([this] { shell::outputFolderTextChange(context_); });
+}
 
 void MainWindowController::mouseMoved(Control control, QPoint position) {
   if (control == Control::FileList) {
     listEditing_.mouseMoved(position);
   } else {
-    shell::PointerMoved(context_, control);
+    shell::pointerMoved(context_, control);
   }
 }
 
@@ -71,8 +75,12 @@ void MainWindowController::listDoubleClicked() { listEditing_.doubleClicked(); }
 void MainWindowController::listMousePressed() { listEditing_.mousePressed(); }
 void MainWindowController::listMouseReleased() { listEditing_.mouseReleased(); }
 void MainWindowController::listItemClicked() { listEditing_.itemClicked(); }
-bool MainWindowController::listDragOver(bool offersFileList) { return filelist::AcceptsDrag(offersFileList); }
-void MainWindowController::listDropped(const QStringList& paths) { filelist::DropPaths(context_, paths); }
+bool MainWindowController::listDragOver(bool offersFileList) {
+  return filelist::acceptsDrag(offersFileList);
+}
+void MainWindowController::listDropped(const QStringList& paths) {
+  filelist::dropPaths(context_, paths);
+}
 
 template <class Handler>
 void MainWindowController::untrapped(Handler&& handler) {

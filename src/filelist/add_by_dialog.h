@@ -4,6 +4,6 @@
 namespace filelist {
 
 // The "Add PSD File(s)" button.
-void AddFilesByDialogClick(shell::AppContext& context);
+void addFilesByDialogClick(shell::AppContext& context);
 
 }  // namespace filelist

@@ -12,7 +12,11 @@
 namespace filelist {
 
 // The "Add All PSD File(s) In Folder" button.
-void AddFolderClick(shell::AppContext& context);
+void addFolderClick(shell::AppContext& context);
+
+// The old name of addFolderClick, still called by bench/walk. Remove once it
+// calls addFolderClick.
+inline void AddFolderClick(shell::AppContext& context) { addFolderClick(context); }
 
 // The folder walk over the context's services, reporting its failures in the
 // common error report.
@@ -25,7 +29,7 @@ fsutil::FolderWalkContext folderWalkContext(shell::AppContext& context);
 // let through a few times a second meanwhile, so the entries appear as they
 // are found. Each failure is reported by trap with its step and the loop
 // goes on.
-void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
+void addFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
                        const QString& pattern);
 
 }  // namespace filelist

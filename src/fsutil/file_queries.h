@@ -10,11 +10,11 @@
 namespace fsutil {
 
 // True when the path names an existing folder; never raises.
-bool IsFolder(platform::FileSystem& fs, const QString& path);
+bool isFolder(platform::FileSystem& fs, const QString& path);
 
 // True when the path names an existing file (not a folder) that the system
 // lets be opened; never raises.
-bool IsExistingFile(platform::FileSystem& fs, const QString& path);
+bool isExistingFile(platform::FileSystem& fs, const QString& path);
 
 // A 1-based list of bare file names. When nothing was found its upper bound
 // is 0, so a loop from 1 to the upper bound does nothing.
@@ -34,7 +34,7 @@ class FileNameList {
 // Names of the files in a folder that match the wildcard pattern and can be
 // opened, hidden and system files included, folders excluded, in the order
 // the file system yields them. Raises when the folder cannot be listed.
-FileNameList ListFilesInFolder(platform::FileSystem& fs, const QString& folder,
+FileNameList listFilesInFolder(platform::FileSystem& fs, const QString& folder,
                                const QString& pattern,
                                platform::PathStyle style = platform::nativePathStyle());
 

@@ -6,7 +6,7 @@
 
 namespace shell {
 
-bool FileExists(platform::FileSystem& fs, const QString& path) {
+bool fileExists(platform::FileSystem& fs, const QString& path) {
   if (path.isEmpty()) return false;
   try {
     fs.modificationTime(path);
@@ -16,7 +16,7 @@ bool FileExists(platform::FileSystem& fs, const QString& path) {
   }
 }
 
-QString GetDesktopFolder(platform::Desktop& desktop, platform::PathStyle style) {
+QString desktopFolder(platform::Desktop& desktop, platform::PathStyle style) {
   const QString folder = desktop.desktopFolder();
   if (folder.isEmpty()) {
     throw platform::Failure(5, QStringLiteral("The desktop folder could not be found"));

@@ -9,10 +9,10 @@ namespace shell {
 
 // True when the system reports a modification time for the path (a file or a
 // folder); never raises.
-bool FileExists(platform::FileSystem& fs, const QString& path);
+bool fileExists(platform::FileSystem& fs, const QString& path);
 
 // The desktop folder with one trailing separator. Raises when the platform
 // has no desktop folder.
-QString GetDesktopFolder(platform::Desktop& desktop, platform::PathStyle style);
+QString desktopFolder(platform::Desktop& desktop, platform::PathStyle style);
 
 }  // namespace shell

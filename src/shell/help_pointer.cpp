@@ -11,16 +11,16 @@ QString helpMessageText() {
   return QStringLiteral("Questions? Please contact Team Varnholt at ") + kContactPageAddress;
 }
 
-void HelpClick(AppContext& context) {
+void helpClick(AppContext& context) {
   Trap trap = context.trap(location::kHelp);
   trap.run(100, [&] { context.message(helpMessageText()); });
 }
 
-void SetPointerUnlessBusy(platform::MainView& view, int shape) {
+void setPointerUnlessBusy(platform::MainView& view, int shape) {
   if (view.mousePointer() != platform::pointer::kHourglass) view.setMousePointer(shape);
 }
 
-void PointerMoved(AppContext& context, Control control) {
+void pointerMoved(AppContext& context, Control control) {
   switch (control) {
     case Control::AddFilesButton:
     case Control::BrowseButton:
@@ -29,12 +29,12 @@ void PointerMoved(AppContext& context, Control control) {
     case Control::StartButton:
     case Control::LoadSamplesButton:
     case Control::HelpButton:
-      SetPointerUnlessBusy(context.view(), platform::pointer::kCustom);
+      setPointerUnlessBusy(context.view(), platform::pointer::kCustom);
       break;
     case Control::Window:
     case Control::SaveOptionFrame:
     case Control::OutputFolderFrame:
-      SetPointerUnlessBusy(context.view(), platform::pointer::kDefault);
+      setPointerUnlessBusy(context.view(), platform::pointer::kDefault);
       break;
     default:
       // The option buttons, the folder box, the progress bar and the list have

@@ -9,7 +9,7 @@ namespace shell {
 
 using platform::Control;
 
-void OptionClick(AppContext& context) {
+void outputOptionClick(AppContext& context) {
   platform::MainView& view = context.view();
   context.settings.save(kSaveToFolderKey,
                         booleanText(view.isOptionSelected(Control::SaveToFolderOption)));
@@ -18,24 +18,24 @@ void OptionClick(AppContext& context) {
   view.setOutputFolderFrameEnabled(view.isOptionSelected(Control::SaveToFolderOption));
 }
 
-void FolderTextChange(AppContext& context) {
+void outputFolderTextChange(AppContext& context) {
   context.settings.save(kOutputFolderKey, context.view().folderText());
 }
 
-void BrowseOutputFolderClick(AppContext& context) {
+void browseOutputFolderClick(AppContext& context) {
   Trap trap = context.trap(location::kBrowseOutput);
   const QString sep = platform::separatorText(context.pathStyle());
   QString folder;
   trap.assign(100, folder, [&] {
-    return fsutil::BrowseForFolder(context.dialogs(), QStringLiteral("Select Folder"), QString());
+    return fsutil::browseForFolder(context.dialogs(), QStringLiteral("Select Folder"), QString());
   });
   if (trap.when(102, [&] { return folder.isEmpty(); })) return;
   trap.run(104, [&] {
-    context.view().setFolderText(fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
+    context.view().setFolderText(fsutil::collapseSeparators(folder + sep, context.pathStyle()));
   });
   trap.run(106, [&] {
     context.settings.save(kOutputFolderKey,
-                          fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
+                          fsutil::collapseSeparators(folder + sep, context.pathStyle()));
   });
 }
 

@@ -7,12 +7,12 @@ namespace shell {
 
 // A click on either option: store both options, enable the folder box
 // exactly when "Save results to this folder" is selected.
-void OptionClick(AppContext& context);
+void outputOptionClick(AppContext& context);
 
 // Any change of the folder box: store its text.
-void FolderTextChange(AppContext& context);
+void outputFolderTextChange(AppContext& context);
 
 // The browse button ("..."): browse for the output folder.
-void BrowseOutputFolderClick(AppContext& context);
+void browseOutputFolderClick(AppContext& context);
 
 }  // namespace shell

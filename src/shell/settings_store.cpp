@@ -4,13 +4,13 @@
 
 namespace shell {
 
-QString SettingsStore::GetSetting(const QString& application, const QString& section,
+QString SettingsStore::getSetting(const QString& application, const QString& section,
                                   const QString& key, const QString& defaultValue) {
   const std::optional<QString> stored = backend_.value(application, section, key);
   return stored ? *stored : defaultValue;
 }
 
-void SettingsStore::SaveSetting(const QString& application, const QString& section,
+void SettingsStore::saveSetting(const QString& application, const QString& section,
                                 const QString& key, const QString& value) {
   backend_.setValue(application, section, key, value);
 }

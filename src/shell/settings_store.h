@@ -1,5 +1,5 @@
 #pragma once
-// GetSetting / SaveSetting over the platform's per-user store. Every value is
+// Reading and saving settings in the platform's per-user store. Every value is
 // text; a read names its default; a write is durable when it returns.
 #include "platform/settings_backend.h"
 #include "shell/constants.h"
@@ -12,17 +12,17 @@ class SettingsStore {
  public:
   explicit SettingsStore(platform::SettingsBackend& backend) : backend_(backend) {}
 
-  QString GetSetting(const QString& application, const QString& section, const QString& key,
+  QString getSetting(const QString& application, const QString& section, const QString& key,
                      const QString& defaultValue);
-  void SaveSetting(const QString& application, const QString& section, const QString& key,
+  void saveSetting(const QString& application, const QString& section, const QString& key,
                    const QString& value);
 
   // The program's own application name and section.
   QString get(const QString& key, const QString& defaultValue) {
-    return GetSetting(kSettingsApplication, kSettingsSection, key, defaultValue);
+    return getSetting(kSettingsApplication, kSettingsSection, key, defaultValue);
   }
   void save(const QString& key, const QString& value) {
-    SaveSetting(kSettingsApplication, kSettingsSection, key, value);
+    saveSetting(kSettingsApplication, kSettingsSection, key, value);
   }
 
  private:

@@ -11,7 +11,7 @@ namespace shell {
 
 using platform::Control;
 
-void ApplySkin(AppContext& context) {
+void applySkin(AppContext& context) {
   const QChar sep = platform::separator(context.pathStyle());
   const QString skinFile = context.programFolder() + sep + kSkinFolder + sep + kSkinFile;
   if (!context.fileSystem().searchFinds(skinFile)) return;
@@ -22,23 +22,23 @@ void ApplySkin(AppContext& context) {
   }
 }
 
-void OccasionalHomePageVisit(AppContext& context) {
+void occasionalHomePageVisit(AppContext& context) {
   platform::Random& random = *context.services.random;
   random.seed(context.services.clock->secondsSinceMidnight());
   const int n = static_cast<int>(std::floor(random.next() * 100.0)) + 1;
   if (n == 7) context.services.desktop->openUrl(kHomePageAddress);
 }
 
-void FormLoad(AppContext& context, const StartupHooks& hooks) {
+void runStartup(AppContext& context, const StartupHooks& hooks) {
   Trap trap = context.trap(location::kStartup);
   platform::MainView& view = context.view();
 
-  trap.run(100, [&] { ApplySkin(context); });
+  trap.run(100, [&] { applySkin(context); });
   const QString handFile = context.programFile(kHandPointerFile);
-  if (trap.when(102, [&] { return FileExists(context.fileSystem(), handFile); })) {
+  if (trap.when(102, [&] { return fileExists(context.fileSystem(), handFile); })) {
     trap.run(104, [&] { view.loadMouseIcon(handFile); });
   }
-  trap.run(106, [&] { OccasionalHomePageVisit(context); });
+  trap.run(106, [&] { occasionalHomePageVisit(context); });
   trap.run(106, [&] {
     if (context.settings.get(QStringLiteral("Snapshot"), QString()).isEmpty() &&
         hooks.recordSampleFiles) {
@@ -58,7 +58,7 @@ void FormLoad(AppContext& context, const StartupHooks& hooks) {
     const auto stored =
         context.services.settings->value(kSettingsApplication, kSettingsSection, kOutputFolderKey);
     view.setFolderText(stored ? *stored
-                              : GetDesktopFolder(*context.services.desktop, context.pathStyle()));
+                              : desktopFolder(*context.services.desktop, context.pathStyle()));
   });
   trap.run(134, [&] {
     view.setOptionSelected(Control::SaveToFolderOption,

@@ -11,10 +11,10 @@ struct StartupHooks {
   std::function<void()> recordSampleFiles;
 };
 
-void FormLoad(AppContext& context, const StartupHooks& hooks);
+void runStartup(AppContext& context, const StartupHooks& hooks);
 
 // The steps of the sequence, each raising its failure to the caller.
-void ApplySkin(AppContext& context);
-void OccasionalHomePageVisit(AppContext& context);
+void applySkin(AppContext& context);
+void occasionalHomePageVisit(AppContext& context);
 
 }  // namespace shell

@@ -11,7 +11,7 @@
 
 namespace {
 
-using filelist::AddFolderClick;
+using filelist::addFolderClick;
 
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
@@ -24,7 +24,7 @@ class AddFolderTest : public ::testing::Test {
   void click(const QString& extension, const QString& folder) {
     world.dialogs.inputAnswers.push_back(extension);
     world.dialogs.folderResults.push_back(folder);
-    AddFolderClick(context);
+    addFolderClick(context);
   }
   fakes::FakeFileSystem& fs() { return world.fileSystem; }
   QStringList listed() const { return world.view.texts(); }

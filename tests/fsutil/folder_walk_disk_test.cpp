@@ -17,7 +17,7 @@
 
 namespace {
 
-using fsutil::GetSubDirectories2016;
+using fsutil::collectSubfolders;
 
 class FolderWalkDiskTest : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class FolderWalkDiskTest : public ::testing::Test {
         world.services, [this](const QString& description, const QString&, int step) {
           reports.append(QStringLiteral("%1 at %2").arg(description).arg(step));
         }};
-    GetSubDirectories2016(context, folders, true);
+    collectSubfolders(context, folders, true);
     return folders;
   }
 

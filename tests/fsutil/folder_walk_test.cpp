@@ -11,8 +11,8 @@
 
 namespace {
 
-using fsutil::GetSubDirectories2016;
-using fsutil::HasNonAnsiCharacters;
+using fsutil::collectSubfolders;
+using fsutil::hasUnusableCharacters;
 namespace attribute = platform::attribute;
 
 struct Reported {
@@ -28,7 +28,7 @@ class FolderWalkTest : public ::testing::Test {
         world.services, [this](const QString& description, const QString& location, int step) {
           reports.push_back({description, location, step});
         }};
-    GetSubDirectories2016(context, folders, recurse);
+    collectSubfolders(context, folders, recurse);
     return folders;
   }
   fakes::FakeFileSystem& fs() { return world.fileSystem; }
@@ -220,7 +220,7 @@ TEST_F(FolderWalkTest, NamesThatCannotBeCarriedAsTextAreSkippedWithTheirSubTree)
             paths({"C:\\R\\", "C:\\R\\caf\u00E9\\", "C:\\R\\caf\u00E9\\x\\"}));
 }
 
-TEST(HasNonAnsiCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacters) {
+TEST(UnusableCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacters) {
   struct Case {
     QString name;
     bool flagged;
@@ -242,7 +242,7 @@ TEST(HasNonAnsiCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacter
       {QStringLiteral("lone ") + QChar(0xD83D), true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HasNonAnsiCharacters(c.name), c.flagged) << c.name.toStdString();
+    EXPECT_EQ(hasUnusableCharacters(c.name), c.flagged) << c.name.toStdString();
   }
 }
 

@@ -17,7 +17,7 @@ struct HelpPointerFixture : ::testing::Test {
   shell::AppContext context{world.services};
 
   void SetUp() override { context.applicationTitle = QStringLiteral("Tessavane"); }
-  void move(Control control) { shell::PointerMoved(context, control); }
+  void move(Control control) { shell::pointerMoved(context, control); }
 };
 
 const Control kButtons[] = {Control::AddFilesButton,  Control::BrowseButton,
@@ -30,7 +30,7 @@ const Control kWithoutHandler[] = {Control::SaveToFolderOption, Control::SaveBes
                                    Control::FileList};
 
 TEST_F(HelpPointerFixture, HelpShowsTheContactPageWithOkOnly) {
-  shell::HelpClick(context);
+  shell::helpClick(context);
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
   const fakes::ShownMessage& shown = world.dialogs.messages[0];
   EXPECT_EQ(shown.text, QStringLiteral("Questions? Please contact Team Varnholt at ") +
@@ -48,7 +48,7 @@ TEST_F(HelpPointerFixture, AFailingHelpMessageIsReportedAtStep100) {
     failed = true;
     throw platform::Failure(5, QStringLiteral("No window to show the message in"));
   };
-  shell::HelpClick(context);
+  shell::helpClick(context);
   ASSERT_EQ(world.dialogs.messages.size(), 2u);
   EXPECT_EQ(world.dialogs.messages[1].text,
             shell::errorReportText(QStringLiteral("No window to show the message in"),

@@ -21,7 +21,7 @@ struct StartupFixture : ::testing::Test {
     // handler that stores them.
     world.view.setEventSink(&sink);
   }
-  void load() { shell::FormLoad(context, hooks); }
+  void load() { shell::runStartup(context, hooks); }
 
   // Only the folder-box change matters during start-up.
   struct Sink final : platform::MainViewEvents {
@@ -93,7 +93,7 @@ TEST_F(StartupFixture, StoredOptionsAreApplied) {
     w.settings.put(QStringLiteral("Option1"), QString::fromUtf8(c.storedSaveToFolder));
     w.settings.put(QStringLiteral("Option2"), QString::fromUtf8(c.storedSaveBesideSource));
     shell::AppContext ctx(w.services);
-    shell::FormLoad(ctx, {});
+    shell::runStartup(ctx, {});
     EXPECT_EQ(w.view.saveToFolderSelected_, c.saveToFolder);
     EXPECT_EQ(w.view.saveBesideSourceSelected_, c.saveBesideSource);
     EXPECT_EQ(w.view.outputFolderFrameEnabled_, c.saveToFolder);
@@ -176,7 +176,7 @@ TEST_F(StartupFixture, HomePageOpensOnlyWhenTheDrawIsSeven) {
     w.clock.time = 3600.5;
     w.random.values.push_back(c.draw);
     shell::AppContext ctx(w.services);
-    shell::FormLoad(ctx, {});
+    shell::runStartup(ctx, {});
     EXPECT_EQ(w.desktop.openedUrls.size(), c.opens ? 1 : 0) << c.draw;
     ASSERT_EQ(w.random.seeds.size(), 1u);
     EXPECT_DOUBLE_EQ(w.random.seeds.front(), 3600.5);
