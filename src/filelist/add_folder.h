@@ -4,7 +4,7 @@
 // dropping a folder onto the list.
 #include "fsutil/folder_walk.h"
 #include "shell/app_context.h"
-#include "shell/error_report.h"
+#include "shell/trap.h"
 
 #include <QString>
 #include <QStringList>

@@ -13,29 +13,16 @@
 // listed for lack of permission or because it vanished. It lets the window
 // process pending events once per folder examined, once per sub-folder met
 // and once per folder merged, so the window stays usable during long walks.
-#include "platform/services.h"
+#include "fsutil/folder_walk_context.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace fsutil {
 
 // The location the error report names for the walk's own failures.
 inline const QString kFolderWalkLocation =
     QStringLiteral("in DorranTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
-
-// Shows the common error report for a failure: description, location string,
-// step number. Returns when the user has closed it.
-using FailureReport =
-    std::function<void(const QString& description, const QString& location, int step)>;
-
-// What the walk works with: the file system, the event pump and the path
-// style of services, and the error report for the failures it reports.
-struct FolderWalkContext {
-  platform::Services& services;
-  FailureReport report;
-};
 
 // True when the name holds a character that must not be passed on to the
 // file system: a control character (below 32, or 127 to 159), a "?" (the

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/desktop.h"
+// Whether a file or folder exists, asked the way the start-up and the samples
+// ask it: through its modification time.
 #include "platform/file_system.h"
-#include "platform/path_style.h"
 
 #include <QString>
 
@@ -10,9 +10,5 @@ namespace shell {
 // True when the system reports a modification time for the path (a file or a
 // folder); never raises.
 bool fileExists(platform::FileSystem& fs, const QString& path);
-
-// The desktop folder with one trailing separator. Raises when the platform
-// has no desktop folder.
-QString desktopFolder(platform::Desktop& desktop, platform::PathStyle style);
 
 }  // namespace shell

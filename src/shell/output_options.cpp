@@ -4,6 +4,7 @@
 #include "fsutil/path_text.h"
 #include "shell/constants.h"
 #include "shell/locations.h"
+#include "shell/stored_values.h"
 
 namespace shell {
 

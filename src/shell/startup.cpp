@@ -2,8 +2,10 @@
 
 #include "shell/app_title.h"
 #include "shell/constants.h"
+#include "shell/desktop_folder.h"
 #include "shell/file_exists.h"
 #include "shell/locations.h"
+#include "shell/stored_values.h"
 
 #include <cmath>
 

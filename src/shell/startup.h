@@ -1,15 +1,9 @@
 #pragma once
 // The start-up sequence of the main window, run once before it is shown.
 #include "shell/app_context.h"
-
-#include <functional>
+#include "shell/startup_hooks.h"
 
 namespace shell {
-
-struct StartupHooks {
-  // Records the sample documents; run when "Snapshot" is still empty.
-  std::function<void()> recordSampleFiles;
-};
 
 void runStartup(AppContext& context, const StartupHooks& hooks);
 

@@ -1,7 +1,6 @@
 // The start-up sequence against fakes: what an empty store gives, how stored
 // options are applied, and which steps are reported when something fails.
 #include "fakes/fake_services.h"
-#include "shell/error_report.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -181,33 +180,6 @@ TEST_F(StartupFixture, HomePageOpensOnlyWhenTheDrawIsSeven) {
     ASSERT_EQ(w.random.seeds.size(), 1u);
     EXPECT_DOUBLE_EQ(w.random.seeds.front(), 3600.5);
   }
-}
-
-TEST(ErrorReport, TextHasTheDescriptionLocationStepAndRequest) {
-  const QString text = shell::errorReportText(QStringLiteral("File not found"),
-                                              QStringLiteral("in Orvanta2021/08/31.Form1.Form_Load "), 132);
-  EXPECT_EQ(text, QStringLiteral("File not found\r\nin Orvanta2021/08/31.Form1.Form_Load at line 132\r\r"
-                                 "Please email screenshot of this message to support@varnholt.example"));
-  EXPECT_TRUE(shell::errorReportText(QString(), QStringLiteral("in X "), 100).startsWith(QStringLiteral("\r\nin X at line 100")));
-}
-
-TEST(ErrorReport, TrapGoesOnAfterAFailureAndKeepsOldValues) {
-  fakes::FakeDialogs dialogs;
-  shell::ErrorReport report(dialogs);
-  shell::Trap trap(report, QStringLiteral("in P "));
-  int value = 1;
-  bool afterwards = false;
-  trap.assign(100, value, []() -> int { throw platform::Failure(5, QStringLiteral("bad")); });
-  const bool branch = trap.when(102, []() -> bool { throw std::runtime_error("cond"); });
-  trap.run(104, [&] { afterwards = true; });
-  EXPECT_EQ(value, 1);
-  EXPECT_TRUE(branch);  // a failing condition goes on into the then-branch
-  EXPECT_TRUE(afterwards);
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("bad\r\nin P at line 100")));
-  EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("cond\r\nin P at line 102")));
-  EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::Exclamation);
-  EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::Ok);
 }
 
 }  // namespace
