@@ -2,7 +2,7 @@
 // font database.
 #include "fontinfo/font_preview.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/core/qfile_reader.h"
+#include "platform/qt/core/qt_file_reader.h"
 #include "platform/qt/core/system_locale_info.h"
 #include "platform/qt/gui/qt_font_registry.h"
 #include "truetype_writer.h"
@@ -29,7 +29,7 @@ QByteArray readAll(const QString& path) {
 TEST(FontPreviewWithQt, InstalledSystemFontIsReadAndNotAdded) {
   ASSERT_TRUE(QFile::exists(kLiberationSans)) << "install fonts-liberation";
   platform::PosixFileSystem fileSystem;
-  platform::QFileReader files;
+  platform::QtFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
   FontPreview preview(fileSystem, files, fonts, locale);
@@ -73,7 +73,7 @@ TEST(FontPreviewWithQt, UnknownFamilyIsRegisteredUntilTheNextFile) {
   out.close();
 
   platform::PosixFileSystem fileSystem;
-  platform::QFileReader files;
+  platform::QtFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
   ASSERT_FALSE(fonts.isFamilyAvailable(family));

@@ -1,4 +1,4 @@
-#include "platform/qt/core/qfile_reader.h"
+#include "platform/qt/core/qt_file_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ class QFileRandomAccess final : public RandomAccessFile {
 
 }  // namespace
 
-std::unique_ptr<RandomAccessFile> QFileReader::openForReading(const QString& path) {
+std::unique_ptr<RandomAccessFile> QtFileReader::openForReading(const QString& path) {
   if (QFileInfo(path).isDir()) return nullptr;
   auto file = std::make_unique<QFileRandomAccess>(path);
   if (!file->open()) return nullptr;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-class QFileReader final : public FileReader {
+class QtFileReader final : public FileReader {
  public:
   std::unique_ptr<RandomAccessFile> openForReading(const QString& path) override;
 };
