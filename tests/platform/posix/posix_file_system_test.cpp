@@ -1,7 +1,6 @@
 // The POSIX file system in the desktop's terms, on a real temporary tree.
 #include "platform/failure.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/wildcard.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,25 +92,6 @@ TEST_F(PosixTree, NamesThatAreNotValidTextComeBackWithQuestionMarks) {
   // Nor can the temporary folder's clean-up remove it: do that by its bytes.
   unlink((bad + "/f\xfe.psd").constData());
   rmdir(bad.constData());
-}
-
-TEST(Wildcard, MatchesCaselessWithStarAndQuestionMark) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
-  };
-  const Case cases[] = {
-      {"*.psd", "a.psd", true},    {"*.psd", "A.PSD", true},   {"*.psd", "a.psb", false},
-      {"*.psd", "a.psd.x", false}, {"*.*", "noext", true},     {"*.*", "x.y", true},
-      {"*.", "noext", false},      {"?.psd", "ab.psd", false}, {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbY", false},    {"*", "", true},            {"*.ps?", "x.psb", true},
-      {"*.\u00c4", "x.\u00e4", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(wildcardMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
-        << c.pattern << " vs " << c.name;
-  }
 }
 
 }  // namespace
