@@ -2,7 +2,7 @@
 // tessavane-engine server converting documents of the corpus: into one
 // folder, beside the sources, and with a server that dies halfway.
 #include "app/main_window_controller.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/core/engine_server_host.h"
 #include "platform/qt/core/qt_event_pump.h"

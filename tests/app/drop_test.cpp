@@ -1,7 +1,7 @@
 // Dropping onto the real window's file list, offscreen: the drag events a
 // file manager sends, carrying file URLs, and a text-only drag.
 #include "app/main_window_controller.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/widgets/qt_main_window.h"
 

@@ -1,7 +1,7 @@
 // Editing the real window's file list, offscreen: the mouse and key events
 // the list receives reach the editing logic the way it expects them.
 #include "app/main_window_controller.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "platform/qt/widgets/qt_main_window.h"
 
 #include <QAbstractScrollArea>

@@ -1,7 +1,7 @@
 // The start-up sequence and the output options through the real window,
 // driven offscreen.
 #include "app/main_window_controller.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "platform/qt/widgets/qt_main_window.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // "Load Sample/Example Files" on the real window, offscreen, with the sample
 // documents the build drew into the program folder.
 #include "app/main_window_controller.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/widgets/qt_main_window.h"
 #include "samples/sample_files.h"

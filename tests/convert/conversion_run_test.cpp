@@ -3,7 +3,7 @@
 // happens between two items.
 #include "convert/conversion_run.h"
 #include "fakes/fake_automation.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "shell/locations.h"
 
 #include <gtest/gtest.h>

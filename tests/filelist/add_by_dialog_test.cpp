@@ -1,6 +1,6 @@
 // "Add PSD File(s)": the dialog's properties, the forms of its result, the
 // selection that is too large, and the error report of a failing dialog.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/add_by_dialog.h"
 #include "shell/locations.h"
 

@@ -1,6 +1,6 @@
 // "Add All PSD File(s) In Folder" and dropping a folder, on real trees in a
 // temporary folder through the POSIX file system.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/add_folder.h"
 #include "filelist/drop.h"
 #include "platform/posix/posix_file_system.h"

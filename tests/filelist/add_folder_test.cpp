@@ -1,6 +1,6 @@
 // "Add All PSD File(s) In Folder" with the fakes: the prompt, the remembered
 // answers, the hourglass, the order of the files and the failure reports.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/add_folder.h"
 #include "shell/app_context.h"
 #include "shell/locations.h"

@@ -1,7 +1,7 @@
 // The folder walk on real folder trees in a temporary folder, through the
 // POSIX file system: level order, hidden folders, symbolic-link loops, names
 // whose bytes are not text.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "fsutil/folder_walk.h"
 #include "platform/posix/posix_file_system.h"
 

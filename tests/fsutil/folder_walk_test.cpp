@@ -1,7 +1,7 @@
 // The folder walk over the in-memory file system: the cases a real disk (and
 // a test run as root) cannot produce — protected folders, refused listings,
 // folders vanishing in the middle of the walk, names too long or not text.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "fsutil/folder_walk.h"
 #include "platform/failure.h"
 

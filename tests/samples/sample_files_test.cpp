@@ -1,6 +1,6 @@
 // Recording the sample documents at the first start and adding them to the
 // list with "Load Sample/Example Files".
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "samples/sample_files.h"
 #include "samples/scramble.h"
 #include "shell/error_report.h"

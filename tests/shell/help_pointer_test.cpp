@@ -1,6 +1,6 @@
 // The help message and the pointer feedback over the buttons, the window
 // background and the frames.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "shell/error_report.h"
 #include "shell/help_pointer.h"
 #include "shell/locations.h"

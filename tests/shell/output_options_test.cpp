@@ -1,6 +1,6 @@
 // The "Save Option" group through the main window's logic.
 #include "app/main_window_controller.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 
 #include <gtest/gtest.h>
 

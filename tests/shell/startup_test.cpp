@@ -1,6 +1,6 @@
 // The start-up sequence against fakes: what an empty store gives, how stored
 // options are applied, and which steps are reported when something fails.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
