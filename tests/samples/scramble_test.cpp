@@ -1,7 +1,7 @@
 // The scrambling of the recorded sample list: known answers, the wrap at the
 // 255/256 boundary, round trips of any path, and the stored form surviving
 // the real settings file.
-#include "fakes/fake_world.h"
+#include "fakes/fake_event_pump.h"
 #include "platform/qt/core/ini_settings_backend.h"
 #include "samples/scramble.h"
 
