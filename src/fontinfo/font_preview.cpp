@@ -1,10 +1,10 @@
 #include "fontinfo/font_preview.h"
 
 #include "platform/failure.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/font_registry.h"
 #include "platform/locale_info.h"
-#include "platform/file_reader.h"
 
 #include <array>
 

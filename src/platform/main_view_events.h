@@ -13,7 +13,7 @@ class MainViewEvents {
   virtual void buttonClicked(Control button) = 0;
   virtual void optionClicked(Control option) = 0;
   virtual void folderTextChanged() = 0;
-  // The pointer moved over a control (or the form background).
+  // The pointer moved over a control (or the window's background).
   virtual void mouseMoved(Control control, QPoint position) = 0;
   virtual void listKeyDown(int keyCode) = 0;
   virtual void listDoubleClicked() = 0;

@@ -3,8 +3,8 @@
 // the settings store, the error report and the application title.
 #include "platform/services.h"
 #include "shell/error_report.h"
-#include "shell/trap.h"
 #include "shell/settings_store.h"
+#include "shell/trap.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // window over standard input and output (see engine_protocol/messages.h). It
 // runs until the application's "quit" or until its input closes.
 #include "engine/io/unfinished_files.h"
-#include "platform/failure.h"
 #include "engine_protocol/messages.h"
+#include "platform/failure.h"
 #include "tools/engine_server/server_session.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "tools/engine_server/server_session.h"
 
 #include "engine/error.h"
-#include "platform/failure.h"
 #include "engine_protocol/messages.h"
+#include "platform/failure.h"
 
 #include <new>
 

@@ -7,8 +7,8 @@
 
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
-#include "tools/convert/parsed_arguments.h"
 #include "tools/convert/output_name.h"
+#include "tools/convert/parsed_arguments.h"
 #include "tools/convert/progress_line.h"
 #include "tools/convert/source_collector.h"
 
