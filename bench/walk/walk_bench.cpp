@@ -7,9 +7,10 @@
 //   bench-walk <folder> [extension]      (extension "psd" by default)
 #include "filelist/add_folder.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/system_clock.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/core/qt_event_pump.h"
+#include "platform/qt/core/system_clock.h"
+#include "platform/qt/gui/qt_desktop.h"
+#include "platform/qt/widgets/qt_main_window.h"
 #include "shell/app_context.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
 
   const auto begin = Clock::now();
   pump.start();
-  filelist::AddFolderClick(context);
+  filelist::addFolderClick(context);
   pump.finish();
   const auto end = Clock::now();
 

@@ -1,12 +1,14 @@
 // Tessavane: batch conversion of Photoshop documents to PNG files.
-#include "app/form1.h"
-#include "platform/posix/engine_server_host.h"
-#include "platform/posix/ini_settings_backend.h"
+#include "app/main_window_controller.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/system_clock.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/posix/seeded_random.h"
+#include "platform/qt/core/engine_server_host.h"
+#include "platform/qt/core/ini_settings_backend.h"
+#include "platform/qt/core/qt_event_pump.h"
+#include "platform/qt/core/system_clock.h"
+#include "platform/qt/gui/qt_desktop.h"
+#include "platform/qt/widgets/qt_dialogs.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -42,15 +44,15 @@ int main(int argc, char** argv) {
   services.pump = &pump;
   services.automation = &automation;
 
-  app::Form1 form(services);
+  app::MainWindowController controller(services);
   // Closing the window ends the program at once, also in the middle of a
   // long operation that is letting events through: every setting is already
   // on disk, so nothing is lost by not unwinding.
-  form.setOnClose([] {
+  controller.setOnClose([] {
     std::fflush(nullptr);
     std::_Exit(0);
   });
-  form.load();
+  controller.load();
   window.show();
   return QApplication::exec();
 }

@@ -62,8 +62,8 @@ void ConversionRun::startClick() {
 
   if (trap.when(104, [&] { return view.listCount() > 0; })) {
     if (trap.when(106, [&] {
-          return fsutil::IsFolder(context_.fileSystem(), view.folderText()) ||
-                 view.isOptionSelected(Control::Option2);
+          return fsutil::isFolder(context_.fileSystem(), view.folderText()) ||
+                 view.isOptionSelected(Control::SaveBesideSourceOption);
         })) {
       AutomationRef application;
       AutomationRef document;
@@ -83,7 +83,7 @@ void ConversionRun::startClick() {
         // added during the run make the later steps smaller.
         trap.run(116, [&] { view.setProgressValue(progressPercent(i, view.listCount())); });
         trap.run(118, [&] {
-          view.setProgressText(QStringLiteral("Processing: ") + fsutil::GetFileName(source, style));
+          view.setProgressText(QStringLiteral("Processing: ") + fsutil::fileNameOf(source, style));
         });
         trap.run(120, [&] { context_.services.pump->processEvents(); });
         // Whatever ran during the pass above may have reset the pointer.
@@ -108,15 +108,17 @@ void ConversionRun::startClick() {
         trap.run(146, [&] { require(saveOptions).setProperty(QStringLiteral("Interlaced"), false); });
 
         const auto saveAs = [&](const QString& folder) {
-          const QString output =
-              fsutil::CollapseBackslashes(folder + separator + baseName + QStringLiteral(".png"), style);
+          const QString output = fsutil::collapseSeparators(
+              folder + separator + baseName + QStringLiteral(".png"), style);
           require(document).invoke(QStringLiteral("SaveAs"),
                                    {output, platform::objectVariant(saveOptions), true});
         };
-        if (trap.when(148, [&] { return view.isOptionSelected(Control::Option1); })) {
+        if (trap.when(148, [&] { return view.isOptionSelected(Control::SaveToFolderOption); })) {
           trap.run(150, [&] { saveAs(view.folderText()); });
-        } else if (trap.when(152, [&] { return view.isOptionSelected(Control::Option2); })) {
-          trap.run(154, [&] { saveAs(fsutil::GetFolderPath(source, style)); });
+        } else if (trap.when(152, [&] {
+                     return view.isOptionSelected(Control::SaveBesideSourceOption);
+                   })) {
+          trap.run(154, [&] { saveAs(fsutil::folderPathOf(source, style)); });
         }
         trap.run(156, [&] { require(document).invoke(QStringLiteral("Close"), {}); });
         document.reset();  // 158

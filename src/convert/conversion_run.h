@@ -2,7 +2,7 @@
 // The conversion run behind "Start Converting": walks the file list from top
 // to bottom and has the image editor's automation server open each document,
 // save it as a PNG file beside it or in the chosen folder, and close it.
-#include "platform/automation.h"
+#include "platform/automation_host.h"
 #include "shell/app_context.h"
 
 namespace convert {
@@ -20,7 +20,7 @@ class ConversionRun {
  public:
   explicit ConversionRun(shell::AppContext& context) : context_(context) {}
 
-  // PushButton7_Click.
+  // The "Start Converting" button.
   void startClick();
   bool converting() const { return converting_; }
   // The window is closing: end whatever the run holds outside the program

@@ -17,7 +17,7 @@ const QString kTooManyFiles = QStringLiteral(
 
 }  // namespace
 
-void AddFilesByDialogClick(shell::AppContext& context) {
+void addFilesByDialogClick(shell::AppContext& context) {
   shell::Trap trap = context.trap(shell::location::kAddByDialog);
   platform::MainView& view = context.view();
   const platform::PathStyle style = context.pathStyle();
@@ -68,7 +68,7 @@ void AddFilesByDialogClick(shell::AppContext& context) {
   for (qsizetype k = first; k <= last; ++k) {  // 134
     QString path;
     trap.assign(136, path, [&] { return folder + platform::separator(style) + parts.at(k); });
-    trap.assign(138, path, [&] { return fsutil::CollapseBackslashes(path, style); });
+    trap.assign(138, path, [&] { return fsutil::collapseSeparators(path, style); });
     trap.run(140, [&] { view.listAdd(path); });
   }  // 142
 }

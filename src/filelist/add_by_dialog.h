@@ -3,7 +3,7 @@
 
 namespace filelist {
 
-// PushButton1_Click: "Add PSD File(s)".
-void AddFilesByDialogClick(shell::AppContext& context);
+// The "Add PSD File(s)" button.
+void addFilesByDialogClick(shell::AppContext& context);
 
 }  // namespace filelist

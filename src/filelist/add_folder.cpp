@@ -22,8 +22,8 @@ constexpr std::uint32_t kHiddenArchive = platform::attribute::kHidden | platform
 
 // The names in a folder that match the pattern, hidden and system files
 // included, folders excluded, in the order the file system yields them: what
-// ListFilesInFolder gives, except that the names are not each tested with
-// IsExistingFile here. The caller tests every name it keeps anyway, one at a
+// listFilesInFolder gives, except that the names are not each tested with
+// isExistingFile here. The caller tests every name it keeps anyway, one at a
 // time with events let through in between, whereas a test of every name
 // inside the listing would hold the window for a whole folder at once (more
 // than a second for a folder of a hundred thousand files).
@@ -72,7 +72,7 @@ fsutil::FolderWalkContext folderWalkContext(shell::AppContext& context) {
           }};
 }
 
-void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
+void addFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
                        const QString& pattern) {
   platform::FileSystem& fs = context.fileSystem();
   const platform::PathStyle style = context.pathStyle();
@@ -92,15 +92,15 @@ void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStr
       QString path;
       trap.assign(130, path, [&] { return folder + sep + name; });
       if (trap.when(134, [&] {
-            return fsutil::IsExistingFile(fs, path) && fs.attributes(path) != kHiddenArchive;
+            return fsutil::isExistingFile(fs, path) && fs.attributes(path) != kHiddenArchive;
           })) {
-        trap.run(134, [&] { context.view().listAdd(fsutil::CollapseBackslashes(path, style)); });
+        trap.run(134, [&] { context.view().listAdd(fsutil::collapseSeparators(path, style)); });
       }
     }  // [136]
   }
 }
 
-void AddFolderClick(shell::AppContext& context) {
+void addFolderClick(shell::AppContext& context) {
   shell::Trap trap = context.trap(shell::location::kAddFolder);
   platform::MainView& view = context.view();
 
@@ -121,7 +121,9 @@ void AddFolderClick(shell::AppContext& context) {
   QString lastFolder;
   trap.assign(106, lastFolder, [&] { return context.settings.get(kLastFolderKey, QString()); });
   QString chosen;
-  trap.assign(106, chosen, [&] { return fsutil::BrowseForFolder(context.dialogs(), kFolderPrompt, lastFolder); });
+  trap.assign(106, chosen, [&] {
+    return fsutil::browseForFolder(context.dialogs(), kFolderPrompt, lastFolder);
+  });
   if (trap.when(108, [&] { return chosen.isEmpty(); })) return;
   trap.assign(333, lastFolder, [&] { return chosen; });
   trap.run(334, [&] { context.settings.save(kLastFolderKey, lastFolder); });
@@ -129,8 +131,8 @@ void AddFolderClick(shell::AppContext& context) {
   trap.run(114, [&] { view.setMousePointer(platform::pointer::kHourglass); });
   QStringList folders;
   trap.run(116, [&] { folders = QStringList{chosen + platform::separator(context.pathStyle())}; });
-  trap.run(118, [&] { fsutil::GetSubDirectories2016(folderWalkContext(context), folders, true); });
-  AddFilesOfFolders(context, trap, folders, QStringLiteral("*.") + answer);
+  trap.run(118, [&] { fsutil::collectSubfolders(folderWalkContext(context), folders, true); });
+  addFilesOfFolders(context, trap, folders, QStringLiteral("*.") + answer);
   trap.run(138, [&] { view.setMousePointer(platform::pointer::kDefault); });
 }
 

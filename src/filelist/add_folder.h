@@ -4,15 +4,15 @@
 // dropping a folder onto the list.
 #include "fsutil/folder_walk.h"
 #include "shell/app_context.h"
-#include "shell/error_report.h"
+#include "shell/trap.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace filelist {
 
-// PushButton6_Click: "Add All PSD File(s) In Folder".
-void AddFolderClick(shell::AppContext& context);
+// The "Add All PSD File(s) In Folder" button.
+void addFolderClick(shell::AppContext& context);
 
 // The folder walk over the context's services, reporting its failures in the
 // common error report.
@@ -25,7 +25,7 @@ fsutil::FolderWalkContext folderWalkContext(shell::AppContext& context);
 // let through a few times a second meanwhile, so the entries appear as they
 // are found. Each failure is reported by trap with its step and the loop
 // goes on.
-void AddFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
+void addFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStringList& folders,
                        const QString& pattern);
 
 }  // namespace filelist

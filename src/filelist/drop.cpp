@@ -5,14 +5,14 @@
 
 namespace filelist {
 
-bool AcceptsDrag(bool offersFileList) { return offersFileList; }
+bool acceptsDrag(bool offersFileList) { return offersFileList; }
 
 // Steps, as the error report prints them:
 //   100 examining a dropped path (is it a folder?)
 //   102 appending a path that is not a folder
 //   116 the folder list of a dropped folder, 118 its walk
 //   120 to 136 listing and appending the files, as the folder add does
-void DropPaths(shell::AppContext& context, const QStringList& paths) {
+void dropPaths(shell::AppContext& context, const QStringList& paths) {
   shell::Trap trap = context.trap(kDropLocation);
   platform::FileSystem& fs = context.fileSystem();
   const QChar sep = platform::separator(context.pathStyle());
@@ -34,14 +34,14 @@ void DropPaths(shell::AppContext& context, const QStringList& paths) {
     const QString start = path + sep;
     QStringList folders;
     if (!trap.run(116, [&] { folders = QStringList{start}; })) continue;
-    trap.run(118, [&] { fsutil::GetSubDirectories2016(folderWalkContext(context), folders, true); });
+    trap.run(118, [&] { fsutil::collectSubfolders(folderWalkContext(context), folders, true); });
     // The walk takes out, without a word, a folder whose sub-folders cannot
     // be listed. For the dropped folder itself the user is told why: asking
     // again raises the system's own description into the report.
     if (folders.isEmpty() || folders.constFirst() != start) {
       trap.run(118, [&] { fs.subFolderNames(start); });
     }
-    AddFilesOfFolders(context, trap, folders, QStringLiteral("*.*"));
+    addFilesOfFolders(context, trap, folders, QStringLiteral("*.*"));
   }
 }
 

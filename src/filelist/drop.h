@@ -12,7 +12,7 @@ namespace filelist {
 inline const QString kDropLocation = QStringLiteral("in Orvanta2021/08/31.Form1.ListView1_OLEDragDrop ");
 
 // Drag-over: a drop is offered only when the drag carries local files.
-bool AcceptsDrag(bool offersFileList);
+bool acceptsDrag(bool offersFileList);
 
 // Drop: each path in the order delivered. A path that is not a folder is
 // appended exactly as delivered; a folder is walked and every file of every
@@ -21,6 +21,6 @@ bool AcceptsDrag(bool offersFileList);
 // pointer is left alone. A path that cannot be examined, or a dropped folder
 // that cannot be listed, is reported in the common error report (location
 // kDropLocation) and the drop goes on with the next path.
-void DropPaths(shell::AppContext& context, const QStringList& paths);
+void dropPaths(shell::AppContext& context, const QStringList& paths);
 
 }  // namespace filelist

@@ -68,7 +68,7 @@ void ListEditing::itemClicked() {
 }
 
 void ListEditing::mouseMoved(QPoint position) {
-  withoutReport([&] { shell::SetPointerUnlessBusy(context_.view(), pointer::kDefault); });
+  withoutReport([&] { shell::setPointerUnlessBusy(context_.view(), pointer::kDefault); });
   if (!buttonDown_) return;
   withoutReport([&] { dragOver(position); });
 }

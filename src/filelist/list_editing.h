@@ -32,7 +32,7 @@ class ListEditing {
   void itemClicked();
   // The pointer moved over the list, at a position in list coordinates.
   void mouseMoved(QPoint position);
-  // PushButton5_Click: "Clear List".
+  // The "Clear List" button.
   void clearClick();
 
   bool buttonDown() const { return buttonDown_; }

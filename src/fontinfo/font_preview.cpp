@@ -1,10 +1,10 @@
 #include "fontinfo/font_preview.h"
 
 #include "platform/failure.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/font_registry.h"
 #include "platform/locale_info.h"
-#include "platform/random_access_file.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ constexpr std::uint16_t kSubFamilyNameId = 2;
 constexpr std::uint16_t kFullNameId = 4;
 }  // namespace
 
-CFontPreview::CFontPreview(platform::FileSystem& fileSystem, platform::FileReader& files,
+FontPreview::FontPreview(platform::FileSystem& fileSystem, platform::FileReader& files,
                            platform::FontRegistry& fonts, platform::LocaleInfo& locale,
                            QObject* parent)
     : QObject(parent),
@@ -24,9 +24,9 @@ CFontPreview::CFontPreview(platform::FileSystem& fileSystem, platform::FileReade
       fonts_(fonts),
       localeId_(locale.systemLocaleId()) {}
 
-CFontPreview::~CFontPreview() { unloadFontResource(); }
+FontPreview::~FontPreview() { unloadFontResource(); }
 
-void CFontPreview::setFontFile(const QString& path) {
+void FontPreview::setFontFile(const QString& path) {
   unloadFontResource();
   try {
     if (fileSystem_.attributes(path) & platform::attribute::kDirectory) return;
@@ -43,11 +43,11 @@ void CFontPreview::setFontFile(const QString& path) {
   }
 }
 
-QString CFontPreview::nameString(std::uint16_t nameId) const {
+QString FontPreview::nameString(std::uint16_t nameId) const {
   return fontinfo::nameString(tables_, nameId, localeId_);
 }
 
-bool CFontPreview::readFontTables(const QString& path) {
+bool FontPreview::readFontTables(const QString& path) {
   const std::unique_ptr<platform::RandomAccessFile> file = files_.openForReading(path);
   if (!file) return false;
   return fontinfo::readFontTables(*file, tables_);
@@ -55,7 +55,7 @@ bool CFontPreview::readFontTables(const QString& path) {
 
 // The face is the first of the file's candidate names that the system offers,
 // compared exactly. The face name keeps its value when none is offered.
-bool CFontPreview::findFaceName() {
+bool FontPreview::findFaceName() {
   const QString family = nameString(kFamilyNameId);
   const std::array candidates{family, family + QLatin1Char(' ') + nameString(kSubFamilyNameId),
                               nameString(kFullNameId)};
@@ -68,7 +68,7 @@ bool CFontPreview::findFaceName() {
   return false;
 }
 
-bool CFontPreview::loadFontResource(const QString& path) {
+bool FontPreview::loadFontResource(const QString& path) {
   const bool added = fonts_.addTemporaryFont(path);
   if (added && broadcast_) emit fontResourcesChanged();
   return added;
@@ -76,7 +76,7 @@ bool CFontPreview::loadFontResource(const QString& path) {
 
 // Only a font that this object added, and for which a face was found, is
 // removed; a font that was available beforehand is never touched.
-void CFontPreview::unloadFontResource() {
+void FontPreview::unloadFontResource() {
   if (faceName_.isEmpty() || installed_) return;
   fonts_.removeTemporaryFont(fontFile_);
   if (broadcast_) emit fontResourcesChanged();

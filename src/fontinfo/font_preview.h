@@ -1,5 +1,5 @@
 #pragma once
-// CFontPreview: given the path of a TrueType font file, reads the file's
+// FontPreview: given the path of a TrueType font file, reads the file's
 // naming strings (name IDs 0 to 7) and style flags, and makes the font usable
 // for previewing. When no font of the file's names is available yet, the file
 // is registered as a temporary font, and that registration is removed again
@@ -23,18 +23,18 @@ class LocaleInfo;
 
 namespace fontinfo {
 
-class CFontPreview : public QObject {
+class FontPreview : public QObject {
   Q_OBJECT
 
  public:
   // The locale identifier is taken from locale once, here.
-  CFontPreview(platform::FileSystem& fileSystem, platform::FileReader& files,
+  FontPreview(platform::FileSystem& fileSystem, platform::FileReader& files,
                platform::FontRegistry& fonts, platform::LocaleInfo& locale,
                QObject* parent = nullptr);
-  ~CFontPreview() override;
+  ~FontPreview() override;
 
-  CFontPreview(const CFontPreview&) = delete;
-  CFontPreview& operator=(const CFontPreview&) = delete;
+  FontPreview(const FontPreview&) = delete;
+  FontPreview& operator=(const FontPreview&) = delete;
 
   // The properties, in the order of the component's interface. The text
   // properties raise platform::Failure kSubscriptOutOfRange while no "name"

@@ -10,6 +10,7 @@
 //   "OS/2"          fsSelection (u16) at table offset 62
 // Checksums are never verified and table lengths are not used: only the file's
 // own size bounds a read.
+#include "fontinfo/name_record.h"
 #include "platform/random_access_file.h"
 
 #include <QString>
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace fontinfo {
-
-struct NameRecord {
-  std::uint16_t platformId = 0;
-  std::uint16_t encodingId = 0;
-  std::uint16_t languageId = 0;
-  std::uint16_t nameId = 0;
-  std::uint16_t length = 0;  // bytes
-  std::uint16_t offset = 0;  // bytes from the start of the string storage
-};
 
 inline constexpr std::uint32_t kHeadMagicNumber = 0x5F0F3CF5;
 

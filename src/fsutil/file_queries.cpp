@@ -4,7 +4,7 @@
 
 namespace fsutil {
 
-bool IsFolder(platform::FileSystem& fs, const QString& path) {
+bool isFolder(platform::FileSystem& fs, const QString& path) {
   try {
     return (fs.attributes(path) & platform::attribute::kDirectory) != 0;
   } catch (const platform::Failure&) {
@@ -12,12 +12,12 @@ bool IsFolder(platform::FileSystem& fs, const QString& path) {
   }
 }
 
-bool IsExistingFile(platform::FileSystem& fs, const QString& path) {
+bool isExistingFile(platform::FileSystem& fs, const QString& path) {
   if (path.isEmpty()) return false;
   return fs.canOpenExisting(path);
 }
 
-FileNameList ListFilesInFolder(platform::FileSystem& fs, const QString& folder,
+FileNameList listFilesInFolder(platform::FileSystem& fs, const QString& folder,
                                const QString& pattern, platform::PathStyle style) {
   QString base = folder;
   const QChar sep = platform::separator(style);
@@ -26,7 +26,7 @@ FileNameList ListFilesInFolder(platform::FileSystem& fs, const QString& folder,
   const QStringList found = fs.findFiles(base, pattern);
   kept.reserve(found.size());
   for (const QString& name : found) {
-    if (IsExistingFile(fs, base + name)) kept.append(name);
+    if (isExistingFile(fs, base + name)) kept.append(name);
   }
   return FileNameList(std::move(kept));
 }

@@ -9,7 +9,7 @@ namespace fsutil {
 // The chosen folder's path without a trailing separator (a root keeps its
 // own), or the empty text when the user cancelled. The result never holds a
 // NUL character. Failures of the dialog reach the caller.
-QString BrowseForFolder(platform::Dialogs& dialogs, const QString& title,
+QString browseForFolder(platform::Dialogs& dialogs, const QString& title,
                         const QString& startFolder);
 
 }  // namespace fsutil

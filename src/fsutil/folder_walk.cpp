@@ -2,7 +2,6 @@
 
 #include "fsutil/file_queries.h"
 #include "platform/failure.h"
-#include "shell/locations.h"
 
 #include <exception>
 #include <new>
@@ -113,7 +112,7 @@ class WalkCall {
 
     // [152] Merge the level list (deeper levels included) into folders.
     for (const QString& folder : std::as_const(level)) {
-      if (!IsFolder(fs_, folder)) continue;  // [154]
+      if (!isFolder(fs_, folder)) continue;  // [154]
       statement(156, [&] { pump_.processEvents(); });
       if (condition(158, [&] { return !isProtected(folderObject(fs_, folder)); })) {
         statement(160, [&] { folders.append(folder); });
@@ -125,7 +124,7 @@ class WalkCall {
   // Steps 108 to 136 for one folder F of the list: its accepted sub-folders
   // are appended to the level list, each followed by the separator.
   void examine(const QString& folder, QStringList& level) {
-    if (!IsFolder(fs_, folder)) return;                       // [108]
+    if (!isFolder(fs_, folder)) return;                       // [108]
     if (folder.size() >= fs_.maxPathLength()) return;         // [110]
     std::optional<FolderObject> object;
     statement(112, [&] { object = folderObject(fs_, folder); });
@@ -139,7 +138,7 @@ class WalkCall {
     for (const QString& name : std::as_const(names)) {
       statement(120, [&] { pump_.processEvents(); });
       if (name.size() > fs_.maxNameLength()) continue;       // [124]
-      if (HasNonAnsiCharacters(name)) continue;              // [126]
+      if (hasUnusableCharacters(name)) continue;             // [126]
       if (name.contains(QLatin1Char('?'))) continue;         // [128]
       if (name == QLatin1String(".") || name == QLatin1String("..")) continue;  // [130]
       const QString path = folder + name;                    // [132]
@@ -193,7 +192,7 @@ class WalkCall {
   }
 
   void report(const QString& description, int step) {
-    if (context_.report) context_.report(description, shell::location::kFolderWalk, step);
+    if (context_.report) context_.report(description, kFolderWalkLocation, step);
   }
 
   const FolderWalkContext& context_;
@@ -205,7 +204,7 @@ class WalkCall {
 
 }  // namespace
 
-bool HasNonAnsiCharacters(const QString& name) {
+bool hasUnusableCharacters(const QString& name) {
   for (qsizetype i = 0; i < name.size(); ++i) {
     const QChar c = name.at(i);
     if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
@@ -219,7 +218,7 @@ bool HasNonAnsiCharacters(const QString& name) {
   return false;
 }
 
-void GetSubDirectories2016(const FolderWalkContext& context, QStringList& folders, bool recurse) {
+void collectSubfolders(const FolderWalkContext& context, QStringList& folders, bool recurse) {
   WalkCall(context).run(folders, recurse);
 }
 

@@ -2,7 +2,7 @@
 // The recursive folder walk behind "add all files in a folder" and dropping a
 // folder onto the list.
 //
-// GetSubDirectories2016 extends a list of folder paths (each ending with the
+// collectSubfolders extends a list of folder paths (each ending with the
 // separator) in place with every folder below them, level by level: first the
 // starting entries, then all folders one level down, then two levels down,
 // and so on. Children of one parent come in the file system's order; nothing
@@ -13,31 +13,22 @@
 // listed for lack of permission or because it vanished. It lets the window
 // process pending events once per folder examined, once per sub-folder met
 // and once per folder merged, so the window stays usable during long walks.
-#include "platform/services.h"
+#include "fsutil/folder_walk_context.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace fsutil {
 
-// Shows the common error report for a failure: description, location string,
-// step number. Returns when the user has closed it.
-using FailureReport =
-    std::function<void(const QString& description, const QString& location, int step)>;
-
-// What the walk works with: the file system, the event pump and the path
-// style of services, and the error report for the failures it reports.
-struct FolderWalkContext {
-  platform::Services& services;
-  FailureReport report;
-};
+// The location the error report names for the walk's own failures.
+inline const QString kFolderWalkLocation =
+    QStringLiteral("in DorranTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
 
 // True when the name holds a character that must not be passed on to the
 // file system: a control character (below 32, or 127 to 159), a "?" (the
 // mark that a name's bytes were not valid text), or a character that cannot
 // be encoded at all (an unpaired surrogate). The empty name gives false.
-bool HasNonAnsiCharacters(const QString& name);
+bool hasUnusableCharacters(const QString& name);
 
 // Extends folders in place (see above). With recurse false only the direct
 // sub-folders of the listed folders are added. Failures before the first
@@ -45,6 +36,6 @@ bool HasNonAnsiCharacters(const QString& name);
 // location and step; a failure while a folder's sub-folders are listed ends
 // that folder's handling silently and, for a refused permission or a path
 // not found, takes the folder out of the list.
-void GetSubDirectories2016(const FolderWalkContext& context, QStringList& folders, bool recurse);
+void collectSubfolders(const FolderWalkContext& context, QStringList& folders, bool recurse);
 
 }  // namespace fsutil

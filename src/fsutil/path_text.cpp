@@ -18,12 +18,12 @@ QString collapsePairs(QStringView text, QChar sep) {
 
 }  // namespace
 
-QString GetFileName(const QString& path, PathStyle style) {
+QString fileNameOf(const QString& path, PathStyle style) {
   const qsizetype p = path.lastIndexOf(platform::separator(style));
   return p < 0 ? path : path.mid(p + 1);
 }
 
-QString GetFolderPath(const QString& path, PathStyle style) {
+QString folderPathOf(const QString& path, PathStyle style) {
   // The position is kept as a signed 16-bit number: a separator beyond
   // position 32767 overflows it.
   constexpr qsizetype kLargestPosition = 32767;
@@ -35,7 +35,7 @@ QString GetFolderPath(const QString& path, PathStyle style) {
   return path.left(p + 1);
 }
 
-QString CollapseBackslashes(const QString& path, PathStyle style) {
+QString collapseSeparators(const QString& path, PathStyle style) {
   const QChar sep = platform::separator(style);
   if (style == PathStyle::Windows && !path.isEmpty() && path[0] == sep) {
     qsizetype k = 1;
@@ -45,8 +45,8 @@ QString CollapseBackslashes(const QString& path, PathStyle style) {
   return collapsePairs(path, sep);
 }
 
-QString JoinPath(const QString& folder, const QString& name, PathStyle style) {
-  return CollapseBackslashes(folder + platform::separator(style) + name, style);
+QString joinPath(const QString& folder, const QString& name, PathStyle style) {
+  return collapseSeparators(folder + platform::separator(style) + name, style);
 }
 
 }  // namespace fsutil

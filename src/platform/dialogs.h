@@ -1,5 +1,7 @@
 #pragma once
 // Modal boxes and the file and folder dialogs, each owned by the main window.
+#include "platform/open_file_request.h"
+
 #include <QString>
 
 namespace platform {
@@ -7,15 +9,6 @@ namespace platform {
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Exclamation };
 enum class MessageResult { Ok, Yes, No };
-
-// What the open-file dialog is asked to show (the properties set before it is
-// shown).
-struct OpenFileRequest {
-  QString title;
-  QString filter;  // "Label (*.ext)|*.ext|"
-  int flags = 0;
-  int maxFileSize = 30000;
-};
 
 class Dialogs {
  public:

@@ -3,6 +3,8 @@
 // attributes (see attributes below). Paths are full paths in the native
 // style. Operations that can fail raise platform::Failure with a code of
 // error_code (kPathNotFound, kPermissionDenied, kFileNotFound, ...).
+#include "platform/folder_identity.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,14 +21,6 @@ inline constexpr std::uint32_t kDirectory = 16;
 inline constexpr std::uint32_t kArchive = 32;
 inline constexpr std::uint32_t kReparsePoint = 1024;
 }  // namespace attribute
-
-// Identity of a folder on disk, to recognise a folder reached twice through
-// symbolic links.
-struct FolderIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
-};
 
 class FileSystem {
  public:

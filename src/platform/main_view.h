@@ -2,32 +2,14 @@
 // What the logic needs of the main window: its controls, its pointer, the
 // progress bar and the file list. The Qt window implements it; tests use a
 // fake. The view forwards every user event to a MainViewEvents sink.
+#include "platform/control.h"
+
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 #include <cstdint>
 
 namespace platform {
-
-// The controls of the main window, named as the form designer named them.
-enum class Control {
-  Form,
-  Frame5,
-  Frame1,
-  Text3,
-  PushButton4,
-  Option1,
-  Option2,
-  PushButton16,
-  ListView1,
-  ProgressBar1,
-  PushButton1,
-  PushButton6,
-  PushButton5,
-  PushButton9,
-  PushButton7,
-};
 
 // Pointer shapes of the main window (MousePointer).
 namespace pointer {
@@ -67,8 +49,8 @@ class MainView {
   // Selecting one option clears the other; clearing leaves the other alone.
   // Setting an option from the program does not run its click handler.
   virtual void setOptionSelected(Control option, bool selected) = 0;
-  virtual bool isFrame1Enabled() const = 0;
-  virtual void setFrame1Enabled(bool enabled) = 0;
+  virtual bool isOutputFolderFrameEnabled() const = 0;
+  virtual void setOutputFolderFrameEnabled(bool enabled) = 0;
   virtual QString folderText() const = 0;
   // Every change of the folder box, also one made here, is reported to the
   // sink as folderTextChanged.
@@ -106,27 +88,6 @@ class MainView {
 
   virtual void show() = 0;
   virtual quintptr windowHandle() const = 0;
-};
-
-// Events of the main window, forwarded by the view to the logic.
-class MainViewEvents {
- public:
-  virtual ~MainViewEvents() = default;
-  virtual void buttonClicked(Control button) = 0;
-  virtual void optionClicked(Control option) = 0;
-  virtual void folderTextChanged() = 0;
-  // The pointer moved over a control (or the form background).
-  virtual void mouseMoved(Control control, QPoint position) = 0;
-  virtual void listKeyDown(int keyCode) = 0;
-  virtual void listDoubleClicked() = 0;
-  virtual void listMousePressed() = 0;
-  virtual void listMouseReleased() = 0;
-  virtual void listItemClicked() = 0;
-  // Should a drag that does or does not offer a list of local files be
-  // accepted?
-  virtual bool listDragOver(bool offersFileList) = 0;
-  virtual void listDropped(const QStringList& paths) = 0;
-  virtual void windowClosing() = 0;
 };
 
 }  // namespace platform

@@ -1,12 +1,9 @@
 #pragma once
-// A file opened for reading raw bytes at any offset, and the operation that
-// opens one. Parsers read through this rather than through a stream so that
-// an offset taken from the file itself can be checked against the size
-// before anything is read.
+// A file opened for reading raw bytes at any offset. Parsers read through
+// this rather than through a stream so that an offset taken from the file
+// itself can be checked against the size before anything is read.
 #include <QByteArray>
-#include <QString>
 #include <QtGlobal>
-#include <memory>
 #include <optional>
 
 namespace platform {
@@ -19,14 +16,6 @@ class RandomAccessFile {
   // Exactly length bytes from offset, or nothing when the range does not lie
   // inside the file or the read fails.
   virtual std::optional<QByteArray> readAt(qint64 offset, qint64 length) = 0;
-};
-
-class FileReader {
- public:
-  virtual ~FileReader() = default;
-  // Opens an existing file for reading only; nullptr when it cannot be
-  // opened (missing, a folder, no permission). Never raises.
-  virtual std::unique_ptr<RandomAccessFile> openForReading(const QString& path) = 0;
 };
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/event_pump.h"
 #include "platform/file_system.h"
 #include "platform/main_view.h"
 #include "platform/path_style.h"
+#include "platform/random.h"
 #include "platform/settings_backend.h"
 
 namespace platform {

@@ -3,11 +3,10 @@
 // picture, the check box and the four border lines where the logic computed
 // them, showing and hiding. All positions and sizes are in twips (15 to a
 // pixel); the window converts them and decides nothing itself.
-#include <QPoint>
-#include <QRect>
+#include "platform/splash_layout.h"
+
 #include <QSize>
 #include <QString>
-#include <array>
 
 namespace platform {
 
@@ -16,25 +15,7 @@ namespace error_code {
 inline constexpr int kInvalidPicture = 481;
 }  // namespace error_code
 
-struct SplashLine {
-  QPoint from;
-  QPoint to;
-};
-
-struct SplashLayout {
-  QString caption;
-  QSize clientSize;  // the window's inside
-  QRect picture;     // the picture at its top left, and the strip beneath it
-  QRect checkBox;
-  std::array<SplashLine, 4> lines;  // left, top, right and bottom edges
-};
-
-class SplashViewEvents {
- public:
-  virtual ~SplashViewEvents() = default;
-  // The check box was clicked; its new state is already in isChecked().
-  virtual void checkBoxClicked() = 0;
-};
+class SplashViewEvents;
 
 class SplashView {
  public:

@@ -18,14 +18,14 @@ const QString kMissingSnapshot = QStringLiteral("False");
 
 }  // namespace
 
-void RecordSampleFiles(shell::AppContext& context) {
+void recordSampleFiles(shell::AppContext& context) {
   const QString sep = platform::separatorText(context.pathStyle());
   const QString samplesFolder = context.programFile(shell::kSamplesFolder);
   // A missing folder holds no samples; a folder that exists but cannot be
   // listed is a failure for the start-up to report.
   fsutil::FileNameList names;
-  if (fsutil::IsFolder(context.fileSystem(), samplesFolder)) {
-    names = fsutil::ListFilesInFolder(context.fileSystem(), samplesFolder, QStringLiteral("*.*"),
+  if (fsutil::isFolder(context.fileSystem(), samplesFolder)) {
+    names = fsutil::listFilesInFolder(context.fileSystem(), samplesFolder, QStringLiteral("*.*"),
                                       context.pathStyle());
   }
   QString list;
@@ -33,10 +33,10 @@ void RecordSampleFiles(shell::AppContext& context) {
     list += samplesFolder + sep + names.at(i) + kPathSeparatorInList;
   }
   if (!list.isEmpty()) list.chop(1);
-  context.settings.save(kSnapshotKey, ScrambleText(list, kScrambleKey, context.services.pump));
+  context.settings.save(kSnapshotKey, scrambleText(list, kScrambleKey, context.services.pump));
 }
 
-bool IsListed(platform::MainView& view, const QString& text) {
+bool isListed(platform::MainView& view, const QString& text) {
   const int count = view.listCount();
   for (int i = 1; i <= count; ++i) {
     if (view.listText(i) == text) return true;
@@ -44,14 +44,14 @@ bool IsListed(platform::MainView& view, const QString& text) {
   return false;
 }
 
-void LoadSampleFiles(shell::AppContext& context) {
+void loadSampleFiles(shell::AppContext& context) {
   platform::MainView& view = context.view();
   const QString stored = context.settings.get(kSnapshotKey, kMissingSnapshot);
-  const QString list = UnscrambleText(stored, kScrambleKey, context.services.pump);
+  const QString list = unscrambleText(stored, kScrambleKey, context.services.pump);
   const QStringList pieces =
       list.isEmpty() ? QStringList() : list.split(kPathSeparatorInList);
   for (const QString& piece : pieces) {
-    if (shell::FileExists(context.fileSystem(), piece) && !IsListed(view, piece)) {
+    if (shell::fileExists(context.fileSystem(), piece) && !isListed(view, piece)) {
       view.listAdd(piece);
     }
   }
@@ -63,9 +63,9 @@ void LoadSampleFiles(shell::AppContext& context) {
   }
 }
 
-void LoadSampleFilesClick(shell::AppContext& context) {
+void loadSampleFilesClick(shell::AppContext& context) {
   shell::Trap trap = context.trap(shell::location::kLoadSamples);
-  trap.run(100, [&] { LoadSampleFiles(context); });
+  trap.run(100, [&] { loadSampleFiles(context); });
 }
 
 }  // namespace samples

@@ -17,16 +17,16 @@ inline const QString kOpenSamplesQuestion = QStringLiteral(
 
 // Records the sample documents beside the program under "Snapshot". A
 // missing Samples folder records the empty text.
-void RecordSampleFiles(shell::AppContext& context);
+void recordSampleFiles(shell::AppContext& context);
 
 // Adds the recorded samples to the file list and asks whether to show the
 // Samples folder; raises the first failure to the caller.
-void LoadSampleFiles(shell::AppContext& context);
+void loadSampleFiles(shell::AppContext& context);
 
-// PushButton9_Click: "Load Sample/Example Files".
-void LoadSampleFilesClick(shell::AppContext& context);
+// The "Load Sample/Example Files" button.
+void loadSampleFilesClick(shell::AppContext& context);
 
 // Is the exact text (letter case included) the text of an entry of the list?
-bool IsListed(platform::MainView& view, const QString& text);
+bool isListed(platform::MainView& view, const QString& text);
 
 }  // namespace samples

@@ -15,7 +15,7 @@ int keyCode(const QByteArray& key, qsizetype position) {
 
 }  // namespace
 
-QString ScrambleBytes(const QByteArray& bytes, const QString& key, platform::EventPump* pump) {
+QString scrambleBytes(const QByteArray& bytes, const QString& key, platform::EventPump* pump) {
   const QByteArray keyBytes = key.toUtf8();
   QString result;
   result.reserve(bytes.size());
@@ -28,7 +28,7 @@ QString ScrambleBytes(const QByteArray& bytes, const QString& key, platform::Eve
   return result;
 }
 
-QByteArray UnscrambleBytes(const QString& text, const QString& key, platform::EventPump* pump) {
+QByteArray unscrambleBytes(const QString& text, const QString& key, platform::EventPump* pump) {
   const QByteArray keyBytes = key.toUtf8();
   QByteArray bytes;
   bytes.reserve(text.size());
@@ -42,12 +42,12 @@ QByteArray UnscrambleBytes(const QString& text, const QString& key, platform::Ev
   return bytes;
 }
 
-QString ScrambleText(const QString& text, const QString& key, platform::EventPump* pump) {
-  return ScrambleBytes(text.toUtf8(), key, pump);
+QString scrambleText(const QString& text, const QString& key, platform::EventPump* pump) {
+  return scrambleBytes(text.toUtf8(), key, pump);
 }
 
-QString UnscrambleText(const QString& text, const QString& key, platform::EventPump* pump) {
-  return QString::fromUtf8(UnscrambleBytes(text, key, pump));
+QString unscrambleText(const QString& text, const QString& key, platform::EventPump* pump) {
+  return QString::fromUtf8(unscrambleBytes(text, key, pump));
 }
 
 }  // namespace samples

@@ -6,7 +6,7 @@
 // subtracting 255, so every result code lies from 1 to 255. The result is
 // kept as a text of characters U+0001..U+00FF, one per byte, which any path
 // survives. Unscrambling shifts down and wraps below 1 by adding 255.
-#include "platform/clock.h"
+#include "platform/event_pump.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,14 +17,14 @@ namespace samples {
 inline const QString kScrambleKey = QStringLiteral("marigold");
 
 // The byte-wise transforms underneath.
-QString ScrambleBytes(const QByteArray& bytes, const QString& key, platform::EventPump* pump);
-QByteArray UnscrambleBytes(const QString& text, const QString& key, platform::EventPump* pump);
+QString scrambleBytes(const QByteArray& bytes, const QString& key, platform::EventPump* pump);
+QByteArray unscrambleBytes(const QString& text, const QString& key, platform::EventPump* pump);
 
 // Both let pending window events through once per byte when a pump is given.
-QString ScrambleText(const QString& text, const QString& key, platform::EventPump* pump = nullptr);
-// A character above U+00FF cannot come from ScrambleText; it counts as "?"
+QString scrambleText(const QString& text, const QString& key, platform::EventPump* pump = nullptr);
+// A character above U+00FF cannot come from scrambleText; it counts as "?"
 // (63). Bytes that do not form UTF-8 come back as replacement characters.
-QString UnscrambleText(const QString& text, const QString& key,
+QString unscrambleText(const QString& text, const QString& key,
                        platform::EventPump* pump = nullptr);
 
 }  // namespace samples

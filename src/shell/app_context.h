@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "shell/error_report.h"
 #include "shell/settings_store.h"
+#include "shell/trap.h"
 
 #include <QString>
 

@@ -20,6 +20,13 @@ inline const QString kSkinFile = QStringLiteral("o.cjs");
 inline const QString kSamplesFolder = QStringLiteral("Samples");
 inline const QString kSplashFolder = QStringLiteral("Splash");
 
+// Keys of the settings the window's options and folder box are kept under.
+// They live on in users' settings files, so their texts stay as the original
+// form named them.
+inline const QString kSaveToFolderKey = QStringLiteral("Option1");
+inline const QString kSaveBesideSourceKey = QStringLiteral("Option2");
+inline const QString kOutputFolderKey = QStringLiteral("Folder");
+
 inline const QString kListColumnHeader = QStringLiteral("Photoshop File(s)");
 inline constexpr int kListColumnWidthTwips = 7000;
 inline constexpr int kTitleLengthLimit = 40;

@@ -1,12 +1,10 @@
 #include "shell/file_exists.h"
 
-#include "platform/desktop.h"
 #include "platform/failure.h"
-#include "platform/path_style.h"
 
 namespace shell {
 
-bool FileExists(platform::FileSystem& fs, const QString& path) {
+bool fileExists(platform::FileSystem& fs, const QString& path) {
   if (path.isEmpty()) return false;
   try {
     fs.modificationTime(path);
@@ -14,15 +12,6 @@ bool FileExists(platform::FileSystem& fs, const QString& path) {
   } catch (const platform::Failure&) {
     return false;
   }
-}
-
-QString GetDesktopFolder(platform::Desktop& desktop, platform::PathStyle style) {
-  const QString folder = desktop.desktopFolder();
-  if (folder.isEmpty()) {
-    throw platform::Failure(5, QStringLiteral("The desktop folder could not be found"));
-  }
-  const QChar sep = platform::separator(style);
-  return folder.endsWith(sep) ? folder : folder + sep;
 }
 
 }  // namespace shell

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/desktop.h"
+// Whether a file or folder exists, asked the way the start-up and the samples
+// ask it: through its modification time.
 #include "platform/file_system.h"
-#include "platform/path_style.h"
 
 #include <QString>
 
@@ -9,10 +9,6 @@ namespace shell {
 
 // True when the system reports a modification time for the path (a file or a
 // folder); never raises.
-bool FileExists(platform::FileSystem& fs, const QString& path);
-
-// The desktop folder with one trailing separator. Raises when the platform
-// has no desktop folder.
-QString GetDesktopFolder(platform::Desktop& desktop, platform::PathStyle style);
+bool fileExists(platform::FileSystem& fs, const QString& path);
 
 }  // namespace shell

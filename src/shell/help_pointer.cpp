@@ -11,30 +11,30 @@ QString helpMessageText() {
   return QStringLiteral("Questions? Please contact Team Varnholt at ") + kContactPageAddress;
 }
 
-void HelpClick(AppContext& context) {
+void helpClick(AppContext& context) {
   Trap trap = context.trap(location::kHelp);
   trap.run(100, [&] { context.message(helpMessageText()); });
 }
 
-void SetPointerUnlessBusy(platform::MainView& view, int shape) {
+void setPointerUnlessBusy(platform::MainView& view, int shape) {
   if (view.mousePointer() != platform::pointer::kHourglass) view.setMousePointer(shape);
 }
 
-void PointerMoved(AppContext& context, Control control) {
+void pointerMoved(AppContext& context, Control control) {
   switch (control) {
-    case Control::PushButton1:
-    case Control::PushButton4:
-    case Control::PushButton5:
-    case Control::PushButton6:
-    case Control::PushButton7:
-    case Control::PushButton9:
-    case Control::PushButton16:
-      SetPointerUnlessBusy(context.view(), platform::pointer::kCustom);
+    case Control::AddFilesButton:
+    case Control::BrowseButton:
+    case Control::ClearListButton:
+    case Control::AddFolderButton:
+    case Control::StartButton:
+    case Control::LoadSamplesButton:
+    case Control::HelpButton:
+      setPointerUnlessBusy(context.view(), platform::pointer::kCustom);
       break;
-    case Control::Form:
-    case Control::Frame5:
-    case Control::Frame1:
-      SetPointerUnlessBusy(context.view(), platform::pointer::kDefault);
+    case Control::Window:
+    case Control::SaveOptionFrame:
+    case Control::OutputFolderFrame:
+      setPointerUnlessBusy(context.view(), platform::pointer::kDefault);
       break;
     default:
       // The option buttons, the folder box, the progress bar and the list have

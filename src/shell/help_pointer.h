@@ -9,16 +9,16 @@ namespace shell {
 // The text of the help message.
 QString helpMessageText();
 
-// PushButton16_Click: where to ask questions.
-void HelpClick(AppContext& context);
+// The "Help" button: where to ask questions.
+void helpClick(AppContext& context);
 
 // The pointer moved over a control of the window (not the list): the hand over
 // a push button, the default pointer over the window background and the two
 // frames. The hourglass is never replaced, so it stays up for as long as a
 // busy operation runs. Controls without a pointer handler change nothing.
-void PointerMoved(AppContext& context, platform::Control control);
+void pointerMoved(AppContext& context, platform::Control control);
 
 // Sets the window's pointer unless it shows the hourglass.
-void SetPointerUnlessBusy(platform::MainView& view, int shape);
+void setPointerUnlessBusy(platform::MainView& view, int shape);
 
 }  // namespace shell

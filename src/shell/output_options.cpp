@@ -2,39 +2,41 @@
 
 #include "fsutil/folder_picker.h"
 #include "fsutil/path_text.h"
+#include "shell/constants.h"
 #include "shell/locations.h"
+#include "shell/stored_values.h"
 
 namespace shell {
 
 using platform::Control;
 
-void OptionClick(AppContext& context) {
+void outputOptionClick(AppContext& context) {
   platform::MainView& view = context.view();
-  context.settings.save(QStringLiteral("Option1"),
-                        booleanText(view.isOptionSelected(Control::Option1)));
-  context.settings.save(QStringLiteral("Option2"),
-                        booleanText(view.isOptionSelected(Control::Option2)));
-  view.setFrame1Enabled(view.isOptionSelected(Control::Option1));
+  context.settings.save(kSaveToFolderKey,
+                        booleanText(view.isOptionSelected(Control::SaveToFolderOption)));
+  context.settings.save(kSaveBesideSourceKey,
+                        booleanText(view.isOptionSelected(Control::SaveBesideSourceOption)));
+  view.setOutputFolderFrameEnabled(view.isOptionSelected(Control::SaveToFolderOption));
 }
 
-void FolderTextChange(AppContext& context) {
-  context.settings.save(QStringLiteral("Folder"), context.view().folderText());
+void outputFolderTextChange(AppContext& context) {
+  context.settings.save(kOutputFolderKey, context.view().folderText());
 }
 
-void BrowseOutputFolderClick(AppContext& context) {
+void browseOutputFolderClick(AppContext& context) {
   Trap trap = context.trap(location::kBrowseOutput);
   const QString sep = platform::separatorText(context.pathStyle());
   QString folder;
   trap.assign(100, folder, [&] {
-    return fsutil::BrowseForFolder(context.dialogs(), QStringLiteral("Select Folder"), QString());
+    return fsutil::browseForFolder(context.dialogs(), QStringLiteral("Select Folder"), QString());
   });
   if (trap.when(102, [&] { return folder.isEmpty(); })) return;
   trap.run(104, [&] {
-    context.view().setFolderText(fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
+    context.view().setFolderText(fsutil::collapseSeparators(folder + sep, context.pathStyle()));
   });
   trap.run(106, [&] {
-    context.settings.save(QStringLiteral("Folder"),
-                          fsutil::CollapseBackslashes(folder + sep, context.pathStyle()));
+    context.settings.save(kOutputFolderKey,
+                          fsutil::collapseSeparators(folder + sep, context.pathStyle()));
   });
 }
 

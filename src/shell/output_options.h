@@ -5,14 +5,14 @@
 
 namespace shell {
 
-// Option1_Click and Option2_Click: store both options, enable the folder box
-// exactly when Option1 is selected.
-void OptionClick(AppContext& context);
+// A click on either option: store both options, enable the folder box
+// exactly when "Save results to this folder" is selected.
+void outputOptionClick(AppContext& context);
 
-// Text3_Change: store the folder box's text.
-void FolderTextChange(AppContext& context);
+// Any change of the folder box: store its text.
+void outputFolderTextChange(AppContext& context);
 
-// PushButton4_Click: browse for the output folder.
-void BrowseOutputFolderClick(AppContext& context);
+// The browse button ("..."): browse for the output folder.
+void browseOutputFolderClick(AppContext& context);
 
 }  // namespace shell

@@ -1,32 +1,16 @@
 #include "shell/settings_store.h"
 
-#include "platform/failure.h"
-
 namespace shell {
 
-QString SettingsStore::GetSetting(const QString& application, const QString& section,
+QString SettingsStore::getSetting(const QString& application, const QString& section,
                                   const QString& key, const QString& defaultValue) {
   const std::optional<QString> stored = backend_.value(application, section, key);
   return stored ? *stored : defaultValue;
 }
 
-void SettingsStore::SaveSetting(const QString& application, const QString& section,
+void SettingsStore::saveSetting(const QString& application, const QString& section,
                                 const QString& key, const QString& value) {
   backend_.setValue(application, section, key, value);
-}
-
-double toNumber(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok) throw platform::typeMismatch();
-  return value;
-}
-
-bool toBoolean(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-  if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-  return toNumber(trimmed) != 0.0;
 }
 
 }  // namespace shell

@@ -1,5 +1,5 @@
 #pragma once
-// GetSetting / SaveSetting over the platform's per-user store. Every value is
+// Reading and saving settings in the platform's per-user store. Every value is
 // text; a read names its default; a write is durable when it returns.
 #include "platform/settings_backend.h"
 #include "shell/constants.h"
@@ -12,33 +12,21 @@ class SettingsStore {
  public:
   explicit SettingsStore(platform::SettingsBackend& backend) : backend_(backend) {}
 
-  QString GetSetting(const QString& application, const QString& section, const QString& key,
+  QString getSetting(const QString& application, const QString& section, const QString& key,
                      const QString& defaultValue);
-  void SaveSetting(const QString& application, const QString& section, const QString& key,
+  void saveSetting(const QString& application, const QString& section, const QString& key,
                    const QString& value);
 
   // The program's own application name and section.
   QString get(const QString& key, const QString& defaultValue) {
-    return GetSetting(kSettingsApplication, kSettingsSection, key, defaultValue);
+    return getSetting(kSettingsApplication, kSettingsSection, key, defaultValue);
   }
   void save(const QString& key, const QString& value) {
-    SaveSetting(kSettingsApplication, kSettingsSection, key, value);
+    saveSetting(kSettingsApplication, kSettingsSection, key, value);
   }
 
  private:
   platform::SettingsBackend& backend_;
 };
-
-// Takes a stored text as a Boolean: "True"/"False" in any letter case, or a
-// number (0 is false, any other number true). Raises a type mismatch
-// otherwise.
-bool toBoolean(const QString& text);
-
-// Takes a stored text as a number; raises a type mismatch when it is none.
-double toNumber(const QString& text);
-
-inline QString booleanText(bool value) {
-  return value ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 }  // namespace shell

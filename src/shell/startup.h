@@ -1,20 +1,14 @@
 #pragma once
 // The start-up sequence of the main window, run once before it is shown.
 #include "shell/app_context.h"
-
-#include <functional>
+#include "shell/startup_hooks.h"
 
 namespace shell {
 
-struct StartupHooks {
-  // Records the sample documents; run when "Snapshot" is still empty.
-  std::function<void()> recordSampleFiles;
-};
-
-void FormLoad(AppContext& context, const StartupHooks& hooks);
+void runStartup(AppContext& context, const StartupHooks& hooks);
 
 // The steps of the sequence, each raising its failure to the caller.
-void ApplySkin(AppContext& context);
-void OccasionalHomePageVisit(AppContext& context);
+void applySkin(AppContext& context);
+void occasionalHomePageVisit(AppContext& context);
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 // the check box: "0" or missing shows the window, any other number hides it.
 #include "platform/services.h"
 #include "platform/splash_view.h"
+#include "platform/splash_view_events.h"
 
 namespace splash {
 

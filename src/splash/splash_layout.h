@@ -3,7 +3,7 @@
 // left, a 300-twip strip of background beneath it holding the check box
 // 20 twips above the bottom edge, and a one-pixel border drawn by four lines
 // that run past the window's edges and are cut off by it.
-#include "platform/splash_view.h"
+#include "platform/splash_layout.h"
 
 namespace splash {
 

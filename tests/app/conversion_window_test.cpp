@@ -1,12 +1,12 @@
 // "Start Converting" on the real window, offscreen, with the real
 // tessavane-engine server converting documents of the corpus: into one
 // folder, beside the sources, and with a server that dies halfway.
-#include "app/form1.h"
-#include "fakes/fake_services.h"
-#include "platform/posix/engine_server_host.h"
+#include "app/main_window_controller.h"
+#include "fakes/fake_world.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/core/engine_server_host.h"
+#include "platform/qt/core/qt_event_pump.h"
+#include "platform/qt/widgets/qt_main_window.h"
 #include "shell/error_report.h"
 #include "shell/locations.h"
 
@@ -76,8 +76,8 @@ struct ConversionWindow : ::testing::Test {
 
   void SetUp() override {
     TESSAVANE_NEEDS_CORPUS();
-    form = std::make_unique<app::Form1>(world.services);
-    form->load();
+    controller = std::make_unique<app::MainWindowController>(world.services);
+    controller->load();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     world.dialogs.messages.clear();
@@ -87,10 +87,10 @@ struct ConversionWindow : ::testing::Test {
   // files of one folder.
   void addThroughDialog(const QString& folder, const QStringList& names) {
     world.dialogs.openResults.push_back((QStringList{folder} + names).join(QChar(0)));
-    QTest::mouseClick(window.widgetOf(Control::PushButton1), Qt::LeftButton);
+    QTest::mouseClick(window.widgetOf(Control::AddFilesButton), Qt::LeftButton);
   }
 
-  void clickStart() { QTest::mouseClick(window.widgetOf(Control::PushButton7), Qt::LeftButton); }
+  void clickStart() { QTest::mouseClick(window.widgetOf(Control::StartButton), Qt::LeftButton); }
 
   // Runs while a call waits for the server: what the real program does, plus
   // the test's own look at the window.
@@ -109,13 +109,13 @@ struct ConversionWindow : ::testing::Test {
   std::function<void(const QString&)> whileWaiting;
   platform::EngineServerHost host{{QStringLiteral(TESSAVANE_BIN_DIR "/tessavane-engine"), 120000,
                                    [this](const QString& file) { waiting(file); }}};
-  std::unique_ptr<app::Form1> form;
+  std::unique_ptr<app::MainWindowController> controller;
 };
 
 TEST_F(ConversionWindow, ConvertsIntoOneFolderWithTheDocumentsPixels) {
   const QString out = temp.filePath(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(out));
-  window.setOptionSelected(Control::Option1, true);
+  window.setOptionSelected(Control::SaveToFolderOption, true);
   window.setFolderText(out + QLatin1Char('/'));
   addThroughDialog(kCorpus + QStringLiteral("/files"), kDocuments);
   ASSERT_EQ(window.listCount(), kDocuments.size());
@@ -133,7 +133,7 @@ TEST_F(ConversionWindow, ConvertsIntoOneFolderWithTheDocumentsPixels) {
   EXPECT_EQ(window.progressText(), QStringLiteral("Progress Bar"));
   EXPECT_EQ(window.mousePointer(), platform::pointer::kDefault);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(form->conversionRun().converting());
+  EXPECT_FALSE(controller->conversionRun().converting());
   EXPECT_EQ(host.serverProcessId(), 0) << "quit ends the server";
 }
 
@@ -156,7 +156,7 @@ TEST_F(ConversionWindow, ConvertsBesideTheSourcesAndNeverOverwritesOne) {
   ASSERT_TRUE(photo.save(temp.filePath(QStringLiteral("photo.jpg")), "JPEG", 100));
   names.append(QStringLiteral("photo.jpg"));
 
-  window.setOptionSelected(Control::Option2, true);
+  window.setOptionSelected(Control::SaveBesideSourceOption, true);
   window.setFolderText(QStringLiteral("/no/such/folder"));
   addThroughDialog(temp.path(), names);
   clickStart();
@@ -187,7 +187,7 @@ TEST_F(ConversionWindow, AServerKilledInTheMiddleCostsOnlyItsDocument) {
   window.listAdd(first);
   window.listAdd(hang);
   window.listAdd(last);
-  window.setOptionSelected(Control::Option1, true);
+  window.setOptionSelected(Control::SaveToFolderOption, true);
   window.setFolderText(temp.path());
 
   bool killed = false;

@@ -1,9 +1,9 @@
 // Dropping onto the real window's file list, offscreen: the drag events a
 // file manager sends, carrying file URLs, and a text-only drag.
-#include "app/form1.h"
-#include "fakes/fake_services.h"
+#include "app/main_window_controller.h"
+#include "fakes/fake_world.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -25,8 +25,9 @@ class DropOnWindowTest : public ::testing::Test {
     ASSERT_TRUE(temp.isValid());
     world.services.view = &window;
     world.services.fileSystem = &fileSystem;
-    form = std::make_unique<app::Form1>(world.services);
-    viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::ListView1))->viewport();
+    controller = std::make_unique<app::MainWindowController>(world.services);
+    viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::FileList))
+                   ->viewport();
     ASSERT_NE(viewport, nullptr);
   }
 
@@ -63,7 +64,7 @@ class DropOnWindowTest : public ::testing::Test {
   platform::QtMainWindow window;
   platform::PosixFileSystem fileSystem;
   fakes::FakeWorld world{platform::PathStyle::Posix};
-  std::unique_ptr<app::Form1> form;
+  std::unique_ptr<app::MainWindowController> controller;
   QWidget* viewport = nullptr;
 };
 

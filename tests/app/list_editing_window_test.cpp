@@ -1,8 +1,8 @@
 // Editing the real window's file list, offscreen: the mouse and key events
 // the list receives reach the editing logic the way it expects them.
-#include "app/form1.h"
-#include "fakes/fake_services.h"
-#include "platform/qt/qt_main_window.h"
+#include "app/main_window_controller.h"
+#include "fakes/fake_world.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
@@ -23,9 +23,9 @@ class ListEditingOnWindowTest : public ::testing::Test {
   void SetUp() override {
     world.services.view = &window;
     world.desktop.program = QStringLiteral(TESSAVANE_BIN_DIR);  // holds drag.ico
-    form = std::make_unique<app::Form1>(world.services);
-    form->load();
-    list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::ListView1));
+    controller = std::make_unique<app::MainWindowController>(world.services);
+    controller->load();
+    list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::FileList));
     viewport = list->viewport();
     for (const char* name : {"a.psd", "b.psd", "c.psd", "d.psd", "e.psd"}) {
       window.listAdd(QStringLiteral("/data/") + QLatin1String(name));
@@ -57,7 +57,7 @@ class ListEditingOnWindowTest : public ::testing::Test {
 
   fakes::FakeWorld world{platform::PathStyle::Posix};
   platform::QtMainWindow window;
-  std::unique_ptr<app::Form1> form;
+  std::unique_ptr<app::MainWindowController> controller;
   QTreeWidget* list = nullptr;
   QWidget* viewport = nullptr;
 };
@@ -97,10 +97,12 @@ TEST_F(ListEditingOnWindowTest, DeleteKeyDoubleClickAndClearList) {
   EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}));
 
   window.setMousePointer(platform::pointer::kHourglass);  // busy: refused
-  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::PushButton5)), Qt::LeftButton);
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)),
+                    Qt::LeftButton);
   EXPECT_EQ(window.listCount(), 3);
   window.setMousePointer(platform::pointer::kDefault);
-  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::PushButton5)), Qt::LeftButton);
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)),
+                    Qt::LeftButton);
   EXPECT_EQ(window.listCount(), 0);
   EXPECT_TRUE(world.dialogs.messages.empty());
 }

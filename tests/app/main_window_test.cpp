@@ -1,13 +1,10 @@
-// The real window, driven offscreen: the controls the form defines, where it
-// puts them, and the start-up sequence through the real view.
-#include "app/form1.h"
-#include "fakes/fake_services.h"
-#include "platform/qt/qt_main_window.h"
+// The start-up sequence and the output options through the real window,
+// driven offscreen.
+#include "app/main_window_controller.h"
+#include "fakes/fake_world.h"
+#include "platform/qt/widgets/qt_main_window.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -17,88 +14,22 @@ namespace {
 
 using platform::Control;
 
-struct ControlGeometry {
-  Control control;
-  QRect pixels;  // twips / 15, relative to the container
-  const char* caption;
-};
-
-TEST(MainWindow, ControlsSitWhereTheFormPutsThem) {
-  platform::QtMainWindow window;
-  EXPECT_EQ(window.size(), QSize(535, 481));
-  const ControlGeometry expected[] = {
-      {Control::Frame5, {8, 282, 520, 121}, "Save Option"},
-      {Control::Frame1, {32, 34, 456, 55}, ""},
-      {Control::Text3, {16, 20, 378, 23}, ""},
-      {Control::PushButton4, {400, 20, 40, 23}, "..."},
-      {Control::Option1, {16, 20, 241, 17}, "Save results to this folder:"},
-      {Control::Option2, {16, 94, 241, 17}, "Save results in folder of original file"},
-      {Control::PushButton16, {8, 8, 520, 27}, "Help"},
-      {Control::ListView1, {8, 42, 520, 169}, ""},
-      {Control::ProgressBar1, {8, 446, 520, 27}, ""},
-      {Control::PushButton1, {8, 217, 256, 27}, "Add PSD File(s)"},
-      {Control::PushButton6, {272, 217, 256, 27}, "Add All PSD File(s) In Folder"},
-      {Control::PushButton5, {8, 251, 256, 27}, "Clear List"},
-      {Control::PushButton9, {272, 251, 256, 27}, "Load Sample/Example Files"},
-      {Control::PushButton7, {8, 411, 520, 27}, "Start Converting"},
-  };
-  for (const auto& e : expected) {
-    QWidget* widget = window.widgetOf(e.control);
-    ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), e.pixels) << e.caption;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-      EXPECT_EQ(button->text(), QString::fromUtf8(e.caption));
-    }
-    if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-      EXPECT_EQ(frame->title(), QString::fromUtf8(e.caption));
-    }
-  }
-  EXPECT_TRUE(qobject_cast<QRadioButton*>(window.widgetOf(Control::Option1))->isChecked());
-  EXPECT_EQ(window.widgetOf(Control::Text3)->parentWidget(), window.widgetOf(Control::Frame1));
-  EXPECT_EQ(window.widgetOf(Control::Frame1)->parentWidget(), window.widgetOf(Control::Frame5));
-  EXPECT_EQ(window.progressText(), QStringLiteral("Progress Bar"));
-  EXPECT_TRUE(window.widgetOf(Control::ListView1)->toolTip().startsWith(QStringLiteral("Drag and drop files here.")));
-  const QFont buttonFont = window.widgetOf(Control::PushButton7)->font();
-  EXPECT_TRUE(buttonFont.bold());
-  EXPECT_DOUBLE_EQ(buttonFont.pointSizeF(), 11.25);
-  EXPECT_EQ(window.font().family(), QStringLiteral("Arial"));
-  EXPECT_DOUBLE_EQ(window.font().pointSizeF(), 9.0);
-}
-
-TEST(MainWindow, TabOrderFollowsTheForm) {
-  platform::QtMainWindow window;
-  const Control order[] = {Control::ListView1,   Control::PushButton16, Control::PushButton1,
-                           Control::PushButton6, Control::PushButton5,  Control::PushButton9,
-                           Control::PushButton7, Control::Option2,      Control::Option1,
-                           Control::Text3,       Control::PushButton4};
-  // The next control in the focus chain that takes the keyboard focus.
-  const auto nextTabStop = [](QWidget* from) {
-    QWidget* w = from->nextInFocusChain();
-    while (w != from && !(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
-    return w;
-  };
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-    EXPECT_EQ(nextTabStop(window.widgetOf(order[i])), window.widgetOf(order[i + 1]))
-        << "after control " << i;
-  }
-}
-
 TEST(MainWindow, StartUpThroughTheRealViewOnAnEmptyStore) {
   fakes::FakeWorld world(platform::PathStyle::Posix);
   platform::QtMainWindow window;
   world.services.view = &window;
-  app::Form1 form(world.services);
-  form.load();
+  app::MainWindowController controller(world.services);
+  controller.load();
 
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessavane"));
-  auto* list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::ListView1));
+  auto* list = qobject_cast<QTreeWidget*>(window.widgetOf(Control::FileList));
   ASSERT_EQ(list->columnCount(), 1);
   EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Photoshop File(s)"));
   EXPECT_EQ(list->columnWidth(0), 467);
   EXPECT_EQ(window.folderText(), QStringLiteral("/home/ann/Desktop/"));
   // Setting the box at start-up is a change of the box, so it is stored.
   EXPECT_EQ(world.settings.get(QStringLiteral("Folder")), QStringLiteral("/home/ann/Desktop/"));
-  EXPECT_TRUE(window.isFrame1Enabled());
+  EXPECT_TRUE(window.isOutputFolderFrameEnabled());
   EXPECT_TRUE(world.dialogs.messages.empty());
 }
 
@@ -106,22 +37,22 @@ TEST(MainWindow, OptionClicksStoreTheChoiceAndToggleTheFolderBox) {
   fakes::FakeWorld world(platform::PathStyle::Posix);
   platform::QtMainWindow window;
   world.services.view = &window;
-  app::Form1 form(world.services);
-  form.load();
+  app::MainWindowController controller(world.services);
+  controller.load();
 
-  qobject_cast<QRadioButton*>(window.widgetOf(Control::Option2))->click();
-  EXPECT_FALSE(window.isOptionSelected(Control::Option1));
-  EXPECT_TRUE(window.isOptionSelected(Control::Option2));
-  EXPECT_FALSE(window.widgetOf(Control::Text3)->isEnabled());
+  qobject_cast<QRadioButton*>(window.widgetOf(Control::SaveBesideSourceOption))->click();
+  EXPECT_FALSE(window.isOptionSelected(Control::SaveToFolderOption));
+  EXPECT_TRUE(window.isOptionSelected(Control::SaveBesideSourceOption));
+  EXPECT_FALSE(window.widgetOf(Control::OutputFolderBox)->isEnabled());
   EXPECT_EQ(world.settings.get(QStringLiteral("Option1")), QStringLiteral("False"));
   EXPECT_EQ(world.settings.get(QStringLiteral("Option2")), QStringLiteral("True"));
 
-  qobject_cast<QRadioButton*>(window.widgetOf(Control::Option1))->click();
-  EXPECT_TRUE(window.widgetOf(Control::PushButton4)->isEnabled());
+  qobject_cast<QRadioButton*>(window.widgetOf(Control::SaveToFolderOption))->click();
+  EXPECT_TRUE(window.widgetOf(Control::BrowseButton)->isEnabled());
   EXPECT_EQ(world.settings.get(QStringLiteral("Option1")), QStringLiteral("True"));
 
   // Typing into the folder box stores every change.
-  auto* box = qobject_cast<QLineEdit*>(window.widgetOf(Control::Text3));
+  auto* box = qobject_cast<QLineEdit*>(window.widgetOf(Control::OutputFolderBox));
   box->setText(QStringLiteral("/srv/out/"));
   EXPECT_EQ(world.settings.get(QStringLiteral("Folder")), QStringLiteral("/srv/out/"));
   box->clear();

@@ -1,9 +1,9 @@
 // "Load Sample/Example Files" on the real window, offscreen, with the sample
 // documents the build drew into the program folder.
-#include "app/form1.h"
-#include "fakes/fake_services.h"
+#include "app/main_window_controller.h"
+#include "fakes/fake_world.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/qt_main_window.h"
+#include "platform/qt/widgets/qt_main_window.h"
 #include "samples/sample_files.h"
 
 #include <QDir>
@@ -34,14 +34,14 @@ TEST(SamplesOnWindow, TheButtonListsEverySampleBesideTheProgram) {
   world.services.view = &window;
   world.services.fileSystem = &fileSystem;
   world.desktop.program = programFolder;
-  app::Form1 form(world.services);
-  form.load();  // the first start records the samples
+  app::MainWindowController controller(world.services);
+  controller.load();  // the first start records the samples
   ASSERT_TRUE(world.settings.get(QStringLiteral("Snapshot")).has_value());
   EXPECT_FALSE(world.settings.get(QStringLiteral("Snapshot"))->isEmpty());
 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  auto* button = qobject_cast<QPushButton*>(window.widgetOf(Control::PushButton9));
+  auto* button = qobject_cast<QPushButton*>(window.widgetOf(Control::LoadSamplesButton));
   ASSERT_EQ(button->text(), QStringLiteral("Load Sample/Example Files"));
   QTest::mouseClick(button, Qt::LeftButton);
 

@@ -3,7 +3,7 @@
 // happens between two items.
 #include "convert/conversion_run.h"
 #include "fakes/fake_automation.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "shell/locations.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST_F(RunFixture, EmptyListIsRefusedBeforeTheFolderIsLookedAt) {
   EXPECT_FALSE(run.converting());
 }
 
-TEST_F(RunFixture, MissingOrEmptyFolderWithOption1IsRefused) {
+TEST_F(RunFixture, MissingOrEmptyFolderIsRefusedWhenSavingToIt) {
   add({"C:\\pics\\a.psd"});
   for (const char* folder : {"Q:\\missing\\", ""}) {
     world.dialogs.messages.clear();
@@ -129,8 +129,8 @@ TEST(ProgressPercent, RoundsHalvesToEvenLikeTheBarsWholeNumbers) {
 TEST_F(RunFixture, OutputNamesFollowTheSourceAndTheChosenDestination) {
   struct Case {
     const char* source;
-    bool beside;          // Option2 instead of Option1
-    const char* folder;   // the folder box (Option1)
+    bool beside;          // beside the source instead of in the folder
+    const char* folder;   // the folder box
     const char* expected;
   } cases[] = {
       {"C:\\pics\\a.b.psd", true, "", "C:\\pics\\a.b.png"},
@@ -149,7 +149,8 @@ TEST_F(RunFixture, OutputNamesFollowTheSourceAndTheChosenDestination) {
     host.calls.clear();
     world.view.listClear();
     world.view.listAdd(QString::fromUtf8(c.source));
-    world.view.setOptionSelected(c.beside ? Control::Option2 : Control::Option1, true);
+    world.view.setOptionSelected(
+        c.beside ? Control::SaveBesideSourceOption : Control::SaveToFolderOption, true);
     world.view.setFolderText(QString::fromUtf8(c.folder));
     run.startClick();
     EXPECT_EQ(savedPaths(), QStringList{QString::fromUtf8(c.expected)}) << c.source << " / " << c.folder;
@@ -175,15 +176,15 @@ TEST_F(RunFixture, PosixPathsNameTheirOutputTheSameWay) {
   shell::AppContext posixContext(posix.services);
   convert::ConversionRun posixRun(posixContext);
   posixRun.startClick();
-  posix.view.setOptionSelected(Control::Option2, true);
+  posix.view.setOptionSelected(Control::SaveBesideSourceOption, true);
   posixRun.startClick();
   EXPECT_EQ(savedPaths(), (QStringList{QStringLiteral("/srv/out/a.b.png"), QStringLiteral("/home/ann/a.b.png")}));
   EXPECT_EQ(posix.view.progressTexts_.first(), QStringLiteral("Processing: a.b.psd"));
 }
 
-TEST_F(RunFixture, Option2GoesAheadWhateverTheFolderBoxHolds) {
+TEST_F(RunFixture, SavingBesideTheSourceGoesAheadWhateverTheFolderBoxHolds) {
   add({"C:\\pics\\a.psd"});
-  world.view.setOptionSelected(Control::Option2, true);
+  world.view.setOptionSelected(Control::SaveBesideSourceOption, true);
   world.view.setFolderText(QStringLiteral("not a folder at all"));
   run.startClick();
   EXPECT_EQ(savedPaths(), QStringList{QStringLiteral("C:\\pics\\a.png")});
@@ -269,7 +270,7 @@ TEST_F(RunFixture, ADestinationChangedDuringARunAppliesFromTheNextItem) {
   world.fileSystem.addFolder(QStringLiteral("E:\\later"));
   world.pump.onPump = [&] {
     if (world.pump.count == 2) world.view.setFolderText(QStringLiteral("E:\\later"));
-    if (world.pump.count == 3) world.view.setOptionSelected(Control::Option2, true);
+    if (world.pump.count == 3) world.view.setOptionSelected(Control::SaveBesideSourceOption, true);
   };
   run.startClick();
   EXPECT_EQ(savedPaths(), (QStringList{QStringLiteral("D:\\out\\a.png"), QStringLiteral("E:\\later\\b.png"),

@@ -8,7 +8,7 @@
 //   "Document.SaveAs(C:\pics\a.png, PNGSaveOptions, true)"
 //   "Document.Close()"
 //   "Application.quit()"
-#include "platform/automation.h"
+#include "platform/automation_host.h"
 
 #include <QStringList>
 #include <functional>

@@ -3,6 +3,7 @@
 // fire the window's events.
 #include "platform/failure.h"
 #include "platform/main_view.h"
+#include "platform/main_view_events.h"
 
 #include <QHash>
 #include <QList>
@@ -39,16 +40,19 @@ class FakeMainView final : public platform::MainView {
   }
 
   bool isOptionSelected(platform::Control option) const override {
-    return option == platform::Control::Option1 ? option1_ : option2_;
+    return option == platform::Control::SaveToFolderOption ? saveToFolderSelected_
+                                                           : saveBesideSourceSelected_;
   }
   void setOptionSelected(platform::Control option, bool selected) override {
-    bool& target = option == platform::Control::Option1 ? option1_ : option2_;
-    bool& other = option == platform::Control::Option1 ? option2_ : option1_;
+    bool& target = option == platform::Control::SaveToFolderOption ? saveToFolderSelected_
+                                                                   : saveBesideSourceSelected_;
+    bool& other = option == platform::Control::SaveToFolderOption ? saveBesideSourceSelected_
+                                                                  : saveToFolderSelected_;
     target = selected;
     if (selected) other = false;
   }
-  bool isFrame1Enabled() const override { return frame1Enabled_; }
-  void setFrame1Enabled(bool enabled) override { frame1Enabled_ = enabled; }
+  bool isOutputFolderFrameEnabled() const override { return outputFolderFrameEnabled_; }
+  void setOutputFolderFrameEnabled(bool enabled) override { outputFolderFrameEnabled_ = enabled; }
   QString folderText() const override { return folderText_; }
   void setFolderText(const QString& text) override {
     if (text == folderText_) return;  // like a text box: no change, no event
@@ -125,9 +129,9 @@ class FakeMainView final : public platform::MainView {
   std::vector<int> pointerHistory_;
   QString mouseIcon_;
   bool failMouseIcon_ = false;
-  bool option1_ = true;
-  bool option2_ = false;
-  bool frame1Enabled_ = true;
+  bool saveToFolderSelected_ = true;
+  bool saveBesideSourceSelected_ = false;
+  bool outputFolderFrameEnabled_ = true;
   QString folderText_;
   int progressValue_ = 0;
   std::vector<int> progressValues_;

@@ -1,6 +1,6 @@
 // "Add PSD File(s)": the dialog's properties, the forms of its result, the
 // selection that is too large, and the error report of a failing dialog.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/add_by_dialog.h"
 #include "shell/locations.h"
 
@@ -13,7 +13,7 @@ struct AddByDialog : ::testing::Test {
 
   QStringList addFrom(const QString& result) {
     world.dialogs.openResults.push_back(result);
-    filelist::AddFilesByDialogClick(context);
+    filelist::addFilesByDialogClick(context);
     return world.view.texts();
   }
 
@@ -28,7 +28,7 @@ QString joined(std::initializer_list<const char*> parts) {
 }
 
 TEST_F(AddByDialog, AsksForPhotoshopFilesWithTheDialogsSettings) {
-  filelist::AddFilesByDialogClick(context);
+  filelist::addFilesByDialogClick(context);
   ASSERT_EQ(world.dialogs.openRequests.size(), 1u);
   const platform::OpenFileRequest& request = world.dialogs.openRequests[0];
   EXPECT_EQ(request.title, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
@@ -70,7 +70,7 @@ TEST_F(AddByDialog, PosixFoldersAreJoinedWithTheirOwnSeparator) {
   fakes::FakeWorld posix(platform::PathStyle::Posix);
   shell::AppContext posixContext(posix.services);
   posix.dialogs.openResults.push_back(joined({"/", "a.psd", "b.psd"}));
-  filelist::AddFilesByDialogClick(posixContext);
+  filelist::addFilesByDialogClick(posixContext);
   EXPECT_EQ(posix.view.texts(), (QStringList{QStringLiteral("/a.psd"), QStringLiteral("/b.psd")}));
 }
 
@@ -88,7 +88,7 @@ TEST_F(AddByDialog, TooManyFilesSendsTheUserToTheFolderAdd) {
 
 TEST_F(AddByDialog, ADialogThatFailsOtherwiseIsReportedAtItsStep) {
   world.dialogs.openFailure = platform::Failure(32755, QStringLiteral("The dialog could not be shown"));
-  filelist::AddFilesByDialogClick(context);
+  filelist::addFilesByDialogClick(context);
   EXPECT_EQ(world.dialogs.messageTexts(),
             QStringList{shell::errorReportText(QStringLiteral("The dialog could not be shown"),
                                                shell::location::kAddByDialog, 112)});

@@ -1,6 +1,6 @@
 // "Add All PSD File(s) In Folder" and dropping a folder, on real trees in a
 // temporary folder through the POSIX file system.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/add_folder.h"
 #include "filelist/drop.h"
 #include "platform/posix/posix_file_system.h"
@@ -39,7 +39,7 @@ class AddFolderDiskTest : public ::testing::Test {
   QStringList addFolder(const QString& extension, const QString& folder) {
     world.dialogs.inputAnswers.push_back(extension);
     world.dialogs.folderResults.push_back(folder);
-    filelist::AddFolderClick(context);
+    filelist::addFolderClick(context);
     return world.view.texts();
   }
 
@@ -91,7 +91,7 @@ TEST_F(AddFolderDiskTest, AnEmptyTreeAddsNothing) {
 TEST_F(AddFolderDiskTest, ADroppedFolderGivesEveryTypeAndEndsOnLinkLoops) {
   makeFiles({"a.psd", "b.txt", "~lock", ".dot", "sub/c.png"});
   ASSERT_TRUE(QFile::link(root, under("sub/loop")));
-  filelist::DropPaths(context, {under("b.txt"), root});
+  filelist::dropPaths(context, {under("b.txt"), root});
   const QStringList listed = world.view.texts();
   ASSERT_EQ(listed.size(), 4) << listed.join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(listed.at(0), under("b.txt"));

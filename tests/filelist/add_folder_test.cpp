@@ -1,6 +1,6 @@
 // "Add All PSD File(s) In Folder" with the fakes: the prompt, the remembered
 // answers, the hourglass, the order of the files and the failure reports.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/add_folder.h"
 #include "shell/app_context.h"
 #include "shell/locations.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using filelist::AddFolderClick;
+using filelist::addFolderClick;
 
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
@@ -24,7 +24,7 @@ class AddFolderTest : public ::testing::Test {
   void click(const QString& extension, const QString& folder) {
     world.dialogs.inputAnswers.push_back(extension);
     world.dialogs.folderResults.push_back(folder);
-    AddFolderClick(context);
+    addFolderClick(context);
   }
   fakes::FakeFileSystem& fs() { return world.fileSystem; }
   QStringList listed() const { return world.view.texts(); }

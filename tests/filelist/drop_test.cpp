@@ -1,6 +1,6 @@
 // Files and folders dropped onto the list, with the fakes: order, the rules
 // for a folder's files, and what a path that cannot be read gets.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "filelist/drop.h"
 #include "shell/app_context.h"
 #include "shell/locations.h"
@@ -9,14 +9,14 @@
 
 namespace {
 
-using filelist::DropPaths;
+using filelist::dropPaths;
 namespace attribute = platform::attribute;
 
 class DropTest : public ::testing::Test {
  protected:
   DropTest() : context(world.services) {}
 
-  void drop(const QStringList& paths) { DropPaths(context, paths); }
+  void drop(const QStringList& paths) { dropPaths(context, paths); }
   fakes::FakeFileSystem& fs() { return world.fileSystem; }
   QStringList listed() const { return world.view.texts(); }
 
@@ -25,8 +25,8 @@ class DropTest : public ::testing::Test {
 };
 
 TEST_F(DropTest, OnlyDragsWithLocalFilesAreAccepted) {
-  EXPECT_TRUE(filelist::AcceptsDrag(true));
-  EXPECT_FALSE(filelist::AcceptsDrag(false));
+  EXPECT_TRUE(filelist::acceptsDrag(true));
+  EXPECT_FALSE(filelist::acceptsDrag(false));
 }
 
 TEST_F(DropTest, FilesAreAppendedExactlyAsDeliveredInTheirOrder) {

@@ -2,7 +2,7 @@
 // window: what the Delete key, the double-click and "Clear List" remove, when
 // they refuse, and how the in-list drag exchanges texts and scrolls.
 #include "filelist/list_editing.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "shell/error_report.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // query and open files for reading; the rest of the file system is never
 // asked for by the inspector.
 #include "platform/failure.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/memory_file.h"
-#include "platform/random_access_file.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,10 +1,10 @@
-// CFontPreview end to end: real font files, the POSIX file system and Qt's
+// FontPreview end to end: real font files, the POSIX file system and Qt's
 // font database.
 #include "fontinfo/font_preview.h"
-#include "platform/posix/file_reader_qfile.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/system_locale_info.h"
-#include "platform/qt/qt_font_registry.h"
+#include "platform/qt/core/qt_file_reader.h"
+#include "platform/qt/core/system_locale_info.h"
+#include "platform/qt/gui/qt_font_registry.h"
 #include "truetype_writer.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@
 namespace fontinfo_test {
 namespace {
 
-using fontinfo::CFontPreview;
+using fontinfo::FontPreview;
 
 // From the Debian package fonts-liberation (a run-time dependency).
 const QString kLiberationSans =
@@ -29,12 +29,12 @@ QByteArray readAll(const QString& path) {
 TEST(FontPreviewWithQt, InstalledSystemFontIsReadAndNotAdded) {
   ASSERT_TRUE(QFile::exists(kLiberationSans)) << "install fonts-liberation";
   platform::PosixFileSystem fileSystem;
-  platform::QFileReader files;
+  platform::QtFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
-  CFontPreview preview(fileSystem, files, fonts, locale);
+  FontPreview preview(fileSystem, files, fonts, locale);
   int broadcasts = 0;
-  QObject::connect(&preview, &CFontPreview::fontResourcesChanged, [&] { ++broadcasts; });
+  QObject::connect(&preview, &FontPreview::fontResourcesChanged, [&] { ++broadcasts; });
   preview.setBroadcast(true);
 
   preview.setFontFile(kLiberationSans);
@@ -73,14 +73,14 @@ TEST(FontPreviewWithQt, UnknownFamilyIsRegisteredUntilTheNextFile) {
   out.close();
 
   platform::PosixFileSystem fileSystem;
-  platform::QFileReader files;
+  platform::QtFileReader files;
   platform::QtFontRegistry fonts;
   platform::SystemLocaleInfo locale;
   ASSERT_FALSE(fonts.isFamilyAvailable(family));
   {
-    CFontPreview preview(fileSystem, files, fonts, locale);
+    FontPreview preview(fileSystem, files, fonts, locale);
     int broadcasts = 0;
-    QObject::connect(&preview, &CFontPreview::fontResourcesChanged, [&] { ++broadcasts; });
+    QObject::connect(&preview, &FontPreview::fontResourcesChanged, [&] { ++broadcasts; });
     preview.setBroadcast(true);
 
     preview.setFontFile(path);

@@ -1,4 +1,4 @@
-// CFontPreview against fake files, a fake font registry and a chosen locale.
+// FontPreview against fake files, a fake font registry and a chosen locale.
 #include "fakes/fake_font_registry.h"
 #include "fakes/fake_locale_info.h"
 #include "font_files.h"
@@ -13,7 +13,7 @@
 namespace fontinfo_test {
 namespace {
 
-using fontinfo::CFontPreview;
+using fontinfo::FontPreview;
 
 const QString kFixture = QStringLiteral("/fonts/Fixture-Regular.ttf");
 const QString kOther = QStringLiteral("/fonts/Other-Bold.ttf");
@@ -30,9 +30,9 @@ class FontPreviewTest : public ::testing::Test {
                                           QStringLiteral("Other Serif Bold"), 0x0020));
   }
 
-  std::unique_ptr<CFontPreview> makePreview() {
-    auto preview = std::make_unique<CFontPreview>(files, files, fonts, locale);
-    QObject::connect(preview.get(), &CFontPreview::fontResourcesChanged, [this] { ++broadcasts; });
+  std::unique_ptr<FontPreview> makePreview() {
+    auto preview = std::make_unique<FontPreview>(files, files, fonts, locale);
+    QObject::connect(preview.get(), &FontPreview::fontResourcesChanged, [this] { ++broadcasts; });
     return preview;
   }
 
@@ -54,10 +54,10 @@ TEST_F(FontPreviewTest, FreshObjectIsEmptyAndItsNamesAreOutOfRange) {
   EXPECT_TRUE(preview->fontFile().isEmpty());
   EXPECT_TRUE(preview->faceName().isEmpty());
 
-  const std::vector<std::function<QString(const CFontPreview&)>> names{
-      &CFontPreview::copyright,      &CFontPreview::familyName,     &CFontPreview::fullName,
-      &CFontPreview::subFamilyName,  &CFontPreview::postscriptName, &CFontPreview::trademark,
-      &CFontPreview::uniqueIdentifier, &CFontPreview::versionString};
+  const std::vector<std::function<QString(const FontPreview&)>> names{
+      &FontPreview::copyright,      &FontPreview::familyName,     &FontPreview::fullName,
+      &FontPreview::subFamilyName,  &FontPreview::postscriptName, &FontPreview::trademark,
+      &FontPreview::uniqueIdentifier, &FontPreview::versionString};
   for (const auto& name : names) {
     try {
       name(*preview);
@@ -144,7 +144,7 @@ TEST_F(FontPreviewTest, InstalledFontTakesTheFirstAvailableCandidateAndAddsNothi
   for (const Case& c : cases) {
     fakes::FakeFontRegistry registry;
     registry.installedFamilies = c.installed;
-    CFontPreview preview(files, files, registry, locale);
+    FontPreview preview(files, files, registry, locale);
     preview.setFontFile(kFixture);
     EXPECT_EQ(preview.faceName(), c.face);
     EXPECT_EQ(preview.installed(), !c.face.isEmpty());

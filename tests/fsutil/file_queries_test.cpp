@@ -1,4 +1,4 @@
-// IsFolder, IsExistingFile and ListFilesInFolder over the fake file system,
+// isFolder, isExistingFile and listFilesInFolder over the fake file system,
 // in both path styles.
 #include "fakes/fake_file_system.h"
 #include "fsutil/file_queries.h"
@@ -17,17 +17,17 @@ TEST(FileQueries, FolderAndFileTestsNeverRaise) {
   fs.addFile(QStringLiteral("C:\\pics\\a.psd"));
   fs.addFile(QStringLiteral("C:\\pics\\locked.psd"));
   fs.refuseOpen(QStringLiteral("C:\\pics\\locked.psd"));
-  EXPECT_TRUE(fsutil::IsFolder(fs, QStringLiteral("C:\\pics")));
-  EXPECT_FALSE(fsutil::IsFolder(fs, QStringLiteral("C:\\pics\\a.psd")));
-  EXPECT_FALSE(fsutil::IsFolder(fs, QStringLiteral("C:\\missing")));
-  EXPECT_FALSE(fsutil::IsFolder(fs, QString()));
-  EXPECT_TRUE(fsutil::IsExistingFile(fs, QStringLiteral("C:\\pics\\a.psd")));
-  EXPECT_FALSE(fsutil::IsExistingFile(fs, QStringLiteral("C:\\pics")));
-  EXPECT_FALSE(fsutil::IsExistingFile(fs, QStringLiteral("C:\\pics\\locked.psd")));
-  EXPECT_FALSE(fsutil::IsExistingFile(fs, QString()));
+  EXPECT_TRUE(fsutil::isFolder(fs, QStringLiteral("C:\\pics")));
+  EXPECT_FALSE(fsutil::isFolder(fs, QStringLiteral("C:\\pics\\a.psd")));
+  EXPECT_FALSE(fsutil::isFolder(fs, QStringLiteral("C:\\missing")));
+  EXPECT_FALSE(fsutil::isFolder(fs, QString()));
+  EXPECT_TRUE(fsutil::isExistingFile(fs, QStringLiteral("C:\\pics\\a.psd")));
+  EXPECT_FALSE(fsutil::isExistingFile(fs, QStringLiteral("C:\\pics")));
+  EXPECT_FALSE(fsutil::isExistingFile(fs, QStringLiteral("C:\\pics\\locked.psd")));
+  EXPECT_FALSE(fsutil::isExistingFile(fs, QString()));
 }
 
-TEST(FileQueries, ListFilesInFolderKeepsOrderAndSkipsWhatCannotBeOpened) {
+TEST(FileQueries, ListingFilesKeepsOrderAndSkipsWhatCannotBeOpened) {
   for (PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
     const QString root = style == PathStyle::Windows ? QStringLiteral("C:\\pics") : QStringLiteral("/pics");
     const QString sep = platform::separatorText(style);
@@ -41,21 +41,21 @@ TEST(FileQueries, ListFilesInFolderKeepsOrderAndSkipsWhatCannotBeOpened) {
     fs.addFolder(root + sep + QStringLiteral("sub.psd"));
 
     for (const QString& folder : {root, root + sep}) {
-      const fsutil::FileNameList names = fsutil::ListFilesInFolder(fs, folder, QStringLiteral("*.psd"), style);
+      const fsutil::FileNameList names = fsutil::listFilesInFolder(fs, folder, QStringLiteral("*.psd"), style);
       ASSERT_EQ(names.upperBound(), 2);
       EXPECT_EQ(names.at(1), QStringLiteral("z.psd"));
       EXPECT_EQ(names.at(2), QStringLiteral("a.PSD"));
     }
-    EXPECT_EQ(fsutil::ListFilesInFolder(fs, root, QStringLiteral("*.gif"), style).upperBound(), 0);
-    EXPECT_THROW(fsutil::ListFilesInFolder(fs, root + sep + QStringLiteral("nope"), QStringLiteral("*.*"), style),
+    EXPECT_EQ(fsutil::listFilesInFolder(fs, root, QStringLiteral("*.gif"), style).upperBound(), 0);
+    EXPECT_THROW(fsutil::listFilesInFolder(fs, root + sep + QStringLiteral("nope"), QStringLiteral("*.*"), style),
                  platform::Failure);
   }
 }
 
-TEST(FileQueries, ListFilesInFolderHoldsManyNames) {
+TEST(FileQueries, ListingFilesHoldsManyNames) {
   fakes::FakeFileSystem fs(PathStyle::Posix);
   for (int i = 0; i < 250; ++i) fs.addFile(QStringLiteral("/many/f%1.psd").arg(i));
-  const fsutil::FileNameList names = fsutil::ListFilesInFolder(fs, QStringLiteral("/many"), QStringLiteral("*.*"),
+  const fsutil::FileNameList names = fsutil::listFilesInFolder(fs, QStringLiteral("/many"), QStringLiteral("*.*"),
                                                                PathStyle::Posix);
   EXPECT_EQ(names.upperBound(), 250);
   EXPECT_EQ(names.at(250), QStringLiteral("f249.psd"));

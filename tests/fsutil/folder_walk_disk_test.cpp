@@ -1,7 +1,7 @@
 // The folder walk on real folder trees in a temporary folder, through the
 // POSIX file system: level order, hidden folders, symbolic-link loops, names
 // whose bytes are not text.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "fsutil/folder_walk.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using fsutil::GetSubDirectories2016;
+using fsutil::collectSubfolders;
 
 class FolderWalkDiskTest : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class FolderWalkDiskTest : public ::testing::Test {
         world.services, [this](const QString& description, const QString&, int step) {
           reports.append(QStringLiteral("%1 at %2").arg(description).arg(step));
         }};
-    GetSubDirectories2016(context, folders, true);
+    collectSubfolders(context, folders, true);
     return folders;
   }
 

@@ -1,10 +1,9 @@
 // The folder walk over the in-memory file system: the cases a real disk (and
 // a test run as root) cannot produce — protected folders, refused listings,
 // folders vanishing in the middle of the walk, names too long or not text.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "fsutil/folder_walk.h"
 #include "platform/failure.h"
-#include "shell/locations.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,8 @@
 
 namespace {
 
-using fsutil::GetSubDirectories2016;
-using fsutil::HasNonAnsiCharacters;
+using fsutil::collectSubfolders;
+using fsutil::hasUnusableCharacters;
 namespace attribute = platform::attribute;
 
 struct Reported {
@@ -29,7 +28,7 @@ class FolderWalkTest : public ::testing::Test {
         world.services, [this](const QString& description, const QString& location, int step) {
           reports.push_back({description, location, step});
         }};
-    GetSubDirectories2016(context, folders, recurse);
+    collectSubfolders(context, folders, recurse);
     return folders;
   }
   fakes::FakeFileSystem& fs() { return world.fileSystem; }
@@ -192,7 +191,7 @@ TEST_F(FolderWalkTest, FailuresWhileMergingAreReportedWithTheWalksLocation) {
   };
   EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}), paths({"C:\\R\\", "C:\\R\\A\\", "C:\\R\\B\\"}));
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].location, shell::location::kFolderWalk);
+  EXPECT_EQ(reports[0].location, fsutil::kFolderWalkLocation);
   EXPECT_EQ(reports[0].step, 158);
   EXPECT_TRUE(reports[0].description.contains(QStringLiteral("C:\\R\\A\\")));
 }
@@ -221,7 +220,7 @@ TEST_F(FolderWalkTest, NamesThatCannotBeCarriedAsTextAreSkippedWithTheirSubTree)
             paths({"C:\\R\\", "C:\\R\\caf\u00E9\\", "C:\\R\\caf\u00E9\\x\\"}));
 }
 
-TEST(HasNonAnsiCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacters) {
+TEST(UnusableCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacters) {
   struct Case {
     QString name;
     bool flagged;
@@ -243,7 +242,7 @@ TEST(HasNonAnsiCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacter
       {QStringLiteral("lone ") + QChar(0xD83D), true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HasNonAnsiCharacters(c.name), c.flagged) << c.name.toStdString();
+    EXPECT_EQ(hasUnusableCharacters(c.name), c.flagged) << c.name.toStdString();
   }
 }
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-using fsutil::CollapseBackslashes;
-using fsutil::GetFileName;
-using fsutil::GetFolderPath;
+using fsutil::collapseSeparators;
+using fsutil::fileNameOf;
+using fsutil::folderPathOf;
 using platform::PathStyle;
 
 struct PathCase {
@@ -16,38 +16,38 @@ struct PathCase {
 };
 
 // Windows style: drive letters and backslashes, as the Windows program saw them.
-TEST(PathText, GetFileNameWindows) {
+TEST(PathText, FileNameOfWindowsPaths) {
   const PathCase cases[] = {{R"(C:\a\b.psd)", "b.psd"},
                             {"b.psd", "b.psd"},
                             {R"(C:\a\)", ""},
                             {"", ""},
                             {R"(\\server\share\x.psd)", "x.psd"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(GetFileName(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
+    EXPECT_EQ(fileNameOf(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
         << c.input;
   }
 }
 
-TEST(PathText, GetFolderPathWindows) {
+TEST(PathText, FolderPathOfWindowsPaths) {
   const PathCase cases[] = {{R"(C:\a\b.psd)", R"(C:\a\)"},
                             {"b.psd", ""},
                             {R"(C:\a\)", R"(C:\a\)"},
                             {R"(\\server\share)", R"(\\server\)"},
                             {"", ""}};
   for (const auto& c : cases) {
-    EXPECT_EQ(GetFolderPath(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
+    EXPECT_EQ(folderPathOf(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
         << c.input;
   }
 }
 
-TEST(PathText, GetFolderPathRaisesBeyondTheLargestPosition) {
+TEST(PathText, FolderPathRaisesBeyondTheLargestPosition) {
   const QString deep = QString(32767, QLatin1Char('a')) + QStringLiteral("\\x");
-  EXPECT_THROW(GetFolderPath(deep, PathStyle::Windows), platform::Failure);
+  EXPECT_THROW(folderPathOf(deep, PathStyle::Windows), platform::Failure);
   const QString justFits = QString(32766, QLatin1Char('a')) + QStringLiteral("\\x");
-  EXPECT_EQ(GetFolderPath(justFits, PathStyle::Windows).size(), 32767);
+  EXPECT_EQ(folderPathOf(justFits, PathStyle::Windows).size(), 32767);
 }
 
-TEST(PathText, CollapseBackslashesWindows) {
+TEST(PathText, CollapseSeparatorsOfWindowsPaths) {
   const PathCase cases[] = {
       {R"(C:\out\\a.png)", R"(C:\out\a.png)"},    // folder + "\" + name
       {R"(C:\a\\\b)", R"(C:\a\\b)"},              // three become two: one pass only
@@ -60,7 +60,7 @@ TEST(PathText, CollapseBackslashesWindows) {
       {R"(C:\plain\path.psd)", R"(C:\plain\path.psd)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CollapseBackslashes(QString::fromUtf8(c.input), PathStyle::Windows),
+    EXPECT_EQ(collapseSeparators(QString::fromUtf8(c.input), PathStyle::Windows),
               QString::fromUtf8(c.expected))
         << c.input;
   }
@@ -75,14 +75,14 @@ TEST(PathText, PosixStyleHasNoNetworkPrefix) {
                                {"//", "/"},
                                {"a///b", "a//b"}};
   for (const auto& c : collapse) {
-    EXPECT_EQ(CollapseBackslashes(QString::fromUtf8(c.input), PathStyle::Posix), QString::fromUtf8(c.expected))
+    EXPECT_EQ(collapseSeparators(QString::fromUtf8(c.input), PathStyle::Posix), QString::fromUtf8(c.expected))
         << c.input;
   }
-  EXPECT_EQ(GetFileName(QStringLiteral("/home/ann/a.b.psd"), PathStyle::Posix), QStringLiteral("a.b.psd"));
-  EXPECT_EQ(GetFolderPath(QStringLiteral("/home/ann/a.psd"), PathStyle::Posix), QStringLiteral("/home/ann/"));
+  EXPECT_EQ(fileNameOf(QStringLiteral("/home/ann/a.b.psd"), PathStyle::Posix), QStringLiteral("a.b.psd"));
+  EXPECT_EQ(folderPathOf(QStringLiteral("/home/ann/a.psd"), PathStyle::Posix), QStringLiteral("/home/ann/"));
   // A backslash is an ordinary character of a Linux name.
-  EXPECT_EQ(GetFileName(QStringLiteral("/x/a\\b.psd"), PathStyle::Posix), QStringLiteral("a\\b.psd"));
-  EXPECT_EQ(CollapseBackslashes(QStringLiteral("/x/a\\\\b"), PathStyle::Posix), QStringLiteral("/x/a\\\\b"));
+  EXPECT_EQ(fileNameOf(QStringLiteral("/x/a\\b.psd"), PathStyle::Posix), QStringLiteral("a\\b.psd"));
+  EXPECT_EQ(collapseSeparators(QStringLiteral("/x/a\\\\b"), PathStyle::Posix), QStringLiteral("/x/a\\\\b"));
 }
 
 }  // namespace

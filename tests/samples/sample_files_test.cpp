@@ -1,6 +1,6 @@
 // Recording the sample documents at the first start and adding them to the
 // list with "Load Sample/Example Files".
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "samples/sample_files.h"
 #include "samples/scramble.h"
 #include "shell/error_report.h"
@@ -29,9 +29,9 @@ struct SamplesFixture : ::testing::Test {
   }
   QString snapshotPlain() const {
     const auto stored = world.settings.get(QStringLiteral("Snapshot"));
-    return stored ? samples::UnscrambleText(*stored, samples::kScrambleKey) : QStringLiteral("<missing>");
+    return stored ? samples::unscrambleText(*stored, samples::kScrambleKey) : QStringLiteral("<missing>");
   }
-  void press() { samples::LoadSampleFilesClick(context); }
+  void press() { samples::loadSampleFilesClick(context); }
   QStringList questions() const {
     QStringList out;
     for (const auto& m : world.dialogs.messages) {
@@ -47,49 +47,50 @@ const QStringList kThree = {QStringLiteral("Layers - RGB 8-bit.psd"),
 TEST_F(SamplesFixture, FirstStartRecordsThePathsOfEveryFileScrambled) {
   addSamples(kThree);
   world.fileSystem.addFolder(sample(QStringLiteral("sub folder")));  // folders are not samples
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   const QString stored = *world.settings.get(QStringLiteral("Snapshot"));
   const QString plain = sample(kThree[0]) + QLatin1Char('|') + sample(kThree[1]) +
                         QLatin1Char('|') + sample(kThree[2]);
   EXPECT_NE(stored, plain);
-  EXPECT_EQ(stored, samples::ScrambleText(plain, QStringLiteral("marigold")));
+  EXPECT_EQ(stored, samples::scrambleText(plain, QStringLiteral("marigold")));
   EXPECT_EQ(snapshotPlain(), plain);
 }
 
 TEST_F(SamplesFixture, WithoutASamplesFolderTheEmptyTextIsRecordedAndRecordingRepeats) {
-  shell::StartupHooks hooks{[this] { samples::RecordSampleFiles(context); }};
-  shell::FormLoad(context, hooks);
+  shell::StartupHooks hooks{[this] { samples::recordSampleFiles(context); }};
+  shell::runStartup(context, hooks);
   EXPECT_EQ(world.settings.get(QStringLiteral("Snapshot")), QString());
   EXPECT_TRUE(world.dialogs.messages.empty());
 
   // An empty folder records nothing either.
   world.fileSystem.addFolder(samplesFolder());
-  shell::FormLoad(context, hooks);
+  shell::runStartup(context, hooks);
   EXPECT_EQ(world.settings.get(QStringLiteral("Snapshot")), QString());
 
   // The next start that finds samples records them, and later starts keep
   // that record even when the folder changes.
   world.fileSystem.addFile(sample(QStringLiteral("a.psd")));
-  shell::FormLoad(context, hooks);
+  shell::runStartup(context, hooks);
   EXPECT_EQ(snapshotPlain(), sample(QStringLiteral("a.psd")));
   world.fileSystem.addFile(sample(QStringLiteral("b.psd")));
-  shell::FormLoad(context, hooks);
+  shell::runStartup(context, hooks);
   EXPECT_EQ(snapshotPlain(), sample(QStringLiteral("a.psd")));
 }
 
 TEST_F(SamplesFixture, ASamplesFolderThatCannotBeListedIsReportedByTheStartUp) {
   addSamples(kThree);
   world.fileSystem.failListing(samplesFolder(), platform::error_code::kPermissionDenied);
-  shell::StartupHooks hooks{[this] { samples::RecordSampleFiles(context); }};
-  shell::FormLoad(context, hooks);
+  shell::StartupHooks hooks{[this] { samples::recordSampleFiles(context); }};
+  shell::runStartup(context, hooks);
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
-  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kFormLoad + QStringLiteral("at line 106")));
+  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kStartup +
+                                                      QStringLiteral("at line 106")));
   EXPECT_FALSE(world.settings.get(QStringLiteral("Snapshot")).has_value());
 }
 
 TEST_F(SamplesFixture, LoadingAddsTheRecordedSamplesAndAsksAboutTheFolder) {
   addSamples(kThree);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   press();
   EXPECT_EQ(world.view.texts(),
             (QStringList{sample(kThree[0]), sample(kThree[1]), sample(kThree[2])}));
@@ -108,7 +109,7 @@ TEST_F(SamplesFixture, LoadingAddsTheRecordedSamplesAndAsksAboutTheFolder) {
 
 TEST_F(SamplesFixture, YesOpensTheSamplesFolder) {
   addSamples(kThree);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   world.dialogs.answerYes = true;
   press();
   EXPECT_EQ(world.desktop.openedFolders, QStringList{samplesFolder()});
@@ -117,7 +118,7 @@ TEST_F(SamplesFixture, YesOpensTheSamplesFolder) {
 
 TEST_F(SamplesFixture, PressingTwiceAddsEachSampleOnceAndAsksTwice) {
   addSamples(kThree);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   press();
   press();
   EXPECT_EQ(world.view.listCount(), 3);
@@ -126,7 +127,7 @@ TEST_F(SamplesFixture, PressingTwiceAddsEachSampleOnceAndAsksTwice) {
 
 TEST_F(SamplesFixture, APathAlreadyListedIsSkippedButTheSameInOtherLetterCaseIsAdded) {
   addSamples(kThree);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   // Added before by another way (a drop, the dialog): the exact text and the
   // text in capitals, which the file system here also finds.
   world.view.listAdd(sample(kThree[1]));
@@ -139,7 +140,7 @@ TEST_F(SamplesFixture, APathAlreadyListedIsSkippedButTheSameInOtherLetterCaseIsA
 
 TEST_F(SamplesFixture, ADeletedSampleIsSkippedSilently) {
   addSamples(kThree);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   world.fileSystem.remove(sample(kThree[1]));
   press();
   EXPECT_EQ(world.view.texts(), (QStringList{sample(kThree[0]), sample(kThree[2])}));
@@ -159,7 +160,7 @@ TEST_F(SamplesFixture, AMissingOrEmptyRecordAddsNothingButStillAsks) {
 
 TEST_F(SamplesFixture, AFailureIsReportedAtStep100AndEndsTheHandler) {
   addSamples(kThree);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   world.settings.failReads = true;
   press();
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(SamplesFixture, AFailureIsReportedAtStep100AndEndsTheHandler) {
 
 TEST_F(SamplesFixture, ScramblingLetsEventsThroughWhileRecordingAndLoading) {
   addSamples({QStringLiteral("a.psd")});
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   const int bytes = static_cast<int>(sample(QStringLiteral("a.psd")).toUtf8().size());
   EXPECT_EQ(world.pump.count, bytes);
   press();
@@ -190,7 +191,7 @@ TEST_F(PosixSamplesFixture, PathsWithNonLatinCharactersRoundTrip) {
                              QStringLiteral("\u00C9t\u00E9 \u2014 caf\u00E9.psd")};
   world.fileSystem.addFolder(folder);
   for (const QString& n : names) world.fileSystem.addFile(folder + QLatin1Char('/') + n);
-  samples::RecordSampleFiles(context);
+  samples::recordSampleFiles(context);
   const QString stored = *world.settings.get(QStringLiteral("Snapshot"));
   for (QChar c : stored) ASSERT_LE(c.unicode(), 255);
   world.dialogs.answerYes = true;

@@ -1,6 +1,6 @@
 // The help message and the pointer feedback over the buttons, the window
 // background and the frames.
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "shell/error_report.h"
 #include "shell/help_pointer.h"
 #include "shell/locations.h"
@@ -17,18 +17,20 @@ struct HelpPointerFixture : ::testing::Test {
   shell::AppContext context{world.services};
 
   void SetUp() override { context.applicationTitle = QStringLiteral("Tessavane"); }
-  void move(Control control) { shell::PointerMoved(context, control); }
+  void move(Control control) { shell::pointerMoved(context, control); }
 };
 
-const Control kButtons[] = {Control::PushButton1, Control::PushButton4, Control::PushButton5,
-                            Control::PushButton6, Control::PushButton7, Control::PushButton9,
-                            Control::PushButton16};
-const Control kSurfaces[] = {Control::Form, Control::Frame5, Control::Frame1};
-const Control kWithoutHandler[] = {Control::Option1, Control::Option2, Control::Text3,
-                                   Control::ProgressBar1, Control::ListView1};
+const Control kButtons[] = {Control::AddFilesButton,  Control::BrowseButton,
+                            Control::ClearListButton, Control::AddFolderButton,
+                            Control::StartButton,     Control::LoadSamplesButton,
+                            Control::HelpButton};
+const Control kSurfaces[] = {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame};
+const Control kWithoutHandler[] = {Control::SaveToFolderOption, Control::SaveBesideSourceOption,
+                                   Control::OutputFolderBox, Control::ProgressBar,
+                                   Control::FileList};
 
 TEST_F(HelpPointerFixture, HelpShowsTheContactPageWithOkOnly) {
-  shell::HelpClick(context);
+  shell::helpClick(context);
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
   const fakes::ShownMessage& shown = world.dialogs.messages[0];
   EXPECT_EQ(shown.text, QStringLiteral("Questions? Please contact Team Varnholt at ") +
@@ -46,7 +48,7 @@ TEST_F(HelpPointerFixture, AFailingHelpMessageIsReportedAtStep100) {
     failed = true;
     throw platform::Failure(5, QStringLiteral("No window to show the message in"));
   };
-  shell::HelpClick(context);
+  shell::helpClick(context);
   ASSERT_EQ(world.dialogs.messages.size(), 2u);
   EXPECT_EQ(world.dialogs.messages[1].text,
             shell::errorReportText(QStringLiteral("No window to show the message in"),
@@ -74,10 +76,10 @@ TEST_F(HelpPointerFixture, ControlsWithoutHandlerKeepWhatThePointerShows) {
   }
   // A hand brought from a button stays over the folder box until the frame
   // around it is reached.
-  move(Control::PushButton4);
-  move(Control::Text3);
+  move(Control::BrowseButton);
+  move(Control::OutputFolderBox);
   EXPECT_EQ(world.view.mousePointer(), pointer::kCustom);
-  move(Control::Frame1);
+  move(Control::OutputFolderFrame);
   EXPECT_EQ(world.view.mousePointer(), pointer::kDefault);
 }
 

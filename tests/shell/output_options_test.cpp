@@ -1,6 +1,6 @@
 // The "Save Option" group through the main window's logic.
-#include "app/form1.h"
-#include "fakes/fake_services.h"
+#include "app/main_window_controller.h"
+#include "fakes/fake_world.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,20 @@ using platform::Control;
 
 struct OutputOptions : ::testing::Test {
   fakes::FakeWorld world;
-  app::Form1 form{world.services};
-  void SetUp() override { form.load(); }
+  app::MainWindowController controller{world.services};
+  void SetUp() override { controller.load(); }
 };
 
 TEST_F(OutputOptions, SelectingAnOptionStoresBothAndTogglesTheFolderBox) {
-  world.view.setOptionSelected(Control::Option2, true);
-  form.optionClicked(Control::Option2);
-  EXPECT_FALSE(world.view.frame1Enabled_);
+  world.view.setOptionSelected(Control::SaveBesideSourceOption, true);
+  controller.optionClicked(Control::SaveBesideSourceOption);
+  EXPECT_FALSE(world.view.outputFolderFrameEnabled_);
   EXPECT_EQ(world.settings.get(QStringLiteral("Option1")), QStringLiteral("False"));
   EXPECT_EQ(world.settings.get(QStringLiteral("Option2")), QStringLiteral("True"));
 
-  world.view.setOptionSelected(Control::Option1, true);
-  form.optionClicked(Control::Option1);
-  EXPECT_TRUE(world.view.frame1Enabled_);
+  world.view.setOptionSelected(Control::SaveToFolderOption, true);
+  controller.optionClicked(Control::SaveToFolderOption);
+  EXPECT_TRUE(world.view.outputFolderFrameEnabled_);
   EXPECT_EQ(world.settings.get(QStringLiteral("Option1")), QStringLiteral("True"));
   EXPECT_EQ(world.settings.get(QStringLiteral("Option2")), QStringLiteral("False"));
 }
@@ -36,7 +36,7 @@ TEST_F(OutputOptions, BrowsingSetsTheFolderWithOneTrailingSeparator) {
   for (const Case c : {Case{R"(D:\out)", R"(D:\out\)"}, Case{R"(C:\)", R"(C:\)"},
                        Case{R"(\\server\share)", R"(\\server\share\)"}}) {
     world.dialogs.folderResults.push_back(QString::fromUtf8(c.picked));
-    form.buttonClicked(Control::PushButton4);
+    controller.buttonClicked(Control::BrowseButton);
     EXPECT_EQ(world.view.folderText_, QString::fromUtf8(c.shown));
     EXPECT_EQ(world.settings.get(QStringLiteral("Folder")), QString::fromUtf8(c.shown));
   }
@@ -47,12 +47,12 @@ TEST_F(OutputOptions, BrowsingSetsTheFolderWithOneTrailingSeparator) {
 
 TEST_F(OutputOptions, CancellingOrAFailingBrowserKeepsTheEarlierFolder) {
   world.dialogs.folderResults.push_back(QStringLiteral("D:\\out"));
-  form.buttonClicked(Control::PushButton4);
-  form.buttonClicked(Control::PushButton4);  // cancelled: empty answer
+  controller.buttonClicked(Control::BrowseButton);
+  controller.buttonClicked(Control::BrowseButton);  // cancelled: empty answer
   EXPECT_EQ(world.view.folderText_, QStringLiteral("D:\\out\\"));
 
   world.dialogs.folderFailure = platform::Failure(5, QStringLiteral("Invalid procedure call"));
-  form.buttonClicked(Control::PushButton4);
+  controller.buttonClicked(Control::BrowseButton);
   EXPECT_EQ(world.view.folderText_, QStringLiteral("D:\\out\\"));
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
   EXPECT_EQ(world.dialogs.messages[0].text.section(QStringLiteral("\r\n"), 1, 1).section(QLatin1Char('\r'), 0, 0),

@@ -1,7 +1,6 @@
 // The start-up sequence against fakes: what an empty store gives, how stored
 // options are applied, and which steps are reported when something fails.
-#include "fakes/fake_services.h"
-#include "shell/error_report.h"
+#include "fakes/fake_world.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ struct StartupFixture : ::testing::Test {
     // handler that stores them.
     world.view.setEventSink(&sink);
   }
-  void load() { shell::FormLoad(context, hooks); }
+  void load() { shell::runStartup(context, hooks); }
 
   // Only the folder-box change matters during start-up.
   struct Sink final : platform::MainViewEvents {
@@ -65,9 +64,9 @@ TEST_F(StartupFixture, EmptyStoreGivesTheDefaults) {
   EXPECT_EQ(world.view.columnWidths_.value(1), 7000);
   EXPECT_EQ(world.view.folderText_, QStringLiteral("C:\\Users\\ann\\Desktop\\"));
   EXPECT_EQ(world.settings.get(QStringLiteral("Folder")), QStringLiteral("C:\\Users\\ann\\Desktop\\"));
-  EXPECT_TRUE(world.view.option1_);
-  EXPECT_FALSE(world.view.option2_);
-  EXPECT_TRUE(world.view.frame1Enabled_);
+  EXPECT_TRUE(world.view.saveToFolderSelected_);
+  EXPECT_FALSE(world.view.saveBesideSourceSelected_);
+  EXPECT_TRUE(world.view.outputFolderFrameEnabled_);
   EXPECT_EQ(recordings, 1);
   EXPECT_TRUE(world.view.backgrounds_.isEmpty());  // no skin file, no recolouring
   EXPECT_TRUE(world.view.mouseIcon_.isEmpty());    // no hand pointer file
@@ -78,9 +77,9 @@ TEST_F(StartupFixture, EmptyStoreGivesTheDefaults) {
 
 TEST_F(StartupFixture, StoredOptionsAreApplied) {
   struct Case {
-    const char* option1;
-    const char* option2;
-    bool selected1, selected2;
+    const char* storedSaveToFolder;
+    const char* storedSaveBesideSource;
+    bool saveToFolder, saveBesideSource;
   };
   const Case cases[] = {
       {"False", "True", false, true},  {"True", "True", false, true},
@@ -88,14 +87,15 @@ TEST_F(StartupFixture, StoredOptionsAreApplied) {
       {"-1", "0", true, false},        {" 0 ", "2.5", false, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.storedSaveToFolder) + "/" + c.storedSaveBesideSource);
     fakes::FakeWorld w;
-    w.settings.put(QStringLiteral("Option1"), QString::fromUtf8(c.option1));
-    w.settings.put(QStringLiteral("Option2"), QString::fromUtf8(c.option2));
+    w.settings.put(QStringLiteral("Option1"), QString::fromUtf8(c.storedSaveToFolder));
+    w.settings.put(QStringLiteral("Option2"), QString::fromUtf8(c.storedSaveBesideSource));
     shell::AppContext ctx(w.services);
-    shell::FormLoad(ctx, {});
-    EXPECT_EQ(w.view.option1_, c.selected1) << c.option1 << "/" << c.option2;
-    EXPECT_EQ(w.view.option2_, c.selected2) << c.option1 << "/" << c.option2;
-    EXPECT_EQ(w.view.frame1Enabled_, c.selected1) << c.option1 << "/" << c.option2;
+    shell::runStartup(ctx, {});
+    EXPECT_EQ(w.view.saveToFolderSelected_, c.saveToFolder);
+    EXPECT_EQ(w.view.saveBesideSourceSelected_, c.saveBesideSource);
+    EXPECT_EQ(w.view.outputFolderFrameEnabled_, c.saveToFolder);
     EXPECT_TRUE(w.dialogs.messages.empty());
   }
 }
@@ -116,8 +116,8 @@ TEST_F(StartupFixture, OptionsThatAreNotBooleansAreReportedInStepOrder) {
   load();
   EXPECT_EQ(reports(), (QStringList{QStringLiteral("Type mismatch|134"), QStringLiteral("Type mismatch|136")}));
   // Both options keep their state and the sequence went on to its end.
-  EXPECT_TRUE(world.view.option1_);
-  EXPECT_TRUE(world.view.frame1Enabled_);
+  EXPECT_TRUE(world.view.saveToFolderSelected_);
+  EXPECT_TRUE(world.view.outputFolderFrameEnabled_);
   EXPECT_EQ(world.view.columns_.size(), 1);
 }
 
@@ -148,10 +148,11 @@ TEST_F(StartupFixture, HandPointerAndSkinFilesBesideTheProgram) {
   world.fileSystem.addFile(QStringLiteral("C:\\Program Files\\Tessavane\\x\\o.cjs"));
   load();
   EXPECT_EQ(world.view.mouseIcon_, QStringLiteral("C:\\Program Files\\Tessavane\\HAND-M.CUR"));
-  for (Control c : {Control::Form, Control::Frame5, Control::Frame1, Control::Option1, Control::Option2}) {
+  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame,
+                    Control::SaveToFolderOption, Control::SaveBesideSourceOption}) {
     EXPECT_EQ(world.view.backgrounds_.value(c), 0x8000000Fu);
   }
-  EXPECT_FALSE(world.view.backgrounds_.contains(Control::Text3));
+  EXPECT_FALSE(world.view.backgrounds_.contains(Control::OutputFolderBox));
 }
 
 TEST_F(StartupFixture, UnreadableHandPointerIsReportedAtStep104) {
@@ -174,38 +175,11 @@ TEST_F(StartupFixture, HomePageOpensOnlyWhenTheDrawIsSeven) {
     w.clock.time = 3600.5;
     w.random.values.push_back(c.draw);
     shell::AppContext ctx(w.services);
-    shell::FormLoad(ctx, {});
+    shell::runStartup(ctx, {});
     EXPECT_EQ(w.desktop.openedUrls.size(), c.opens ? 1 : 0) << c.draw;
     ASSERT_EQ(w.random.seeds.size(), 1u);
     EXPECT_DOUBLE_EQ(w.random.seeds.front(), 3600.5);
   }
-}
-
-TEST(ErrorReport, TextHasTheDescriptionLocationStepAndRequest) {
-  const QString text = shell::errorReportText(QStringLiteral("File not found"),
-                                              QStringLiteral("in Orvanta2021/08/31.Form1.Form_Load "), 132);
-  EXPECT_EQ(text, QStringLiteral("File not found\r\nin Orvanta2021/08/31.Form1.Form_Load at line 132\r\r"
-                                 "Please email screenshot of this message to support@varnholt.example"));
-  EXPECT_TRUE(shell::errorReportText(QString(), QStringLiteral("in X "), 100).startsWith(QStringLiteral("\r\nin X at line 100")));
-}
-
-TEST(ErrorReport, TrapGoesOnAfterAFailureAndKeepsOldValues) {
-  fakes::FakeDialogs dialogs;
-  shell::ErrorReport report(dialogs);
-  shell::Trap trap(report, QStringLiteral("in P "));
-  int value = 1;
-  bool afterwards = false;
-  trap.assign(100, value, []() -> int { throw platform::Failure(5, QStringLiteral("bad")); });
-  const bool branch = trap.when(102, []() -> bool { throw std::runtime_error("cond"); });
-  trap.run(104, [&] { afterwards = true; });
-  EXPECT_EQ(value, 1);
-  EXPECT_TRUE(branch);  // a failing condition goes on into the then-branch
-  EXPECT_TRUE(afterwards);
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("bad\r\nin P at line 100")));
-  EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("cond\r\nin P at line 102")));
-  EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::Exclamation);
-  EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::Ok);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the test clicks the check box.
 #include "platform/failure.h"
 #include "platform/splash_view.h"
+#include "platform/splash_view_events.h"
 
 #include <QHash>
 #include <QStringList>

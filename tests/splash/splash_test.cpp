@@ -1,6 +1,6 @@
 // The splash window's rules against fake settings, files, clock and window.
 #include "fake_splash_view.h"
-#include "fakes/fake_services.h"
+#include "fakes/fake_world.h"
 #include "splash/splash.h"
 #include "splash/splash_layout.h"
 

@@ -1,5 +1,7 @@
 #include "tools/convert/convert_arguments.h"
 
+#include "tools/convert/parsed_arguments.h"
+
 #include <charconv>
 
 namespace convert_cli {

@@ -1,6 +1,6 @@
 #pragma once
-// The command line of tessavane-convert, parsed without side effects so every
-// accepted and refused form can be tested.
+// The command line of tessavane-convert as it was given, and the text that
+// explains it.
 #include <string>
 #include <vector>
 
@@ -14,16 +14,6 @@ struct ConvertArguments {
   bool help = false;
   std::vector<std::string> paths;
 };
-
-struct ParsedArguments {
-  ConvertArguments arguments;
-  std::string error;  // non-empty: a usage error, worded for the user
-};
-
-// `args` excludes the program name. Accepts -o DIR, -oDIR, --output DIR,
-// --output=DIR, -j N, -jN, --jobs N, --jobs=N, --interlaced, --composite,
-// -h/--help, and "--" to end the options.
-ParsedArguments parseConvertArguments(const std::vector<std::string>& args);
 
 // The text --help prints.
 std::string convertUsage();

@@ -15,6 +15,7 @@
 #include "engine/io/unfinished_files.h"
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
+#include "tools/convert/parsed_arguments.h"
 #include "tools/convert/progress_line.h"
 #include "tools/convert/source_collector.h"
 

@@ -1,9 +1,9 @@
 // tessavane-engine: serves the image editor's automation objects to the
-// window over standard input and output (see engine_server_protocol.h). It
+// window over standard input and output (see engine_protocol/messages.h). It
 // runs until the application's "quit" or until its input closes.
 #include "engine/io/unfinished_files.h"
+#include "engine_protocol/messages.h"
 #include "platform/failure.h"
-#include "platform/posix/engine_server_protocol.h"
 #include "tools/engine_server/server_session.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace protocol = platform::engine_protocol;
+namespace protocol = engine_protocol;
 
 bool writeAll(int fd, const QByteArray& bytes) {
   qsizetype done = 0;

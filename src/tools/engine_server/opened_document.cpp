@@ -1,6 +1,7 @@
 #include "tools/engine_server/opened_document.h"
 
 #include "engine/document.h"
+#include "tools/engine_server/native_path.h"
 #include "tools/engine_server/raster_document.h"
 
 #include <QFile>
@@ -28,8 +29,6 @@ std::unique_ptr<OpenedDocument> openPhotoshopDocument(const QString& path) {
 }
 
 }  // namespace
-
-std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::unique_ptr<OpenedDocument> openDocument(const QString& path) {
   if (path.isEmpty()) throw engine::Error("No file was named.");

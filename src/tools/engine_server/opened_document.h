@@ -24,7 +24,4 @@ class OpenedDocument {
 // unreadable, damaged, or not a supported document.
 std::unique_ptr<OpenedDocument> openDocument(const QString& path);
 
-// The path as the operating system spells it.
-std::string nativePath(const QString& path);
-
 }  // namespace engine_server

@@ -4,6 +4,7 @@
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
 #include "engine/png/png_writer.h"
+#include "tools/engine_server/native_path.h"
 
 #include <QColorSpace>
 #include <QImageReader>

@@ -1,15 +1,15 @@
 #include "tools/engine_server/server_session.h"
 
 #include "engine/base/error.h"
+#include "engine_protocol/messages.h"
 #include "platform/failure.h"
-#include "platform/posix/engine_server_protocol.h"
 
 #include <new>
 
 namespace engine_server {
 namespace {
 
-namespace protocol = platform::engine_protocol;
+namespace protocol = engine_protocol;
 using platform::Failure;
 namespace code = platform::error_code;
 

@@ -3,9 +3,10 @@
 // in the (in-memory) settings.
 #include "platform/failure.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/system_clock.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_splash_view.h"
+#include "platform/qt/core/qt_event_pump.h"
+#include "platform/qt/core/system_clock.h"
+#include "platform/qt/gui/qt_desktop.h"
+#include "platform/qt/widgets/qt_splash_view.h"
 #include "platform/services.h"
 #include "splash/splash.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+// What a batch reports while it runs.
+#include "tools/convert/conversion_outcome.h"
+
+#include <cstddef>
+#include <functional>
+
+namespace convert_cli {
+
+// Called from the worker threads, one call at a time: `started` before a
+// document is opened, `finished` after it is done.
+struct BatchObserver {
+  std::function<void(size_t index)> started;
+  std::function<void(size_t index, const ConversionOutcome&)> finished;
+};
+
+}  // namespace convert_cli
