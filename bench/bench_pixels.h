@@ -55,7 +55,7 @@ class BenchPicture {
       } else {
         const uint32_t h = mix(x * 0x9E3779B1u ^ (y * 0x85EBCA77u) ^ (uint32_t(c) << 28));
         v = rowWave_[c][y] + columnWave_[c][x] + double(int(h % 7) - 3);  // grain of +-3 levels
-        low = h >> 24;  // 16-bit grain below the 8-bit steps
+        low = h >> 24;                                                    // 16-bit grain below the 8-bit steps
       }
       const double clamped = v < 0 ? 0 : (v > 255 ? 255 : v);
       out[x] = static_cast<uint16_t>((uint32_t(clamped) << 8) | low);

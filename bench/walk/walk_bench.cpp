@@ -54,10 +54,9 @@ class TimingPump final : public platform::EventPump {
 // The answers a user would give: the extension, then the folder.
 class ScriptedDialogs final : public platform::Dialogs {
  public:
-  ScriptedDialogs(QString extension, QString folder)
-      : extension_(std::move(extension)), folder_(std::move(folder)) {}
-  platform::MessageResult messageBox(const QString& text, platform::MessageButtons,
-                                     platform::MessageIcon, const QString&) override {
+  ScriptedDialogs(QString extension, QString folder) : extension_(std::move(extension)), folder_(std::move(folder)) {}
+  platform::MessageResult messageBox(const QString& text, platform::MessageButtons, platform::MessageIcon,
+                                     const QString&) override {
     std::fprintf(stderr, "report: %s\n", qPrintable(text));
     ++reports;
     return platform::MessageResult::Ok;

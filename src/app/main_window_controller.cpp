@@ -25,29 +25,14 @@ void MainWindowController::load() { shell::runStartup(context_, hooks_); }
 
 void MainWindowController::buttonClicked(Control button) {
   switch (button) {
-    case Control::AddFilesButton:
-      filelist::addFilesByDialogClick(context_);
-      break;
-    case Control::BrowseButton:
-      shell::browseOutputFolderClick(context_);
-      break;
-    case Control::ClearListButton:
-      listEditing_.clearClick();
-      break;
-    case Control::AddFolderButton:
-      filelist::addFolderClick(context_);
-      break;
-    case Control::StartButton:
-      conversionRun_.startClick();
-      break;
-    case Control::LoadSamplesButton:
-      samples::loadSampleFilesClick(context_);
-      break;
-    case Control::HelpButton:
-      shell::helpClick(context_);
-      break;
-    default:
-      break;
+    case Control::AddFilesButton: filelist::addFilesByDialogClick(context_); break;
+    case Control::BrowseButton: shell::browseOutputFolderClick(context_); break;
+    case Control::ClearListButton: listEditing_.clearClick(); break;
+    case Control::AddFolderButton: filelist::addFolderClick(context_); break;
+    case Control::StartButton: conversionRun_.startClick(); break;
+    case Control::LoadSamplesButton: samples::loadSampleFilesClick(context_); break;
+    case Control::HelpButton: shell::helpClick(context_); break;
+    default: break;
   }
 }
 
@@ -75,12 +60,8 @@ void MainWindowController::listDoubleClicked() { listEditing_.doubleClicked(); }
 void MainWindowController::listMousePressed() { listEditing_.mousePressed(); }
 void MainWindowController::listMouseReleased() { listEditing_.mouseReleased(); }
 void MainWindowController::listItemClicked() { listEditing_.itemClicked(); }
-bool MainWindowController::listDragOver(bool offersFileList) {
-  return filelist::acceptsDrag(offersFileList);
-}
-void MainWindowController::listDropped(const QStringList& paths) {
-  filelist::dropPaths(context_, paths);
-}
+bool MainWindowController::listDragOver(bool offersFileList) { return filelist::acceptsDrag(offersFileList); }
+void MainWindowController::listDropped(const QStringList& paths) { filelist::dropPaths(context_, paths); }
 
 template <class Handler>
 void MainWindowController::untrapped(Handler&& handler) {

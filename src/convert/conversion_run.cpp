@@ -22,7 +22,8 @@ QStringList splitText(const QString& text, QChar separator) {
 }
 
 const QString& lastPiece(const QStringList& pieces) {
-  if (pieces.isEmpty()) throw Failure(platform::error_code::kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+  if (pieces.isEmpty())
+    throw Failure(platform::error_code::kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
   return pieces.back();
 }
 
@@ -82,9 +83,8 @@ void ConversionRun::startClick() {
         // The share of items started, against the count as it is now: files
         // added during the run make the later steps smaller.
         trap.run(116, [&] { view.setProgressValue(progressPercent(i, view.listCount())); });
-        trap.run(118, [&] {
-          view.setProgressText(QStringLiteral("Processing: ") + fsutil::fileNameOf(source, style));
-        });
+        trap.run(118,
+                 [&] { view.setProgressText(QStringLiteral("Processing: ") + fsutil::fileNameOf(source, style)); });
         trap.run(120, [&] { context_.services.pump->processEvents(); });
         // Whatever ran during the pass above may have reset the pointer.
         trap.run(122, [&] { view.setMousePointer(platform::pointer::kHourglass); });
@@ -93,7 +93,7 @@ void ConversionRun::startClick() {
         trap.assign(124, pieces, [&] { return splitText(source, separator); });
         trap.assign(126, fileName, [&] { return lastPiece(pieces); });
         trap.assign(128, pieces, [&] { return splitText(fileName, QLatin1Char('.')); });
-        baseName.clear();  // 130
+        baseName.clear();                                    // 130
         for (qsizetype j = 0; j + 1 < pieces.size(); ++j) {  // 132
           trap.run(134, [&] { baseName += pieces.at(j) + QLatin1Char('.'); });
         }  // 136
@@ -108,21 +108,18 @@ void ConversionRun::startClick() {
         trap.run(146, [&] { require(saveOptions).setProperty(QStringLiteral("Interlaced"), false); });
 
         const auto saveAs = [&](const QString& folder) {
-          const QString output = fsutil::collapseSeparators(
-              folder + separator + baseName + QStringLiteral(".png"), style);
-          require(document).invoke(QStringLiteral("SaveAs"),
-                                   {output, platform::objectVariant(saveOptions), true});
+          const QString output =
+              fsutil::collapseSeparators(folder + separator + baseName + QStringLiteral(".png"), style);
+          require(document).invoke(QStringLiteral("SaveAs"), {output, platform::objectVariant(saveOptions), true});
         };
         if (trap.when(148, [&] { return view.isOptionSelected(Control::SaveToFolderOption); })) {
           trap.run(150, [&] { saveAs(view.folderText()); });
-        } else if (trap.when(152, [&] {
-                     return view.isOptionSelected(Control::SaveBesideSourceOption);
-                   })) {
+        } else if (trap.when(152, [&] { return view.isOptionSelected(Control::SaveBesideSourceOption); })) {
           trap.run(154, [&] { saveAs(fsutil::folderPathOf(source, style)); });
         }
         trap.run(156, [&] { require(document).invoke(QStringLiteral("Close"), {}); });
         document.reset();  // 158
-      }  // 160
+      }                    // 160
 
       trap.run(162, [&] { require(application).invoke(QStringLiteral("quit"), {}); });
       application.reset();  // 164
@@ -131,9 +128,7 @@ void ConversionRun::startClick() {
       trap.run(170, [&] { view.setProgressText(QStringLiteral("Progress Bar")); });
       trap.run(172, [&] { context_.message(QStringLiteral("Done.")); });
     } else {
-      trap.run(174, [&] {
-        context_.message(QStringLiteral("Folder does not exist. Please select another folder."));
-      });
+      trap.run(174, [&] { context_.message(QStringLiteral("Folder does not exist. Please select another folder.")); });
     }
   } else {
     trap.run(176, [&] { context_.message(QStringLiteral("No files added.")); });

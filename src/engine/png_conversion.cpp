@@ -26,8 +26,7 @@ std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections&
 
   const uint32_t height = spec.height;
   const size_t pngRow = writer.rowBytes();
-  const uint32_t batch =
-      static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(height, kBatchBytes / pngRow)));
+  const uint32_t batch = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(height, kBatchBytes / pngRow)));
   std::vector<uint8_t> sourceRow(rows->format().rowBytes());
   std::vector<uint8_t> pngRows(pngRow * batch);
   for (uint32_t y = 0; y < height;) {

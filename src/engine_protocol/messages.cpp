@@ -21,9 +21,7 @@ std::optional<QJsonObject> decode(const QByteArray& line) {
   return document.object();
 }
 
-QJsonValue objectValue(qint64 handle) {
-  return QJsonObject{{QStringLiteral("object"), static_cast<double>(handle)}};
-}
+QJsonValue objectValue(qint64 handle) { return QJsonObject{{QStringLiteral("object"), static_cast<double>(handle)}}; }
 
 std::optional<qint64> objectHandle(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
@@ -33,7 +31,8 @@ std::optional<qint64> objectHandle(const QJsonValue& value) {
 }
 
 QJsonObject successReply(qint64 id, const QJsonValue& result) {
-  return {{QStringLiteral("id"), static_cast<double>(id)}, {QStringLiteral("ok"), true},
+  return {{QStringLiteral("id"), static_cast<double>(id)},
+          {QStringLiteral("ok"), true},
           {QStringLiteral("result"), result}};
 }
 

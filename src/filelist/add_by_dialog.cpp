@@ -12,8 +12,8 @@ constexpr int kOpenFlags = 0x280201;
 // Characters the selection text may hold; a larger selection fails.
 constexpr int kMaxFileSize = 30000;
 
-const QString kTooManyFiles = QStringLiteral(
-    "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
+const QString kTooManyFiles =
+    QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
 
 }  // namespace
 
@@ -25,10 +25,10 @@ void addFilesByDialogClick(shell::AppContext& context) {
   // The dialog's properties, set before every showing (steps 104 to 110).
   platform::OpenFileRequest request;
   request.maxFileSize = kMaxFileSize;
-  QString fileName;  // 104: cleared, so a cancelled dialog leaves it empty
+  QString fileName;            // 104: cleared, so a cancelled dialog leaves it empty
   request.flags = kOpenFlags;  // 106
   request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");  // 108
-  request.filter = QStringLiteral("Photoshop Files (*.psd)|*.psd|");  // 110
+  request.filter = QStringLiteral("Photoshop Files (*.psd)|*.psd|");                   // 110
 
   // 112. A selection too long for the dialog's buffer is not reported as a
   // failure: the user is sent to the folder add instead and nothing is added.

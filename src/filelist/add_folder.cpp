@@ -5,7 +5,6 @@
 #include "fsutil/path_text.h"
 #include "shell/locations.h"
 
-
 namespace filelist {
 namespace {
 
@@ -27,8 +26,8 @@ constexpr std::uint32_t kHiddenArchive = platform::attribute::kHidden | platform
 // time with events let through in between, whereas a test of every name
 // inside the listing would hold the window for a whole folder at once (more
 // than a second for a folder of a hundred thousand files).
-fsutil::FileNameList namesInFolder(platform::FileSystem& fs, const QString& folder,
-                                   const QString& pattern, platform::PathStyle style) {
+fsutil::FileNameList namesInFolder(platform::FileSystem& fs, const QString& folder, const QString& pattern,
+                                   platform::PathStyle style) {
   QString base = folder;
   if (!base.endsWith(platform::separator(style))) base.append(platform::separator(style));
   return fsutil::FileNameList(fs.findFiles(base, pattern));
@@ -42,8 +41,7 @@ fsutil::FileNameList namesInFolder(platform::FileSystem& fs, const QString& fold
 // let through at every offer.
 class ListingPump {
  public:
-  explicit ListingPump(platform::Services& services)
-      : pump_(*services.pump), clock_(services.clock) {
+  explicit ListingPump(platform::Services& services) : pump_(*services.pump), clock_(services.clock) {
     if (clock_) last_ = clock_->secondsSinceMidnight();
   }
 
@@ -91,9 +89,7 @@ void addFilesOfFolders(shell::AppContext& context, shell::Trap& trap, const QStr
       if (trap.when(128, [&] { return name.startsWith(QLatin1Char('~')); })) continue;
       QString path;
       trap.assign(130, path, [&] { return folder + sep + name; });
-      if (trap.when(134, [&] {
-            return fsutil::isExistingFile(fs, path) && fs.attributes(path) != kHiddenArchive;
-          })) {
+      if (trap.when(134, [&] { return fsutil::isExistingFile(fs, path) && fs.attributes(path) != kHiddenArchive; })) {
         trap.run(134, [&] { context.view().listAdd(fsutil::collapseSeparators(path, style)); });
       }
     }  // [136]
@@ -108,9 +104,8 @@ void addFolderClick(shell::AppContext& context) {
   QString extension;
   trap.assign(100, extension, [&] { return context.settings.get(kExtensionKey, QStringLiteral("psd")); });
   QString answer;
-  trap.assign(100, answer, [&] {
-    return context.dialogs().inputBox(kExtensionPrompt, context.applicationTitle, extension);
-  });
+  trap.assign(100, answer,
+              [&] { return context.dialogs().inputBox(kExtensionPrompt, context.applicationTitle, extension); });
   if (trap.when(100, [&] { return !answer.isEmpty(); })) {
     trap.run(100, [&] { context.settings.save(kExtensionKey, answer); });
   }
@@ -121,9 +116,7 @@ void addFolderClick(shell::AppContext& context) {
   QString lastFolder;
   trap.assign(106, lastFolder, [&] { return context.settings.get(kLastFolderKey, QString()); });
   QString chosen;
-  trap.assign(106, chosen, [&] {
-    return fsutil::browseForFolder(context.dialogs(), kFolderPrompt, lastFolder);
-  });
+  trap.assign(106, chosen, [&] { return fsutil::browseForFolder(context.dialogs(), kFolderPrompt, lastFolder); });
   if (trap.when(108, [&] { return chosen.isEmpty(); })) return;
   trap.assign(333, lastFolder, [&] { return chosen; });
   trap.run(334, [&] { context.settings.save(kLastFolderKey, lastFolder); });

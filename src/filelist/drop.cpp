@@ -22,9 +22,8 @@ void dropPaths(shell::AppContext& context, const QStringList& paths) {
     // bit. A path the search does not find is appended like a file; one
     // that it finds but whose attributes cannot be read is reported.
     bool isFolder = false;
-    const bool examined = trap.run(100, [&] {
-      isFolder = fs.searchFinds(path) && (fs.attributes(path) & platform::attribute::kDirectory) != 0;
-    });
+    const bool examined = trap.run(
+        100, [&] { isFolder = fs.searchFinds(path) && (fs.attributes(path) & platform::attribute::kDirectory) != 0; });
     if (!examined) continue;
     if (!isFolder) {
       trap.run(102, [&] { context.view().listAdd(path); });

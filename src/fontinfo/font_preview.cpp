@@ -15,14 +15,9 @@ constexpr std::uint16_t kSubFamilyNameId = 2;
 constexpr std::uint16_t kFullNameId = 4;
 }  // namespace
 
-FontPreview::FontPreview(platform::FileSystem& fileSystem, platform::FileReader& files,
-                           platform::FontRegistry& fonts, platform::LocaleInfo& locale,
-                           QObject* parent)
-    : QObject(parent),
-      fileSystem_(fileSystem),
-      files_(files),
-      fonts_(fonts),
-      localeId_(locale.systemLocaleId()) {}
+FontPreview::FontPreview(platform::FileSystem& fileSystem, platform::FileReader& files, platform::FontRegistry& fonts,
+                         platform::LocaleInfo& locale, QObject* parent)
+    : QObject(parent), fileSystem_(fileSystem), files_(files), fonts_(fonts), localeId_(locale.systemLocaleId()) {}
 
 FontPreview::~FontPreview() { unloadFontResource(); }
 
@@ -43,9 +38,7 @@ void FontPreview::setFontFile(const QString& path) {
   }
 }
 
-QString FontPreview::nameString(std::uint16_t nameId) const {
-  return fontinfo::nameString(tables_, nameId, localeId_);
-}
+QString FontPreview::nameString(std::uint16_t nameId) const { return fontinfo::nameString(tables_, nameId, localeId_); }
 
 bool FontPreview::readFontTables(const QString& path) {
   const std::unique_ptr<platform::RandomAccessFile> file = files_.openForReading(path);

@@ -28,9 +28,8 @@ class FontPreview : public QObject {
 
  public:
   // The locale identifier is taken from locale once, here.
-  FontPreview(platform::FileSystem& fileSystem, platform::FileReader& files,
-               platform::FontRegistry& fonts, platform::LocaleInfo& locale,
-               QObject* parent = nullptr);
+  FontPreview(platform::FileSystem& fileSystem, platform::FileReader& files, platform::FontRegistry& fonts,
+              platform::LocaleInfo& locale, QObject* parent = nullptr);
   ~FontPreview() override;
 
   FontPreview(const FontPreview&) = delete;

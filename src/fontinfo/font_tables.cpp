@@ -38,8 +38,7 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(FontCursor& cursor) {
 
 // The first "head" entry decides the valid flag; false when its magic number
 // cannot be read.
-bool readHead(FontCursor& cursor, const std::vector<DirectoryEntry>& directory,
-              FontTables& tables) {
+bool readHead(FontCursor& cursor, const std::vector<DirectoryEntry>& directory, FontTables& tables) {
   for (const DirectoryEntry& entry : directory) {
     if (entry.tag != "head") continue;
     cursor.seek(entry.offset + kHeadMagicOffset);
@@ -65,7 +64,7 @@ bool readNameTable(FontCursor& cursor, qint64 tableOffset, FontTables& tables) {
   qint64 stringBytes = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const char* r = raw->constData() + static_cast<qsizetype>(i) * kNameRecordSize;
-    records[i] = {fromBigEndian16(r), fromBigEndian16(r + 2), fromBigEndian16(r + 4),
+    records[i] = {fromBigEndian16(r),     fromBigEndian16(r + 2), fromBigEndian16(r + 4),
                   fromBigEndian16(r + 6), fromBigEndian16(r + 8), fromBigEndian16(r + 10)};
     stringBytes += records[i].length;
   }
@@ -124,8 +123,7 @@ QString decodeNameBytes(const QByteArray& bytes) {
 
 QString nameString(const FontTables& tables, std::uint16_t nameId, std::uint32_t localeId) {
   if (!tables.nameRecords) {
-    throw platform::Failure(platform::error_code::kSubscriptOutOfRange,
-                            QStringLiteral("Subscript out of range"));
+    throw platform::Failure(platform::error_code::kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
   }
   const std::vector<NameRecord>& records = *tables.nameRecords;
   QString result;

@@ -17,8 +17,8 @@ bool isExistingFile(platform::FileSystem& fs, const QString& path) {
   return fs.canOpenExisting(path);
 }
 
-FileNameList listFilesInFolder(platform::FileSystem& fs, const QString& folder,
-                               const QString& pattern, platform::PathStyle style) {
+FileNameList listFilesInFolder(platform::FileSystem& fs, const QString& folder, const QString& pattern,
+                               platform::PathStyle style) {
   QString base = folder;
   const QChar sep = platform::separator(style);
   if (!base.endsWith(sep)) base.append(sep);

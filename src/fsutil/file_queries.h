@@ -19,8 +19,7 @@ bool isExistingFile(platform::FileSystem& fs, const QString& path);
 // Names of the files in a folder that match the wildcard pattern and can be
 // opened, hidden and system files included, folders excluded, in the order
 // the file system yields them. Raises when the folder cannot be listed.
-FileNameList listFilesInFolder(platform::FileSystem& fs, const QString& folder,
-                               const QString& pattern,
+FileNameList listFilesInFolder(platform::FileSystem& fs, const QString& folder, const QString& pattern,
                                platform::PathStyle style = platform::nativePathStyle());
 
 }  // namespace fsutil

@@ -2,8 +2,7 @@
 
 namespace fsutil {
 
-QString browseForFolder(platform::Dialogs& dialogs, const QString& title,
-                        const QString& startFolder) {
+QString browseForFolder(platform::Dialogs& dialogs, const QString& title, const QString& startFolder) {
   QString folder = dialogs.browseForFolder(title, startFolder);
   // A path is cut at its first NUL, as the shell's fixed buffer would be.
   const qsizetype nul = folder.indexOf(QChar(0));

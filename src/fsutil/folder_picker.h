@@ -9,7 +9,6 @@ namespace fsutil {
 // The chosen folder's path without a trailing separator (a root keeps its
 // own), or the empty text when the user cancelled. The result never holds a
 // NUL character. Failures of the dialog reach the caller.
-QString browseForFolder(platform::Dialogs& dialogs, const QString& title,
-                        const QString& startFolder);
+QString browseForFolder(platform::Dialogs& dialogs, const QString& title, const QString& startFolder);
 
 }  // namespace fsutil

@@ -26,14 +26,11 @@ struct FolderObject {
   bool root = false;
 };
 
-FolderObject folderObject(FileSystem& fs, const QString& path) {
-  return {fs.attributes(path), fs.isRootFolder(path)};
-}
+FolderObject folderObject(FileSystem& fs, const QString& path) { return {fs.attributes(path), fs.isRootFolder(path)}; }
 
 // A root folder is never protected, whatever its attributes.
 bool isProtected(const FolderObject& folder) {
-  return !folder.root &&
-         (folder.attributes == kProtectedFolder || folder.attributes == kProtectedLinkedFolder);
+  return !folder.root && (folder.attributes == kProtectedFolder || folder.attributes == kProtectedLinkedFolder);
 }
 
 const FolderObject& require(const std::optional<FolderObject>& folder) {
@@ -56,8 +53,7 @@ std::vector<FolderIdentity> identitiesAlong(FileSystem& fs, const QString& folde
   return identities;
 }
 
-bool leadsBack(const std::optional<FolderIdentity>& identity,
-               const std::vector<FolderIdentity>& along) {
+bool leadsBack(const std::optional<FolderIdentity>& identity, const std::vector<FolderIdentity>& along) {
   if (!identity) return false;
   for (const FolderIdentity& ancestor : along) {
     if (ancestor == *identity) return true;
@@ -124,8 +120,8 @@ class WalkCall {
   // Steps 108 to 136 for one folder F of the list: its accepted sub-folders
   // are appended to the level list, each followed by the separator.
   void examine(const QString& folder, QStringList& level) {
-    if (!isFolder(fs_, folder)) return;                       // [108]
-    if (folder.size() >= fs_.maxPathLength()) return;         // [110]
+    if (!isFolder(fs_, folder)) return;                // [108]
+    if (folder.size() >= fs_.maxPathLength()) return;  // [110]
     std::optional<FolderObject> object;
     statement(112, [&] { object = folderObject(fs_, folder); });
     statement(114, [&] { pump_.processEvents(); });
@@ -137,11 +133,11 @@ class WalkCall {
     std::optional<std::vector<FolderIdentity>> along;
     for (const QString& name : std::as_const(names)) {
       statement(120, [&] { pump_.processEvents(); });
-      if (name.size() > fs_.maxNameLength()) continue;       // [124]
-      if (hasUnusableCharacters(name)) continue;             // [126]
-      if (name.contains(QLatin1Char('?'))) continue;         // [128]
+      if (name.size() > fs_.maxNameLength()) continue;                          // [124]
+      if (hasUnusableCharacters(name)) continue;                                // [126]
+      if (name.contains(QLatin1Char('?'))) continue;                            // [128]
       if (name == QLatin1String(".") || name == QLatin1String("..")) continue;  // [130]
-      const QString path = folder + name;                    // [132]
+      const QString path = folder + name;                                       // [132]
       if (!along) along = identitiesAlong(fs_, folder, sep_);
       if (leadsBack(fs_.folderIdentity(path), *along)) continue;  // still [130]
       statement(134, [&] { level.append(path + sep_); });
@@ -151,10 +147,9 @@ class WalkCall {
   // [138 to 148] A folder whose handling failed under the dropping regime.
   // A refused permission or a path not found takes the first entry equal to
   // it out of the list; the loop then goes on with the entry that followed.
-  static void dropFailedFolder(QStringList& folders, const QString& folder, int code,
-                               qsizetype& position, qsizetype& count) {
-    if (code != platform::error_code::kPermissionDenied &&
-        code != platform::error_code::kPathNotFound) {
+  static void dropFailedFolder(QStringList& folders, const QString& folder, int code, qsizetype& position,
+                               qsizetype& count) {
+    if (code != platform::error_code::kPermissionDenied && code != platform::error_code::kPathNotFound) {
       return;
     }
     const qsizetype at = folders.indexOf(folder);

@@ -21,8 +21,7 @@
 namespace fsutil {
 
 // The location the error report names for the walk's own failures.
-inline const QString kFolderWalkLocation =
-    QStringLiteral("in DorranTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
+inline const QString kFolderWalkLocation = QStringLiteral("in DorranTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
 
 // True when the name holds a character that must not be passed on to the
 // file system: a control character (below 32, or 127 to 159), a "?" (the

@@ -9,8 +9,7 @@ namespace fsutil {
 
 // Shows the common error report for a failure: description, location string,
 // step number. Returns when the user has closed it.
-using FailureReport =
-    std::function<void(const QString& description, const QString& location, int step)>;
+using FailureReport = std::function<void(const QString& description, const QString& location, int step)>;
 
 // What the walk works with: the file system, the event pump and the path
 // style of services, and the error report for the failures it reports.

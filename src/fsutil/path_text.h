@@ -26,7 +26,6 @@ QString folderPathOf(const QString& path, PathStyle style = platform::nativePath
 QString collapseSeparators(const QString& path, PathStyle style = platform::nativePathStyle());
 
 // folder + separator + name, doubled separators collapsed.
-QString joinPath(const QString& folder, const QString& name,
-                 PathStyle style = platform::nativePathStyle());
+QString joinPath(const QString& folder, const QString& name, PathStyle style = platform::nativePathStyle());
 
 }  // namespace fsutil

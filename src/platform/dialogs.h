@@ -14,12 +14,11 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  virtual MessageResult messageBox(const QString& text, MessageButtons buttons,
-                                   MessageIcon icon, const QString& caption) = 0;
+  virtual MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                   const QString& caption) = 0;
 
   // A text-input box; the empty text when the user cancelled.
-  virtual QString inputBox(const QString& prompt, const QString& caption,
-                           const QString& defaultAnswer) = 0;
+  virtual QString inputBox(const QString& prompt, const QString& caption, const QString& defaultAnswer) = 0;
 
   // The open-file dialog. Result: "" on cancel; one full path; or, for several
   // files, the folder and then each name, separated by NUL characters. A

@@ -17,8 +17,7 @@ Failure permissionDenied(const QString& path) {
 Failure typeMismatch() { return {error_code::kTypeMismatch, QStringLiteral("Type mismatch")}; }
 
 Failure objectNotSet() {
-  return {error_code::kObjectNotSet,
-          QStringLiteral("Object variable or With block variable not set")};
+  return {error_code::kObjectNotSet, QStringLiteral("Object variable or With block variable not set")};
 }
 
 }  // namespace platform

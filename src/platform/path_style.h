@@ -17,9 +17,7 @@ constexpr PathStyle nativePathStyle() {
 #endif
 }
 
-inline QChar separator(PathStyle style) {
-  return style == PathStyle::Windows ? QLatin1Char('\\') : QLatin1Char('/');
-}
+inline QChar separator(PathStyle style) { return style == PathStyle::Windows ? QLatin1Char('\\') : QLatin1Char('/'); }
 
 inline QString separatorText(PathStyle style) { return QString(separator(style)); }
 

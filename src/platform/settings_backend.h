@@ -10,11 +10,10 @@ class SettingsBackend {
   virtual ~SettingsBackend() = default;
   // The stored value, or nothing when the entry does not exist. Raises
   // Failure when the store cannot be read.
-  virtual std::optional<QString> value(const QString& application, const QString& section,
-                                       const QString& key) = 0;
+  virtual std::optional<QString> value(const QString& application, const QString& section, const QString& key) = 0;
   // Stores the value durably before returning; raises Failure otherwise.
-  virtual void setValue(const QString& application, const QString& section,
-                        const QString& key, const QString& value) = 0;
+  virtual void setValue(const QString& application, const QString& section, const QString& key,
+                        const QString& value) = 0;
 };
 
 }  // namespace platform

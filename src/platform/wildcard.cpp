@@ -12,8 +12,7 @@ bool matchCaseless(QStringView pattern, QStringView name) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == QLatin1Char('?') ||
-                pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+               (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
       ++p;
       ++n;
     } else if (starP >= 0) {

@@ -11,8 +11,9 @@ std::vector<Item> effectBasics(bool enabled, double opacityPercent, double r, do
 }
 
 std::vector<Item> patternOverlay(const std::string& id, double scalePercent) {
-  return {boolean("enab", true), enumeration("Md  ", "BlnM", "Nrml"), percent("Opct", 100),
-          object("Ptrn", "Ptrn", {text("Idnt", id)}), percent("Scl ", scalePercent), boolean("Algn", true)};
+  return {boolean("enab", true),         enumeration("Md  ", "BlnM", "Nrml"),
+          percent("Opct", 100),          object("Ptrn", "Ptrn", {text("Idnt", id)}),
+          percent("Scl ", scalePercent), boolean("Algn", true)};
 }
 
 std::vector<uint8_t> effectsBlock(const std::vector<Item>& effects, bool master) {

@@ -96,13 +96,9 @@ void writePixelData(ByteOutput& out, uint16_t compression, const PixelLayout& la
         }
       return;
     }
-    case kRle:
-      writeRle(out, layout, rows, options);
-      return;
+    case kRle: writeRle(out, layout, rows, options); return;
     case kZip:
-    case kZipPrediction:
-      writeZip(out, compression == kZipPrediction, layout, rows, options);
-      return;
+    case kZipPrediction: writeZip(out, compression == kZipPrediction, layout, rows, options); return;
   }
   throw std::invalid_argument("unknown compression " + std::to_string(compression));
 }

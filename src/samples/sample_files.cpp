@@ -25,8 +25,7 @@ void recordSampleFiles(shell::AppContext& context) {
   // listed is a failure for the start-up to report.
   fsutil::FileNameList names;
   if (fsutil::isFolder(context.fileSystem(), samplesFolder)) {
-    names = fsutil::listFilesInFolder(context.fileSystem(), samplesFolder, QStringLiteral("*.*"),
-                                      context.pathStyle());
+    names = fsutil::listFilesInFolder(context.fileSystem(), samplesFolder, QStringLiteral("*.*"), context.pathStyle());
   }
   QString list;
   for (int i = 1; i <= names.upperBound(); ++i) {
@@ -48,16 +47,14 @@ void loadSampleFiles(shell::AppContext& context) {
   platform::MainView& view = context.view();
   const QString stored = context.settings.get(kSnapshotKey, kMissingSnapshot);
   const QString list = unscrambleText(stored, kScrambleKey, context.services.pump);
-  const QStringList pieces =
-      list.isEmpty() ? QStringList() : list.split(kPathSeparatorInList);
+  const QStringList pieces = list.isEmpty() ? QStringList() : list.split(kPathSeparatorInList);
   for (const QString& piece : pieces) {
     if (shell::fileExists(context.fileSystem(), piece) && !isListed(view, piece)) {
       view.listAdd(piece);
     }
   }
-  const platform::MessageResult answer =
-      context.dialogs().messageBox(kOpenSamplesQuestion, platform::MessageButtons::YesNo,
-                                   platform::MessageIcon::None, context.applicationTitle);
+  const platform::MessageResult answer = context.dialogs().messageBox(
+      kOpenSamplesQuestion, platform::MessageButtons::YesNo, platform::MessageIcon::None, context.applicationTitle);
   if (answer == platform::MessageResult::Yes) {
     context.services.desktop->openFolder(context.programFile(shell::kSamplesFolder));
   }

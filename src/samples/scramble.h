@@ -24,7 +24,6 @@ QByteArray unscrambleBytes(const QString& text, const QString& key, platform::Ev
 QString scrambleText(const QString& text, const QString& key, platform::EventPump* pump = nullptr);
 // A character above U+00FF cannot come from scrambleText; it counts as "?"
 // (63). Bytes that do not form UTF-8 come back as replacement characters.
-QString unscrambleText(const QString& text, const QString& key,
-                       platform::EventPump* pump = nullptr);
+QString unscrambleText(const QString& text, const QString& key, platform::EventPump* pump = nullptr);
 
 }  // namespace samples

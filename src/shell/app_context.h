@@ -11,8 +11,7 @@
 namespace shell {
 
 struct AppContext {
-  explicit AppContext(platform::Services& s)
-      : services(s), settings(*s.settings), errorReport(*s.dialogs) {}
+  explicit AppContext(platform::Services& s) : services(s), settings(*s.settings), errorReport(*s.dialogs) {}
 
   platform::Services& services;
   SettingsStore settings;
@@ -26,16 +25,13 @@ struct AppContext {
   platform::PathStyle pathStyle() const { return services.pathStyle; }
   QString programFolder() { return services.desktop->programFolder(); }
   // A file or folder beside the program.
-  QString programFile(const QString& name) {
-    return programFolder() + platform::separator(services.pathStyle) + name;
-  }
+  QString programFile(const QString& name) { return programFolder() + platform::separator(services.pathStyle) + name; }
 
   Trap trap(const QString& location) { return Trap(errorReport, location); }
 
   // A plain message with an OK button, no icon and the application title.
   void message(const QString& text) {
-    services.dialogs->messageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::None,
-                                 applicationTitle);
+    services.dialogs->messageBox(text, platform::MessageButtons::Ok, platform::MessageIcon::None, applicationTitle);
   }
 };
 

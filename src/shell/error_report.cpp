@@ -5,9 +5,8 @@
 namespace shell {
 
 QString errorReportText(const QString& description, const QString& location, int step) {
-  return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
-         QString::number(step) + QStringLiteral("\r\r") +
-         QStringLiteral("Please email screenshot of this message to ") + kSupportEmail;
+  return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(step) +
+         QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ") + kSupportEmail;
 }
 
 void ErrorReport::show(const QString& description, const QString& location, int step) {

@@ -28,14 +28,10 @@ void pointerMoved(AppContext& context, Control control) {
     case Control::AddFolderButton:
     case Control::StartButton:
     case Control::LoadSamplesButton:
-    case Control::HelpButton:
-      setPointerUnlessBusy(context.view(), platform::pointer::kCustom);
-      break;
+    case Control::HelpButton: setPointerUnlessBusy(context.view(), platform::pointer::kCustom); break;
     case Control::Window:
     case Control::SaveOptionFrame:
-    case Control::OutputFolderFrame:
-      setPointerUnlessBusy(context.view(), platform::pointer::kDefault);
-      break;
+    case Control::OutputFolderFrame: setPointerUnlessBusy(context.view(), platform::pointer::kDefault); break;
     default:
       // The option buttons, the folder box, the progress bar and the list have
       // no pointer handler of this kind: what the pointer shows stays.

@@ -2,14 +2,14 @@
 
 namespace shell {
 
-QString SettingsStore::getSetting(const QString& application, const QString& section,
-                                  const QString& key, const QString& defaultValue) {
+QString SettingsStore::getSetting(const QString& application, const QString& section, const QString& key,
+                                  const QString& defaultValue) {
   const std::optional<QString> stored = backend_.value(application, section, key);
   return stored ? *stored : defaultValue;
 }
 
-void SettingsStore::saveSetting(const QString& application, const QString& section,
-                                const QString& key, const QString& value) {
+void SettingsStore::saveSetting(const QString& application, const QString& section, const QString& key,
+                                const QString& value) {
   backend_.setValue(application, section, key, value);
 }
 

@@ -14,8 +14,7 @@ class SettingsStore {
 
   QString getSetting(const QString& application, const QString& section, const QString& key,
                      const QString& defaultValue);
-  void saveSetting(const QString& application, const QString& section, const QString& key,
-                   const QString& value);
+  void saveSetting(const QString& application, const QString& section, const QString& key, const QString& value);
 
   // The program's own application name and section.
   QString get(const QString& key, const QString& defaultValue) {

@@ -18,8 +18,8 @@ void applySkin(AppContext& context) {
   const QString skinFile = context.programFolder() + sep + kSkinFolder + sep + kSkinFile;
   if (!context.fileSystem().searchFinds(skinFile)) return;
   // There is no skin engine here; the step does its recolouring only.
-  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame,
-                    Control::SaveToFolderOption, Control::SaveBesideSourceOption}) {
+  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame, Control::SaveToFolderOption,
+                    Control::SaveBesideSourceOption}) {
     context.view().setBackgroundColor(c, kButtonFaceColor);
   }
 }
@@ -42,34 +42,28 @@ void runStartup(AppContext& context, const StartupHooks& hooks) {
   }
   trap.run(106, [&] { occasionalHomePageVisit(context); });
   trap.run(106, [&] {
-    if (context.settings.get(QStringLiteral("Snapshot"), QString()).isEmpty() &&
-        hooks.recordSampleFiles) {
+    if (context.settings.get(QStringLiteral("Snapshot"), QString()).isEmpty() && hooks.recordSampleFiles) {
       hooks.recordSampleFiles();
     }
   });
   trap.run(126, [&] { view.setCaption(kProductName); });
   trap.run(126, [&] { view.setApplicationIcon(); });
-  trap.run(126, [&] {
-    context.applicationTitle = deriveApplicationTitle(kProductName, kTitleLengthLimit);
-  });
+  trap.run(126, [&] { context.applicationTitle = deriveApplicationTitle(kProductName, kTitleLengthLimit); });
   trap.run(128, [&] { view.addListColumn(kListColumnHeader); });
   trap.run(130, [&] { view.setListColumnWidthTwips(1, kListColumnWidthTwips); });
   trap.run(132, [&] {
     // The default is worked out only when the key is missing, so a missing
     // desktop folder cannot fail a start whose folder is stored.
-    const auto stored =
-        context.services.settings->value(kSettingsApplication, kSettingsSection, kOutputFolderKey);
-    view.setFolderText(stored ? *stored
-                              : desktopFolder(*context.services.desktop, context.pathStyle()));
+    const auto stored = context.services.settings->value(kSettingsApplication, kSettingsSection, kOutputFolderKey);
+    view.setFolderText(stored ? *stored : desktopFolder(*context.services.desktop, context.pathStyle()));
   });
   trap.run(134, [&] {
     view.setOptionSelected(Control::SaveToFolderOption,
                            toBoolean(context.settings.get(kSaveToFolderKey, QStringLiteral("1"))));
   });
   trap.run(136, [&] {
-    view.setOptionSelected(
-        Control::SaveBesideSourceOption,
-        toBoolean(context.settings.get(kSaveBesideSourceKey, QStringLiteral("0"))));
+    view.setOptionSelected(Control::SaveBesideSourceOption,
+                           toBoolean(context.settings.get(kSaveBesideSourceKey, QStringLiteral("0"))));
   });
   if (trap.when(138, [&] { return view.isOptionSelected(Control::SaveToFolderOption); })) {
     trap.run(140, [&] { view.setOutputFolderFrameEnabled(true); });

@@ -13,8 +13,6 @@ bool toBoolean(const QString& text);
 // Takes a stored text as a number; raises a type mismatch when it is none.
 double toNumber(const QString& text);
 
-inline QString booleanText(bool value) {
-  return value ? QStringLiteral("True") : QStringLiteral("False");
-}
+inline QString booleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 }  // namespace shell

@@ -49,8 +49,7 @@ void Splash::splashShow() {
 }
 
 bool Splash::shouldShow() {
-  const QString stored =
-      settings_.value(kApplication, kSection, kShowAgainKey).value_or(QStringLiteral("0"));
+  const QString stored = settings_.value(kApplication, kSection, kShowAgainKey).value_or(QStringLiteral("0"));
   return toNumber(stored) == 0;
 }
 

@@ -12,8 +12,7 @@ platform::SplashLayout fitToPicture(QSize picturePixels) {
   layout.caption = QStringLiteral("Tessavane");
   layout.picture = QRect(0, 0, w, h);
   layout.clientSize = QSize(w, h);
-  layout.checkBox = QRect(kCheckBoxLeft, h - kCheckBoxHeight - kCheckBoxBottomMargin, kCheckBoxWidth,
-                          kCheckBoxHeight);
+  layout.checkBox = QRect(kCheckBoxLeft, h - kCheckBoxHeight - kCheckBoxBottomMargin, kCheckBoxWidth, kCheckBoxHeight);
   layout.lines = {{
       {QPoint(0, 0), QPoint(0, kLineLength)},
       {QPoint(0, 0), QPoint(kLineLength, 0)},

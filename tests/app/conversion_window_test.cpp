@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 #include "support/corpus.h"
 
-#include <csignal>
 #include <sys/stat.h>
+#include <csignal>
 
 namespace {
 
@@ -107,8 +107,8 @@ struct ConversionWindow : ::testing::Test {
   platform::QtEventPump pump;
   int waits = 0;
   std::function<void(const QString&)> whileWaiting;
-  platform::EngineServerHost host{{QStringLiteral(TESSAVANE_BIN_DIR "/tessavane-engine"), 120000,
-                                   [this](const QString& file) { waiting(file); }}};
+  platform::EngineServerHost host{
+      {QStringLiteral(TESSAVANE_BIN_DIR "/tessavane-engine"), 120000, [this](const QString& file) { waiting(file); }}};
   std::unique_ptr<app::MainWindowController> controller;
 };
 
@@ -208,11 +208,11 @@ TEST_F(ConversionWindow, AServerKilledInTheMiddleCostsOnlyItsDocument) {
   ASSERT_TRUE(killed);
   const QString notSet = QStringLiteral("Object variable or With block variable not set");
   EXPECT_EQ(world.dialogs.messageTexts(),
-            (QStringList{shell::errorReportText(
-                             QStringLiteral("The conversion engine stopped while working on %1.").arg(hang),
-                             shell::location::kConvert, 142),
-                         shell::errorReportText(notSet, shell::location::kConvert, 150),
-                         shell::errorReportText(notSet, shell::location::kConvert, 156), QStringLiteral("Done.")}));
+            (QStringList{
+                shell::errorReportText(QStringLiteral("The conversion engine stopped while working on %1.").arg(hang),
+                                       shell::location::kConvert, 142),
+                shell::errorReportText(notSet, shell::location::kConvert, 150),
+                shell::errorReportText(notSet, shell::location::kConvert, 156), QStringLiteral("Done.")}));
   EXPECT_TRUE(QFile::exists(temp.filePath(QStringLiteral("1layer.png"))));
   EXPECT_EQ(planeFingerprint(temp.filePath(QStringLiteral("0layers_tblocks.png"))),
             manifestFingerprint(QStringLiteral("0layers_tblocks.psd")));

@@ -26,8 +26,7 @@ class DropOnWindowTest : public ::testing::Test {
     world.services.view = &window;
     world.services.fileSystem = &fileSystem;
     controller = std::make_unique<app::MainWindowController>(world.services);
-    viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::FileList))
-                   ->viewport();
+    viewport = qobject_cast<QAbstractScrollArea*>(window.widgetOf(platform::Control::FileList))->viewport();
     ASSERT_NE(viewport, nullptr);
   }
 
@@ -82,9 +81,9 @@ TEST_F(DropOnWindowTest, FilesAndFoldersAreAddedInTheOrderDropped) {
                 QUrl::fromLocalFile(last), QUrl::fromLocalFile(first)});
   ASSERT_TRUE(dragEnters(data));
   drops(data);
-  EXPECT_EQ(listed(), (QStringList{QStringLiteral("/already/there.psd"), first,
-                                   temp.path() + QStringLiteral("/folder/a.psd"),
-                                   temp.path() + QStringLiteral("/folder/sub/b.png"), last, first}));
+  EXPECT_EQ(listed(),
+            (QStringList{QStringLiteral("/already/there.psd"), first, temp.path() + QStringLiteral("/folder/a.psd"),
+                         temp.path() + QStringLiteral("/folder/sub/b.png"), last, first}));
   EXPECT_TRUE(world.dialogs.messages.empty());
   EXPECT_TRUE(world.settings.writes.isEmpty());
 }

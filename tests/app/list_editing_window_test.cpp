@@ -70,8 +70,8 @@ TEST_F(ListEditingOnWindowTest, PressingAnEntryAndMovingDownCarriesIt) {
   dragTo(4);
   dragTo(5);
   release(5);
-  EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"),
-                                  QStringLiteral("e"), QStringLiteral("c")}));
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"),
+                                  QStringLiteral("c")}));
   EXPECT_EQ(window.listSelectedIndex(), 5);
   EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 }
@@ -91,18 +91,15 @@ TEST_F(ListEditingOnWindowTest, DeleteKeyDoubleClickAndClearList) {
   press(2);
   release(2);
   QTest::keyClick(list, Qt::Key_Delete);
-  EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"),
-                                  QStringLiteral("e")}));
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
   doubleClick(3);
   EXPECT_EQ(names(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}));
 
   window.setMousePointer(platform::pointer::kHourglass);  // busy: refused
-  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)),
-                    Qt::LeftButton);
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)), Qt::LeftButton);
   EXPECT_EQ(window.listCount(), 3);
   window.setMousePointer(platform::pointer::kDefault);
-  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)),
-                    Qt::LeftButton);
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.widgetOf(Control::ClearListButton)), Qt::LeftButton);
   EXPECT_EQ(window.listCount(), 0);
   EXPECT_TRUE(world.dialogs.messages.empty());
 }

@@ -24,8 +24,7 @@ using platform::Control;
 
 TEST(SamplesOnWindow, TheButtonListsEverySampleBesideTheProgram) {
   const QString programFolder = QStringLiteral(TESSAVANE_BIN_DIR);
-  const QStringList documents =
-      QDir(programFolder + QStringLiteral("/Samples")).entryList(QDir::Files, QDir::Name);
+  const QStringList documents = QDir(programFolder + QStringLiteral("/Samples")).entryList(QDir::Files, QDir::Name);
   ASSERT_GE(documents.size(), 5) << "the build draws the sample documents into bin/Samples";
 
   fakes::FakeWorld world(platform::PathStyle::Posix);

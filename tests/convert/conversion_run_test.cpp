@@ -99,8 +99,7 @@ TEST_F(RunFixture, FourItemsGoThroughEveryStepInOrder) {
   for (const char* name : {"a", "b", "c", "d"}) {
     const QString n = QString::fromUtf8(name);
     expected << QStringLiteral("Application.Open(C:\\pics\\%1.psd)").arg(n)
-             << QStringLiteral("create Photoshop.PNGSaveOptions")
-             << QStringLiteral("PNGSaveOptions.Interlaced = false")
+             << QStringLiteral("create Photoshop.PNGSaveOptions") << QStringLiteral("PNGSaveOptions.Interlaced = false")
              << QStringLiteral("Document.SaveAs(D:\\out\\%1.png, PNGSaveOptions, true)").arg(n)
              << QStringLiteral("Document.Close()");
   }
@@ -129,8 +128,8 @@ TEST(ProgressPercent, RoundsHalvesToEvenLikeTheBarsWholeNumbers) {
 TEST_F(RunFixture, OutputNamesFollowTheSourceAndTheChosenDestination) {
   struct Case {
     const char* source;
-    bool beside;          // beside the source instead of in the folder
-    const char* folder;   // the folder box
+    bool beside;         // beside the source instead of in the folder
+    const char* folder;  // the folder box
     const char* expected;
   } cases[] = {
       {"C:\\pics\\a.b.psd", true, "", "C:\\pics\\a.b.png"},
@@ -149,8 +148,7 @@ TEST_F(RunFixture, OutputNamesFollowTheSourceAndTheChosenDestination) {
     host.calls.clear();
     world.view.listClear();
     world.view.listAdd(QString::fromUtf8(c.source));
-    world.view.setOptionSelected(
-        c.beside ? Control::SaveBesideSourceOption : Control::SaveToFolderOption, true);
+    world.view.setOptionSelected(c.beside ? Control::SaveBesideSourceOption : Control::SaveToFolderOption, true);
     world.view.setFolderText(QString::fromUtf8(c.folder));
     run.startClick();
     EXPECT_EQ(savedPaths(), QStringList{QString::fromUtf8(c.expected)}) << c.source << " / " << c.folder;

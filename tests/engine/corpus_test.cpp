@@ -1,7 +1,7 @@
 // Every real document of the corpus: the reader must see what the manifest
 // says, and decode the merged image to the same bytes.
-#include <gtest/gtest.h>
 #include "support/corpus.h"
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -81,8 +81,8 @@ TEST_P(CorpusDocument, ReadsHeaderSectionsAndMergedImage) {
 // What the PNG rows must hold for a gray, RGB or indexed document: the
 // merged samples, interleaved, with the white matte removed where there is
 // transparency (rounded to nearest).
-std::vector<uint8_t> expectedPngRow(const std::vector<uint8_t>& planar, const engine::RowFormat& f,
-                                    unsigned colors, bool alpha) {
+std::vector<uint8_t> expectedPngRow(const std::vector<uint8_t>& planar, const engine::RowFormat& f, unsigned colors,
+                                    bool alpha) {
   const unsigned bytes = f.depth / 8;
   const double max = bytes == 1 ? 255.0 : 65535.0;
   const size_t plane = f.channelRowBytes();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include "support/corpus.h"
 
-#include <iostream>
 #include <zlib.h>
+#include <iostream>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +89,7 @@ std::vector<uint8_t> zipBomb() {
   return bytes;
 }
 
+// clang-format off
 const DamagedCase kDamaged[] = {
     {"bad signature", [] { auto b = rgb(0).build(); b[0] = 'X'; return b; }, "not a Photoshop document"},
     {"version 3", [] { auto b = rgb(0).build(); put16(b, 4, 3); return b; }, "version 3"},
@@ -131,6 +132,7 @@ const DamagedCase kDamaged[] = {
     {"ZIP data short", [] { auto b = rgb(3).build(); b.resize(b.size() - 20); return b; }, "ZIP"},
     {"ZIP bomb", zipBomb, "ZIP"},
 };
+// clang-format on
 
 TEST(HostileInput, DamagedDocumentsFailWithAMessage) {
   TempFolder dir;

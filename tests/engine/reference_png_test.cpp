@@ -4,12 +4,12 @@
 // space with its profile embedded, so the comparison applies that profile
 // first.)
 #include <gtest/gtest.h>
-#include "support/corpus.h"
 #include <lcms2.h>
 #include <png.h>
+#include "support/corpus.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,14 +84,14 @@ std::vector<uint8_t> ourRowsAsSrgba8(const ParsedDocument& d) {
     for (size_t p = 0; p < pixels; ++p)
       for (int c = 0; c < 3; ++c) rgb[p * 3 + c] = samples[gray ? p : p * 3 + c];
   } else {
-  cmsHPROFILE in = cmsOpenProfileFromMem(spec.iccProfile.data(), cmsUInt32Number(spec.iccProfile.size()));
-  cmsHPROFILE out = cmsCreate_sRGBProfile();
-  cmsHTRANSFORM t = cmsCreateTransform(in, gray ? TYPE_GRAY_8 : TYPE_RGB_8, out, TYPE_RGB_8,
-                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
-  cmsDoTransform(t, samples.data(), rgb.data(), cmsUInt32Number(pixels));
-  cmsDeleteTransform(t);
-  cmsCloseProfile(in);
-  cmsCloseProfile(out);
+    cmsHPROFILE in = cmsOpenProfileFromMem(spec.iccProfile.data(), cmsUInt32Number(spec.iccProfile.size()));
+    cmsHPROFILE out = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(in, gray ? TYPE_GRAY_8 : TYPE_RGB_8, out, TYPE_RGB_8,
+                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    cmsDoTransform(t, samples.data(), rgb.data(), cmsUInt32Number(pixels));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
   }
   std::vector<uint8_t> rgba;
   for (size_t p = 0; p < pixels; ++p) {

@@ -14,7 +14,8 @@ namespace protocol = engine_protocol;
 TEST(EngineProtocol, AnyPathTravelsOnOneLineAndComesBackWhole) {
   for (const QString& path : {QStringLiteral("/in/a.psd"), QStringLiteral("/in/two\nlines.psd"),
                               QStringLiteral("C:\\in\\\u00e9t\u00e9 \u65e5.psd"), QStringLiteral("\"quoted\"\r\t")}) {
-    const QJsonObject request{{QStringLiteral("id"), 8}, {QStringLiteral("op"), protocol::kOpInvoke},
+    const QJsonObject request{{QStringLiteral("id"), 8},
+                              {QStringLiteral("op"), protocol::kOpInvoke},
                               {QStringLiteral("args"), QJsonArray{path}}};
     const QByteArray line = protocol::encode(request);
     EXPECT_TRUE(line.endsWith('\n'));

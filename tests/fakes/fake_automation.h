@@ -24,9 +24,7 @@ class FakeAutomationHost final : public platform::AutomationHost {
 
   // Every call whose text starts with `prefix` fails with `failure` (after
   // being recorded).
-  void failWhen(const QString& prefix, platform::Failure failure) {
-    failures.emplace_back(prefix, std::move(failure));
-  }
+  void failWhen(const QString& prefix, platform::Failure failure) { failures.emplace_back(prefix, std::move(failure)); }
 
   // Records a call and raises its failure, if one was ordered.
   void record(const QString& call);

@@ -21,8 +21,8 @@ struct ShownMessage {
 
 class FakeDialogs final : public platform::Dialogs {
  public:
-  platform::MessageResult messageBox(const QString& text, platform::MessageButtons buttons,
-                                     platform::MessageIcon icon, const QString& caption) override {
+  platform::MessageResult messageBox(const QString& text, platform::MessageButtons buttons, platform::MessageIcon icon,
+                                     const QString& caption) override {
     messages.push_back({text, buttons, icon, caption});
     if (onMessage) onMessage(messages.back());
     if (buttons == platform::MessageButtons::YesNo) {
@@ -31,8 +31,7 @@ class FakeDialogs final : public platform::Dialogs {
     return platform::MessageResult::Ok;
   }
 
-  QString inputBox(const QString& prompt, const QString& caption,
-                   const QString& defaultAnswer) override {
+  QString inputBox(const QString& prompt, const QString& caption, const QString& defaultAnswer) override {
     inputs.push_back({prompt, caption, defaultAnswer});
     if (inputAnswers.empty()) return QString();
     QString answer = inputAnswers.front();

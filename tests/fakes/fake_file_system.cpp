@@ -21,7 +21,8 @@ QString FakeFileSystem::normal(const QString& path) const {
     p.append(path[i]);
   }
   // A root keeps its separator ("C:\", "/"); anything else loses trailing ones.
-  while (p.size() > 1 && p.endsWith(sep) && !(style_ == PathStyle::Windows && p.size() == 3 && p[1] == QLatin1Char(':'))) {
+  while (p.size() > 1 && p.endsWith(sep) &&
+         !(style_ == PathStyle::Windows && p.size() == 3 && p[1] == QLatin1Char(':'))) {
     p.chop(1);
   }
   return p;
@@ -82,20 +83,18 @@ void FakeFileSystem::remove(const QString& path) {
   if (Node* parent = find(parentOf(p))) parent->children.removeAll(nameOf(p));
   const QString prefix = childPath(p, QString());
   for (auto it = nodes_.begin(); it != nodes_.end();) {
-    if (it.key() == p || it.key().startsWith(prefix)) it = nodes_.erase(it);
-    else ++it;
+    if (it.key() == p || it.key().startsWith(prefix))
+      it = nodes_.erase(it);
+    else
+      ++it;
   }
 }
 
-void FakeFileSystem::failListing(const QString& folder, int code) {
-  nodes_[normal(folder)].listingFailure = code;
-}
+void FakeFileSystem::failListing(const QString& folder, int code) { nodes_[normal(folder)].listingFailure = code; }
 
 void FakeFileSystem::refuseOpen(const QString& path) { nodes_[normal(path)].openRefused = true; }
 
-void FakeFileSystem::failAttributes(const QString& path, int code) {
-  nodes_[normal(path)].attributesFailure = code;
-}
+void FakeFileSystem::failAttributes(const QString& path, int code) { nodes_[normal(path)].attributesFailure = code; }
 
 FakeFileSystem::Node& FakeFileSystem::folderForListing(const QString& folder) {
   ++listings;

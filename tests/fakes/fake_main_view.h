@@ -26,9 +26,7 @@ class FakeMainView final : public platform::MainView {
 
   void setCaption(const QString& caption) override { caption_ = caption; }
   void setApplicationIcon() override { iconSet_ = true; }
-  void setBackgroundColor(platform::Control control, std::uint32_t color) override {
-    backgrounds_[control] = color;
-  }
+  void setBackgroundColor(platform::Control control, std::uint32_t color) override { backgrounds_[control] = color; }
   int mousePointer() const override { return pointer_; }
   void setMousePointer(int shape) override {
     pointer_ = shape;
@@ -40,14 +38,11 @@ class FakeMainView final : public platform::MainView {
   }
 
   bool isOptionSelected(platform::Control option) const override {
-    return option == platform::Control::SaveToFolderOption ? saveToFolderSelected_
-                                                           : saveBesideSourceSelected_;
+    return option == platform::Control::SaveToFolderOption ? saveToFolderSelected_ : saveBesideSourceSelected_;
   }
   void setOptionSelected(platform::Control option, bool selected) override {
-    bool& target = option == platform::Control::SaveToFolderOption ? saveToFolderSelected_
-                                                                   : saveBesideSourceSelected_;
-    bool& other = option == platform::Control::SaveToFolderOption ? saveBesideSourceSelected_
-                                                                  : saveToFolderSelected_;
+    bool& target = option == platform::Control::SaveToFolderOption ? saveToFolderSelected_ : saveBesideSourceSelected_;
+    bool& other = option == platform::Control::SaveToFolderOption ? saveBesideSourceSelected_ : saveToFolderSelected_;
     target = selected;
     if (selected) other = false;
   }
@@ -83,8 +78,10 @@ class FakeMainView final : public platform::MainView {
   void listRemove(int index) override {
     entry(index);
     entries_.erase(entries_.begin() + (index - 1));
-    if (selected_ == index) selected_ = 0;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+      selected_ = 0;
+    else if (selected_ > index)
+      --selected_;
   }
   void listClear() override {
     entries_.clear();

@@ -12,15 +12,13 @@ namespace fakes {
 
 class FakeSettings final : public platform::SettingsBackend {
  public:
-  std::optional<QString> value(const QString& application, const QString& section,
-                               const QString& key) override {
+  std::optional<QString> value(const QString& application, const QString& section, const QString& key) override {
     if (failReads) throw platform::Failure(57, QStringLiteral("The settings file could not be read"));
     const auto it = values.constFind(fullKey(application, section, key));
     if (it == values.cend()) return std::nullopt;
     return *it;
   }
-  void setValue(const QString& application, const QString& section, const QString& key,
-                const QString& value) override {
+  void setValue(const QString& application, const QString& section, const QString& key, const QString& value) override {
     if (failWrites) throw platform::Failure(70, QStringLiteral("The settings file could not be saved"));
     values.insert(fullKey(application, section, key), value);
     writes.append(key + QLatin1Char('=') + value);

@@ -1,7 +1,7 @@
 // "Add PSD File(s)": the dialog's properties, the forms of its result, the
 // selection that is too large, and the error report of a failing dialog.
-#include "fakes/fake_world.h"
 #include "filelist/add_by_dialog.h"
+#include "fakes/fake_world.h"
 #include "shell/locations.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +47,14 @@ TEST_F(AddByDialog, ResultsBecomeEntriesAtTheEnd) {
     QStringList added;
   } cases[] = {
       {"one file, unchanged", QStringLiteral("C:\\pics\\\\odd.psd"), {QStringLiteral("C:\\pics\\\\odd.psd")}},
-      {"two in a drive root", joined({"C:\\", "a.psd", "b.psd"}), {QStringLiteral("C:\\a.psd"), QStringLiteral("C:\\b.psd")}},
-      {"in dialog order", joined({"D:\\work", "z.psd", "a.psd"}), {QStringLiteral("D:\\work\\z.psd"), QStringLiteral("D:\\work\\a.psd")}},
-      {"network share", joined({"\\\\srv\\share\\art", "x.psd", "y.psd"}),
+      {"two in a drive root",
+       joined({"C:\\", "a.psd", "b.psd"}),
+       {QStringLiteral("C:\\a.psd"), QStringLiteral("C:\\b.psd")}},
+      {"in dialog order",
+       joined({"D:\\work", "z.psd", "a.psd"}),
+       {QStringLiteral("D:\\work\\z.psd"), QStringLiteral("D:\\work\\a.psd")}},
+      {"network share",
+       joined({"\\\\srv\\share\\art", "x.psd", "y.psd"}),
        {QStringLiteral("\\\\srv\\share\\art\\x.psd"), QStringLiteral("\\\\srv\\share\\art\\y.psd")}},
   };
   for (const Case& c : cases) {

@@ -53,8 +53,8 @@ class AddFolderDiskTest : public ::testing::Test {
 };
 
 TEST_F(AddFolderDiskTest, TakesTheMatchingFilesOfEveryFolderBelowWithTheNameRules) {
-  makeFiles({"a.psd", "b.PSD", "c.Psd", "~$a.psd", ".dotfile.psd", "notes.txt", "x.psd.bak",
-             "A/inner.psd", ".hidden/h.psd", "A/A1/deep.psd"});
+  makeFiles({"a.psd", "b.PSD", "c.Psd", "~$a.psd", ".dotfile.psd", "notes.txt", "x.psd.bak", "A/inner.psd",
+             ".hidden/h.psd", "A/A1/deep.psd"});
   ASSERT_TRUE(QDir().mkpath(under("folder.psd")));
 
   const QStringList listed = addFolder(QStringLiteral("psd"), root);

@@ -1,7 +1,7 @@
 // "Add All PSD File(s) In Folder" with the fakes: the prompt, the remembered
 // answers, the hourglass, the order of the files and the failure reports.
-#include "fakes/fake_world.h"
 #include "filelist/add_folder.h"
+#include "fakes/fake_world.h"
 #include "shell/app_context.h"
 #include "shell/locations.h"
 
@@ -81,11 +81,11 @@ TEST_F(AddFolderTest, AddsFolderByFolderInTheWalksOrderWithTheNameAndAttributeRu
   fs().addFile(QStringLiteral("C:\\R\\B\\b.PSD"));
   fs().addFile(QStringLiteral("C:\\R\\A\\a.psd"));
   fs().addFile(QStringLiteral("C:\\R\\z.psd"));
-  fs().addFile(QStringLiteral("C:\\R\\~$z.psd"));                                         // "~"
+  fs().addFile(QStringLiteral("C:\\R\\~$z.psd"));                                                      // "~"
   fs().addFile(QStringLiteral("C:\\R\\hiddenArchive.psd"), attribute::kHidden | attribute::kArchive);  // 34
-  fs().addFile(QStringLiteral("C:\\R\\hidden.psd"), attribute::kHidden);                   // 2
+  fs().addFile(QStringLiteral("C:\\R\\hidden.psd"), attribute::kHidden);                               // 2
   fs().addFile(QStringLiteral("C:\\R\\hiddenReadOnly.psd"),
-               attribute::kHidden | attribute::kArchive | attribute::kReadOnly);          // 35
+               attribute::kHidden | attribute::kArchive | attribute::kReadOnly);  // 35
   fs().addFile(QStringLiteral("C:\\R\\system.psd"), attribute::kSystem | attribute::kHidden | attribute::kArchive);
   fs().addFile(QStringLiteral("C:\\R\\locked.psd"));
   fs().refuseOpen(QStringLiteral("C:\\R\\locked.psd"));

@@ -1,7 +1,7 @@
 // Files and folders dropped onto the list, with the fakes: order, the rules
 // for a folder's files, and what a path that cannot be read gets.
-#include "fakes/fake_world.h"
 #include "filelist/drop.h"
+#include "fakes/fake_world.h"
 #include "shell/app_context.h"
 #include "shell/locations.h"
 

@@ -139,20 +139,19 @@ TEST_F(ListEditingFixture, AJumpOverSeveralRowsExchangesOnlyTheTwoConcerned) {
 }
 
 TEST_F(ListEditingFixture, ADuplicateTextIsPassedOverAndTheDragGoesOnFromTheSameRow) {
-  fill(QStringList{QStringLiteral("x.psd"), QStringLiteral("y.psd"), QStringLiteral("x.psd"),
-                   QStringLiteral("z.psd")});
+  fill(QStringList{QStringLiteral("x.psd"), QStringLiteral("y.psd"), QStringLiteral("x.psd"), QStringLiteral("z.psd")});
   pressOn(1);
   editing.mouseMoved(row(2));
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("y.psd"), QStringLiteral("x.psd"),
-                                  QStringLiteral("x.psd"), QStringLiteral("z.psd")}));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("y.psd"), QStringLiteral("x.psd"), QStringLiteral("x.psd"),
+                                  QStringLiteral("z.psd")}));
   const std::vector<int> scrolledBefore = world.view.ensuredVisible_;
   editing.mouseMoved(row(3));  // same text: nothing changes, not even the selection
   EXPECT_EQ(world.view.listSelectedIndex(), 2);
   EXPECT_EQ(editing.dragItem(), world.view.listItemAt(2));
   EXPECT_EQ(world.view.ensuredVisible_, scrolledBefore);
   editing.mouseMoved(row(4));  // the drag goes on from row 2
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("y.psd"), QStringLiteral("z.psd"),
-                                  QStringLiteral("x.psd"), QStringLiteral("x.psd")}));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("y.psd"), QStringLiteral("z.psd"), QStringLiteral("x.psd"),
+                                  QStringLiteral("x.psd")}));
   // Texts that differ only in letter case are different texts.
   world.view.listClear();
   fill(QStringList{QStringLiteral("a.psd"), QStringLiteral("A.psd")});
@@ -218,15 +217,11 @@ struct ScrollCase {
 
 TEST_F(ListEditingFixture, AnExchangeScrollsTheNeighbourIntoViewNearTheScreenEdges) {
   const ScrollCase cases[] = {
-      {0, 3, 4, {3}},      // high on the screen: the row above the new place
-      {304, 3, 4, {3}},
-      {305, 3, 4, {}},     // 305 to 364 inclusive: no scrolling
-      {340, 3, 4, {}},
-      {364, 3, 4, {}},
-      {365, 3, 4, {5}},    // low on the screen: the row below
-      {900, 2, 1, {2}},
-      {304, 2, 1, {}},     // there is no row above the first
-      {365, 4, 5, {}},     // nor one below the last
+      {0, 3, 4, {3}},                                       // high on the screen: the row above the new place
+      {304, 3, 4, {3}}, {305, 3, 4, {}},                    // 305 to 364 inclusive: no scrolling
+      {340, 3, 4, {}},  {364, 3, 4, {}}, {365, 3, 4, {5}},  // low on the screen: the row below
+      {900, 2, 1, {2}}, {304, 2, 1, {}},                    // there is no row above the first
+      {365, 4, 5, {}},                                      // nor one below the last
       {304, 4, 5, {4}},
   };
   for (const ScrollCase& c : cases) {

@@ -7,9 +7,9 @@
 #include "platform/qt/gui/qt_font_registry.h"
 #include "truetype_writer.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace fontinfo_test {
 namespace {
@@ -17,8 +17,7 @@ namespace {
 using fontinfo::FontPreview;
 
 // From the Debian package fonts-liberation (a run-time dependency).
-const QString kLiberationSans =
-    QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+const QString kLiberationSans = QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
 
 QByteArray readAll(const QString& path) {
   QFile file(path);

@@ -1,8 +1,8 @@
 // FontPreview against fake files, a fake font registry and a chosen locale.
+#include "fontinfo/font_preview.h"
 #include "fakes/fake_font_registry.h"
 #include "fakes/fake_locale_info.h"
 #include "font_files.h"
-#include "fontinfo/font_preview.h"
 #include "truetype_writer.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,8 @@ TEST_F(FontPreviewTest, FreshObjectIsEmptyAndItsNamesAreOutOfRange) {
   EXPECT_TRUE(preview->faceName().isEmpty());
 
   const std::vector<std::function<QString(const FontPreview&)>> names{
-      &FontPreview::copyright,      &FontPreview::familyName,     &FontPreview::fullName,
-      &FontPreview::subFamilyName,  &FontPreview::postscriptName, &FontPreview::trademark,
+      &FontPreview::copyright,        &FontPreview::familyName,     &FontPreview::fullName,
+      &FontPreview::subFamilyName,    &FontPreview::postscriptName, &FontPreview::trademark,
       &FontPreview::uniqueIdentifier, &FontPreview::versionString};
   for (const auto& name : names) {
     try {
@@ -79,8 +79,8 @@ TEST_F(FontPreviewTest, StyleFlagsAreBitsOfFsSelection) {
                         {0x0040, false, false, false, false},
                         {0xFFFF, true, true, true, true}};
   for (const Case& c : cases) {
-    files.files.insert(kFixture, simpleFont(QStringLiteral("F"), QStringLiteral("R"),
-                                            QStringLiteral("F R"), c.fsSelection));
+    files.files.insert(kFixture,
+                       simpleFont(QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("F R"), c.fsSelection));
     const auto preview = makePreview();
     preview->setFontFile(kFixture);
     EXPECT_EQ(preview->bold(), c.bold) << c.fsSelection;
@@ -111,10 +111,11 @@ TEST_F(FontPreviewTest, EveryNamePropertyReadsItsNameId) {
 }
 
 TEST_F(FontPreviewTest, LocaleIsTakenOnceWhenTheObjectIsCreated) {
-  files.files.insert(kFixture, writeFont({{"head", headTable()},
-                                          {"name", nameTable({{3, 1, 0x0407, 1, utf16be(QStringLiteral("Schrift"))},
-                                                              {3, 1, 0x0409, 1, utf16be(QStringLiteral("Font"))},
-                                                              {3, 1, 0x0410, 1, utf16be(QStringLiteral("Carattere"))}})}}));
+  files.files.insert(kFixture,
+                     writeFont({{"head", headTable()},
+                                {"name", nameTable({{3, 1, 0x0407, 1, utf16be(QStringLiteral("Schrift"))},
+                                                    {3, 1, 0x0409, 1, utf16be(QStringLiteral("Font"))},
+                                                    {3, 1, 0x0410, 1, utf16be(QStringLiteral("Carattere"))}})}}));
   locale.id = 0x0407;
   const auto german = makePreview();
   locale.id = 0x0C0A;
@@ -230,8 +231,7 @@ TEST_F(FontPreviewTest, MissingPathOrFolderAfterTemporaryFontRemovesItAndKeepsTh
 TEST_F(FontPreviewTest, FreshObjectWithAFileWithoutReadableNamesFailsAfterStoringThePath) {
   const QString broken = QStringLiteral("/fonts/broken.ttf");
   const QByteArray font = simpleFont(QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("F R"));
-  for (const QByteArray& bytes : {QByteArray("not a font"), font.left(120),
-                                  writeFont({{"head", headTable()}})}) {
+  for (const QByteArray& bytes : {QByteArray("not a font"), font.left(120), writeFont({{"head", headTable()}})}) {
     files.files.insert(broken, bytes);
     const auto preview = makePreview();
     try {

@@ -98,8 +98,7 @@ TEST(FontTablesReader, HeadMagicNumberDecidesValidityWhateverTheSfntVersion) {
   }
   FontTables tables;
   tables.valid = true;
-  const QByteArray wrongMagic =
-      writeFont({{"head", headTable(0x5F0F3CF6)}, {"OS/2", os2Table(0x21)}});
+  const QByteArray wrongMagic = writeFont({{"head", headTable(0x5F0F3CF6)}, {"OS/2", os2Table(0x21)}});
   EXPECT_FALSE(read(wrongMagic, tables));
   EXPECT_FALSE(tables.valid);
   EXPECT_EQ(tables.styleBits, 0) << "tables of an invalid file are not read";
@@ -129,12 +128,11 @@ TEST(FontTablesReader, WithoutHeadTheValidFlagKeepsItsValue) {
 
 TEST(FontTablesReader, LaterTablesReplaceEarlierOnes) {
   FontTables tables;
-  const QByteArray first = simpleFont(QStringLiteral("First"), QStringLiteral("Bold"),
-                                      QStringLiteral("First Bold"), 0x20);
+  const QByteArray first =
+      simpleFont(QStringLiteral("First"), QStringLiteral("Bold"), QStringLiteral("First Bold"), 0x20);
   ASSERT_TRUE(read(first, tables));
   const QByteArray second =
-      writeFont({{"head", headTable()},
-                 {"name", nameTable({{3, 1, 0x0409, 1, utf16be(QStringLiteral("Second"))}})}});
+      writeFont({{"head", headTable()}, {"name", nameTable({{3, 1, 0x0409, 1, utf16be(QStringLiteral("Second"))}})}});
   ASSERT_TRUE(read(second, tables));
   EXPECT_EQ(fontinfo::nameString(tables, 1, 0x0409), QStringLiteral("Second"));
   EXPECT_EQ(fontinfo::nameString(tables, 2, 0x0409), QString()) << "records are replaced whole";
@@ -144,10 +142,10 @@ TEST(FontTablesReader, LaterTablesReplaceEarlierOnes) {
 // Every prefix of a good font must fail cleanly: nothing read out of bounds,
 // and the names are either the previous ones or the complete new ones.
 TEST(FontTablesReader, TruncatedFilesFailAndKeepWholeTables) {
-  const QByteArray previous = simpleFont(QStringLiteral("Old"), QStringLiteral("Regular"),
-                                         QStringLiteral("Old Regular"), 0x40);
-  const QByteArray font = simpleFont(QStringLiteral("New"), QStringLiteral("Italic"),
-                                     QStringLiteral("New Italic"), 0x01);
+  const QByteArray previous =
+      simpleFont(QStringLiteral("Old"), QStringLiteral("Regular"), QStringLiteral("Old Regular"), 0x40);
+  const QByteArray font =
+      simpleFont(QStringLiteral("New"), QStringLiteral("Italic"), QStringLiteral("New Italic"), 0x01);
   for (qsizetype length = 0; length < font.size(); ++length) {
     FontTables tables;
     ASSERT_TRUE(read(previous, tables));
@@ -170,8 +168,7 @@ QByteArray withU16(QByteArray font, qsizetype at, std::uint16_t value) {
 }
 
 TEST(FontTablesReader, HostileCountsAndOffsetsFailWithoutReadingOutOfBounds) {
-  const QByteArray good = simpleFont(QStringLiteral("Good"), QStringLiteral("Regular"),
-                                     QStringLiteral("Good Regular"));
+  const QByteArray good = simpleFont(QStringLiteral("Good"), QStringLiteral("Regular"), QStringLiteral("Good Regular"));
   const qsizetype nameOffset = 12 + 3 * 16 + 56;  // after the directory and the padded head
   const qsizetype firstRecord = nameOffset + 6;
   struct Case {

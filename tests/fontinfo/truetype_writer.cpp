@@ -15,9 +15,7 @@ void put32(QByteArray& out, std::uint32_t value) {
   put16(out, value & 0xFFFF);
 }
 
-std::uint32_t get32(const QByteArray& in, qsizetype at) {
-  return qFromBigEndian<quint32>(in.constData() + at);
-}
+std::uint32_t get32(const QByteArray& in, qsizetype at) { return qFromBigEndian<quint32>(in.constData() + at); }
 
 }  // namespace
 
@@ -90,9 +88,8 @@ std::vector<Table> tablesOf(const QByteArray& font) {
 
 QByteArray simpleFont(const QString& family, const QString& subFamily, const QString& fullName,
                       std::uint16_t fsSelection) {
-  const std::vector<NameEntry> names{{3, 1, 0x0409, 1, utf16be(family)},
-                                     {3, 1, 0x0409, 2, utf16be(subFamily)},
-                                     {3, 1, 0x0409, 4, utf16be(fullName)}};
+  const std::vector<NameEntry> names{
+      {3, 1, 0x0409, 1, utf16be(family)}, {3, 1, 0x0409, 2, utf16be(subFamily)}, {3, 1, 0x0409, 4, utf16be(fullName)}};
   return writeFont({{"head", headTable()}, {"name", nameTable(names)}, {"OS/2", os2Table(fsSelection)}});
 }
 

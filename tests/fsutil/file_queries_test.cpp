@@ -1,7 +1,7 @@
 // isFolder, isExistingFile and listFilesInFolder over the fake file system,
 // in both path styles.
-#include "fakes/fake_file_system.h"
 #include "fsutil/file_queries.h"
+#include "fakes/fake_file_system.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ using platform::PathStyle;
 
 TEST(FileQueries, FolderAndFileTestsNeverRaise) {
   fakes::FakeFileSystem fs(PathStyle::Windows);
-  fs.addFolder(QStringLiteral("C:\\pics"), platform::attribute::kDirectory | platform::attribute::kHidden |
-                                               platform::attribute::kReadOnly);
+  fs.addFolder(QStringLiteral("C:\\pics"),
+               platform::attribute::kDirectory | platform::attribute::kHidden | platform::attribute::kReadOnly);
   fs.addFile(QStringLiteral("C:\\pics\\a.psd"));
   fs.addFile(QStringLiteral("C:\\pics\\locked.psd"));
   fs.refuseOpen(QStringLiteral("C:\\pics\\locked.psd"));
@@ -33,8 +33,8 @@ TEST(FileQueries, ListingFilesKeepsOrderAndSkipsWhatCannotBeOpened) {
     const QString sep = platform::separatorText(style);
     fakes::FakeFileSystem fs(style);
     fs.addFile(root + sep + QStringLiteral("z.psd"));
-    fs.addFile(root + sep + QStringLiteral("a.PSD"), platform::attribute::kArchive | platform::attribute::kHidden |
-                                                        platform::attribute::kSystem);
+    fs.addFile(root + sep + QStringLiteral("a.PSD"),
+               platform::attribute::kArchive | platform::attribute::kHidden | platform::attribute::kSystem);
     fs.addFile(root + sep + QStringLiteral("b.txt"));
     fs.addFile(root + sep + QStringLiteral("gone.psd"));
     fs.refuseOpen(root + sep + QStringLiteral("gone.psd"));
@@ -55,8 +55,8 @@ TEST(FileQueries, ListingFilesKeepsOrderAndSkipsWhatCannotBeOpened) {
 TEST(FileQueries, ListingFilesHoldsManyNames) {
   fakes::FakeFileSystem fs(PathStyle::Posix);
   for (int i = 0; i < 250; ++i) fs.addFile(QStringLiteral("/many/f%1.psd").arg(i));
-  const fsutil::FileNameList names = fsutil::listFilesInFolder(fs, QStringLiteral("/many"), QStringLiteral("*.*"),
-                                                               PathStyle::Posix);
+  const fsutil::FileNameList names =
+      fsutil::listFilesInFolder(fs, QStringLiteral("/many"), QStringLiteral("*.*"), PathStyle::Posix);
   EXPECT_EQ(names.upperBound(), 250);
   EXPECT_EQ(names.at(250), QStringLiteral("f249.psd"));
 }

@@ -29,10 +29,10 @@ class FolderWalkDiskTest : public ::testing::Test {
   }
 
   QStringList walk(QStringList folders) {
-    const fsutil::FolderWalkContext context{
-        world.services, [this](const QString& description, const QString&, int step) {
-          reports.append(QStringLiteral("%1 at %2").arg(description).arg(step));
-        }};
+    const fsutil::FolderWalkContext context{world.services,
+                                            [this](const QString& description, const QString&, int step) {
+                                              reports.append(QStringLiteral("%1 at %2").arg(description).arg(step));
+                                            }};
     collectSubfolders(context, folders, true);
     return folders;
   }
@@ -82,8 +82,7 @@ TEST_F(FolderWalkDiskTest, ListsTheExampleTreeInLevelOrder) {
   const QStringList walked = walk({root + QStringLiteral("/")});
   EXPECT_EQ(walked, expected);
   // The level structure, whatever the disk's order within a parent.
-  EXPECT_EQ(QSet<QString>(walked.begin() + 1, walked.begin() + 3),
-            (QSet<QString>{under("A/"), under("B/")}));
+  EXPECT_EQ(QSet<QString>(walked.begin() + 1, walked.begin() + 3), (QSet<QString>{under("A/"), under("B/")}));
   EXPECT_EQ(walked.at(6), under("A/A1/X/"));
   EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
 }
@@ -101,15 +100,14 @@ TEST_F(FolderWalkDiskTest, HiddenFoldersAreWalked) {
 
 TEST_F(FolderWalkDiskTest, LinksBackOntoTheirOwnPathAreNotFollowed) {
   makeFolders({"A/A1", "B"});
-  link("..", "A/up");                 // to R, the parent of A
-  link(".", "A/A1/self");             // to itself
+  link("..", "A/up");                   // to R, the parent of A
+  link(".", "A/A1/self");               // to itself
   link("../../..", "A/A1/aboveStart");  // to the temporary folder, above the start
-  link("/", "B/toRoot");              // to the root of the whole file system
-  link("../B", "A/toB");              // to a sibling: no loop, followed
+  link("/", "B/toRoot");                // to the root of the whole file system
+  link("../B", "A/toB");                // to a sibling: no loop, followed
   const QStringList walked = walk({root + QStringLiteral("/")});
   EXPECT_EQ(QSet<QString>(walked.begin(), walked.end()),
-            (QSet<QString>{root + QStringLiteral("/"), under("A/"), under("B/"), under("A/A1/"),
-                           under("A/toB/")}));
+            (QSet<QString>{root + QStringLiteral("/"), under("A/"), under("B/"), under("A/A1/"), under("A/toB/")}));
   EXPECT_EQ(walked.size(), 5);
   EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
 }

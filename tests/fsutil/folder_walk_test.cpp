@@ -1,8 +1,8 @@
 // The folder walk over the in-memory file system: the cases a real disk (and
 // a test run as root) cannot produce — protected folders, refused listings,
 // folders vanishing in the middle of the walk, names too long or not text.
-#include "fakes/fake_world.h"
 #include "fsutil/folder_walk.h"
+#include "fakes/fake_world.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +24,10 @@ struct Reported {
 class FolderWalkTest : public ::testing::Test {
  protected:
   QStringList walk(QStringList folders, bool recurse = true) {
-    const fsutil::FolderWalkContext context{
-        world.services, [this](const QString& description, const QString& location, int step) {
-          reports.push_back({description, location, step});
-        }};
+    const fsutil::FolderWalkContext context{world.services,
+                                            [this](const QString& description, const QString& location, int step) {
+                                              reports.push_back({description, location, step});
+                                            }};
     collectSubfolders(context, folders, recurse);
     return folders;
   }
@@ -52,9 +52,8 @@ void addExampleTree(fakes::FakeFileSystem& fs) {
 
 TEST_F(FolderWalkTest, ListsTheTreeLevelByLevel) {
   addExampleTree(fs());
-  EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}),
-            paths({"C:\\R\\", "C:\\R\\A\\", "C:\\R\\B\\", "C:\\R\\A\\A1\\", "C:\\R\\A\\A2\\",
-                   "C:\\R\\B\\B1\\", "C:\\R\\A\\A1\\X\\"}));
+  EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}), paths({"C:\\R\\", "C:\\R\\A\\", "C:\\R\\B\\", "C:\\R\\A\\A1\\",
+                                                      "C:\\R\\A\\A2\\", "C:\\R\\B\\B1\\", "C:\\R\\A\\A1\\X\\"}));
   EXPECT_TRUE(reports.empty());
   // Events are let through once per folder examined (7), once per sub-folder
   // met (6) and once per folder merged at each level above it (1 + 4 + 6).
@@ -68,9 +67,9 @@ TEST_F(FolderWalkTest, WithoutRecursionAddsOneLevel) {
 
 TEST_F(FolderWalkTest, SeveralStartingEntriesKeepTheirOrderAndDuplicates) {
   addExampleTree(fs());
-  EXPECT_EQ(walk({QStringLiteral("C:\\R\\B\\"), QStringLiteral("C:\\R\\A\\A1\\"), QStringLiteral("C:\\R\\B\\")}),
-            paths({"C:\\R\\B\\", "C:\\R\\A\\A1\\", "C:\\R\\B\\", "C:\\R\\B\\B1\\", "C:\\R\\A\\A1\\X\\",
-                   "C:\\R\\B\\B1\\"}));
+  EXPECT_EQ(
+      walk({QStringLiteral("C:\\R\\B\\"), QStringLiteral("C:\\R\\A\\A1\\"), QStringLiteral("C:\\R\\B\\")}),
+      paths({"C:\\R\\B\\", "C:\\R\\A\\A1\\", "C:\\R\\B\\", "C:\\R\\B\\B1\\", "C:\\R\\A\\A1\\X\\", "C:\\R\\B\\B1\\"}));
 }
 
 TEST_F(FolderWalkTest, EntriesThatAreNoFoldersStayUntouched) {
@@ -87,14 +86,14 @@ TEST_F(FolderWalkTest, ProtectedFoldersAreDecidedOnTheWholeAttributeValue) {
     bool walked;
   };
   const Case cases[] = {
-      {"hidden", attribute::kDirectory | attribute::kHidden, true},                          // 18
-      {"hiddenSystemArchive", attribute::kDirectory | attribute::kHidden | attribute::kSystem |
-                                  attribute::kArchive, true},                                  // 54
-      {"systemOnly", attribute::kDirectory | attribute::kSystem, true},                      // 20
-      {"linked", attribute::kDirectory | attribute::kReparsePoint, true},                    // 1040
+      {"hidden", attribute::kDirectory | attribute::kHidden, true},  // 18
+      {"hiddenSystemArchive", attribute::kDirectory | attribute::kHidden | attribute::kSystem | attribute::kArchive,
+       true},                                                                                 // 54
+      {"systemOnly", attribute::kDirectory | attribute::kSystem, true},                       // 20
+      {"linked", attribute::kDirectory | attribute::kReparsePoint, true},                     // 1040
       {"protected", attribute::kDirectory | attribute::kHidden | attribute::kSystem, false},  // 22
-      {"protectedLink", attribute::kDirectory | attribute::kHidden | attribute::kSystem |
-                            attribute::kReparsePoint, false},                                // 1046
+      {"protectedLink", attribute::kDirectory | attribute::kHidden | attribute::kSystem | attribute::kReparsePoint,
+       false},  // 1046
   };
   for (const Case& c : cases) {
     world.fileSystem = fakes::FakeFileSystem();
@@ -129,8 +128,7 @@ TEST_F(FolderWalkTest, RefusedListingsCostOnlyTheirOwnSubTree) {
   const Case cases[] = {
       {{"C:\\R\\A"}, paths({"C:\\R\\", "C:\\R\\B\\", "C:\\R\\C\\", "C:\\R\\B\\B1\\", "C:\\R\\C\\C1\\"})},
       {{"C:\\R\\A", "C:\\R\\B"}, paths({"C:\\R\\", "C:\\R\\C\\", "C:\\R\\C\\C1\\"})},
-      {{"C:\\R\\A\\A1", "C:\\R\\B"},
-       paths({"C:\\R\\", "C:\\R\\A\\", "C:\\R\\C\\", "C:\\R\\C\\C1\\"})},
+      {{"C:\\R\\A\\A1", "C:\\R\\B"}, paths({"C:\\R\\", "C:\\R\\A\\", "C:\\R\\C\\", "C:\\R\\C\\C1\\"})},
   };
   for (const Case& c : cases) {
     world.fileSystem = fakes::FakeFileSystem();
@@ -204,20 +202,17 @@ TEST_F(FolderWalkTest, OverLongNamesAndPathsAreNotFollowed) {
   fs().addFolder(QStringLiteral("C:\\R\\a\\b\\c\\d\\e"));
   // "C:\R\a\b\c\d\" has 13 characters: it is added (as a name of its
   // parent), but its own sub-folders are not listed.
-  EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}),
-            paths({"C:\\R\\", "C:\\R\\abc\\", "C:\\R\\a\\", "C:\\R\\abc\\x\\", "C:\\R\\a\\b\\",
-                   "C:\\R\\a\\b\\c\\", "C:\\R\\a\\b\\c\\d\\"}));
+  EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}), paths({"C:\\R\\", "C:\\R\\abc\\", "C:\\R\\a\\", "C:\\R\\abc\\x\\",
+                                                      "C:\\R\\a\\b\\", "C:\\R\\a\\b\\c\\", "C:\\R\\a\\b\\c\\d\\"}));
   EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(FolderWalkTest, NamesThatCannotBeCarriedAsTextAreSkippedWithTheirSubTree) {
-  const QString bad[] = {QStringLiteral("bad?bytes"), QStringLiteral("tab\there"),
-                         QStringLiteral("del\u007F"), QStringLiteral("c1\u0085"),
-                         QString(QChar(0xD800)) + QStringLiteral("half")};
+  const QString bad[] = {QStringLiteral("bad?bytes"), QStringLiteral("tab\there"), QStringLiteral("del\u007F"),
+                         QStringLiteral("c1\u0085"), QString(QChar(0xD800)) + QStringLiteral("half")};
   for (const QString& name : bad) fs().addFolder(QStringLiteral("C:\\R\\") + name + QStringLiteral("\\x"));
   fs().addFolder(QStringLiteral("C:\\R\\caf\u00E9\\x"));
-  EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}),
-            paths({"C:\\R\\", "C:\\R\\caf\u00E9\\", "C:\\R\\caf\u00E9\\x\\"}));
+  EXPECT_EQ(walk({QStringLiteral("C:\\R\\")}), paths({"C:\\R\\", "C:\\R\\caf\u00E9\\", "C:\\R\\caf\u00E9\\x\\"}));
 }
 
 TEST(UnusableCharacters, FlagsControlCodesQuestionMarksAndUnencodableCharacters) {

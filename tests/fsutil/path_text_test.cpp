@@ -17,14 +17,10 @@ struct PathCase {
 
 // Windows style: drive letters and backslashes, as the Windows program saw them.
 TEST(PathText, FileNameOfWindowsPaths) {
-  const PathCase cases[] = {{R"(C:\a\b.psd)", "b.psd"},
-                            {"b.psd", "b.psd"},
-                            {R"(C:\a\)", ""},
-                            {"", ""},
-                            {R"(\\server\share\x.psd)", "x.psd"}};
+  const PathCase cases[] = {
+      {R"(C:\a\b.psd)", "b.psd"}, {"b.psd", "b.psd"}, {R"(C:\a\)", ""}, {"", ""}, {R"(\\server\share\x.psd)", "x.psd"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(fileNameOf(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
-        << c.input;
+    EXPECT_EQ(fileNameOf(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected)) << c.input;
   }
 }
 
@@ -35,8 +31,7 @@ TEST(PathText, FolderPathOfWindowsPaths) {
                             {R"(\\server\share)", R"(\\server\)"},
                             {"", ""}};
   for (const auto& c : cases) {
-    EXPECT_EQ(folderPathOf(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
-        << c.input;
+    EXPECT_EQ(folderPathOf(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected)) << c.input;
   }
 }
 
@@ -49,19 +44,18 @@ TEST(PathText, FolderPathRaisesBeyondTheLargestPosition) {
 
 TEST(PathText, CollapseSeparatorsOfWindowsPaths) {
   const PathCase cases[] = {
-      {R"(C:\out\\a.png)", R"(C:\out\a.png)"},    // folder + "\" + name
-      {R"(C:\a\\\b)", R"(C:\a\\b)"},              // three become two: one pass only
-      {R"(C:\a\\\\b)", R"(C:\a\\b)"},             // four become two
+      {R"(C:\out\\a.png)", R"(C:\out\a.png)"},  // folder + "\" + name
+      {R"(C:\a\\\b)", R"(C:\a\\b)"},            // three become two: one pass only
+      {R"(C:\a\\\\b)", R"(C:\a\\b)"},           // four become two
       {R"(\\server\share\\x.png)", R"(\\server\share\x.png)"},
-      {R"(\\\server\x)", R"(\\server\x)"},        // a longer leading run becomes two
-      {R"(\a\b)", R"(\\a\b)"},                    // a single leading one gets a second
+      {R"(\\\server\x)", R"(\\server\x)"},  // a longer leading run becomes two
+      {R"(\a\b)", R"(\\a\b)"},              // a single leading one gets a second
       {R"(\)", R"(\\)"},
       {"", ""},
       {R"(C:\plain\path.psd)", R"(C:\plain\path.psd)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(collapseSeparators(QString::fromUtf8(c.input), PathStyle::Windows),
-              QString::fromUtf8(c.expected))
+    EXPECT_EQ(collapseSeparators(QString::fromUtf8(c.input), PathStyle::Windows), QString::fromUtf8(c.expected))
         << c.input;
   }
 }

@@ -14,10 +14,9 @@ TEST(Wildcard, MatchesCaselessWithStarAndQuestionMark) {
     bool match;
   };
   const Case cases[] = {
-      {"*.psd", "a.psd", true},    {"*.psd", "A.PSD", true},   {"*.psd", "a.psb", false},
-      {"*.psd", "a.psd.x", false}, {"*.*", "noext", true},     {"*.*", "x.y", true},
-      {"*.", "noext", false},      {"?.psd", "ab.psd", false}, {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbY", false},    {"*", "", true},            {"*.ps?", "x.psb", true},
+      {"*.psd", "a.psd", true},       {"*.psd", "A.PSD", true}, {"*.psd", "a.psb", false}, {"*.psd", "a.psd.x", false},
+      {"*.*", "noext", true},         {"*.*", "x.y", true},     {"*.", "noext", false},    {"?.psd", "ab.psd", false},
+      {"a*b*c", "aXbYc", true},       {"a*b*c", "aXbY", false}, {"*", "", true},           {"*.ps?", "x.psb", true},
       {"*.\u00c4", "x.\u00e4", true},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Recording the sample documents at the first start and adding them to the
 // list with "Load Sample/Example Files".
-#include "fakes/fake_world.h"
 #include "samples/sample_files.h"
+#include "fakes/fake_world.h"
 #include "samples/scramble.h"
 #include "shell/error_report.h"
 #include "shell/locations.h"
@@ -41,16 +41,15 @@ struct SamplesFixture : ::testing::Test {
   }
 };
 
-const QStringList kThree = {QStringLiteral("Layers - RGB 8-bit.psd"),
-                            QStringLiteral("Grayscale.psd"), QStringLiteral("notes.txt")};
+const QStringList kThree = {QStringLiteral("Layers - RGB 8-bit.psd"), QStringLiteral("Grayscale.psd"),
+                            QStringLiteral("notes.txt")};
 
 TEST_F(SamplesFixture, FirstStartRecordsThePathsOfEveryFileScrambled) {
   addSamples(kThree);
   world.fileSystem.addFolder(sample(QStringLiteral("sub folder")));  // folders are not samples
   samples::recordSampleFiles(context);
   const QString stored = *world.settings.get(QStringLiteral("Snapshot"));
-  const QString plain = sample(kThree[0]) + QLatin1Char('|') + sample(kThree[1]) +
-                        QLatin1Char('|') + sample(kThree[2]);
+  const QString plain = sample(kThree[0]) + QLatin1Char('|') + sample(kThree[1]) + QLatin1Char('|') + sample(kThree[2]);
   EXPECT_NE(stored, plain);
   EXPECT_EQ(stored, samples::scrambleText(plain, QStringLiteral("marigold")));
   EXPECT_EQ(snapshotPlain(), plain);
@@ -83,8 +82,7 @@ TEST_F(SamplesFixture, ASamplesFolderThatCannotBeListedIsReportedByTheStartUp) {
   shell::StartupHooks hooks{[this] { samples::recordSampleFiles(context); }};
   shell::runStartup(context, hooks);
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
-  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kStartup +
-                                                      QStringLiteral("at line 106")));
+  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kStartup + QStringLiteral("at line 106")));
   EXPECT_FALSE(world.settings.get(QStringLiteral("Snapshot")).has_value());
 }
 
@@ -92,14 +90,12 @@ TEST_F(SamplesFixture, LoadingAddsTheRecordedSamplesAndAsksAboutTheFolder) {
   addSamples(kThree);
   samples::recordSampleFiles(context);
   press();
-  EXPECT_EQ(world.view.texts(),
-            (QStringList{sample(kThree[0]), sample(kThree[1]), sample(kThree[2])}));
+  EXPECT_EQ(world.view.texts(), (QStringList{sample(kThree[0]), sample(kThree[1]), sample(kThree[2])}));
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
   const fakes::ShownMessage& asked = world.dialogs.messages[0];
-  EXPECT_EQ(asked.text,
-            QStringLiteral("Would you like this software to open the folder where these sample "
-                           "files are stored (so that you can view them before working with "
-                           "them)?"));
+  EXPECT_EQ(asked.text, QStringLiteral("Would you like this software to open the folder where these sample "
+                                       "files are stored (so that you can view them before working with "
+                                       "them)?"));
   EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
   EXPECT_EQ(asked.icon, platform::MessageIcon::None);
   EXPECT_EQ(asked.caption, QStringLiteral("Tessavane"));
@@ -134,8 +130,8 @@ TEST_F(SamplesFixture, APathAlreadyListedIsSkippedButTheSameInOtherLetterCaseIsA
   world.fileSystem.addFile(sample(kThree[0]).toUpper());
   world.view.listAdd(sample(kThree[0]).toUpper());
   press();
-  EXPECT_EQ(world.view.texts(), (QStringList{sample(kThree[1]), sample(kThree[0]).toUpper(),
-                                             sample(kThree[0]), sample(kThree[2])}));
+  EXPECT_EQ(world.view.texts(),
+            (QStringList{sample(kThree[1]), sample(kThree[0]).toUpper(), sample(kThree[0]), sample(kThree[2])}));
 }
 
 TEST_F(SamplesFixture, ADeletedSampleIsSkippedSilently) {
@@ -165,8 +161,7 @@ TEST_F(SamplesFixture, AFailureIsReportedAtStep100AndEndsTheHandler) {
   press();
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
   EXPECT_EQ(world.dialogs.messages[0].caption, QStringLiteral("Application Error"));
-  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kLoadSamples +
-                                                      QStringLiteral("at line 100")));
+  EXPECT_TRUE(world.dialogs.messages[0].text.contains(shell::location::kLoadSamples + QStringLiteral("at line 100")));
   EXPECT_EQ(world.view.listCount(), 0);
   EXPECT_TRUE(questions().isEmpty());
 }
@@ -196,8 +191,8 @@ TEST_F(PosixSamplesFixture, PathsWithNonLatinCharactersRoundTrip) {
   for (QChar c : stored) ASSERT_LE(c.unicode(), 255);
   world.dialogs.answerYes = true;
   press();
-  EXPECT_EQ(world.view.texts(), (QStringList{folder + QLatin1Char('/') + names[0],
-                                             folder + QLatin1Char('/') + names[1]}));
+  EXPECT_EQ(world.view.texts(),
+            (QStringList{folder + QLatin1Char('/') + names[0], folder + QLatin1Char('/') + names[1]}));
   EXPECT_EQ(world.desktop.openedFolders, QStringList{folder});
 }
 

@@ -1,9 +1,9 @@
 // The scrambling of the recorded sample list: known answers, the wrap at the
 // 255/256 boundary, round trips of any path, and the stored form surviving
 // the real settings file.
+#include "samples/scramble.h"
 #include "fakes/fake_event_pump.h"
 #include "platform/qt/core/ini_settings_backend.h"
-#include "samples/scramble.h"
 
 #include <QTemporaryDir>
 
@@ -33,7 +33,7 @@ TEST(Scramble, AddsTheKeyCodesByteByByteWithTheKeyRepeating) {
 
 TEST(Scramble, WrapsBySubtracting255NotBy256) {
   struct Case {
-    int byte;        // at the first position, against "m" (109)
+    int byte;  // at the first position, against "m" (109)
     int scrambled;
   };
   const Case cases[] = {
@@ -101,8 +101,7 @@ TEST(Scramble, LetsEventsThroughOncePerByte) {
 
 TEST(Scramble, CharactersAboveU00FFInAStoredTextCountAsQuestionMarks) {
   // Only a hand-edited setting can hold them; they unscramble like "?".
-  EXPECT_EQ(unscrambleText(QStringLiteral("\u4E00"), kScrambleKey),
-            unscrambleText(QStringLiteral("?"), kScrambleKey));
+  EXPECT_EQ(unscrambleText(QStringLiteral("\u4E00"), kScrambleKey), unscrambleText(QStringLiteral("?"), kScrambleKey));
 }
 
 TEST(Scramble, TheScrambledListSurvivesTheSettingsFile) {
@@ -110,18 +109,15 @@ TEST(Scramble, TheScrambledListSurvivesTheSettingsFile) {
   ASSERT_TRUE(folder.isValid());
   QString allCodes;
   for (char16_t c = 1; c <= 255; ++c) allCodes.append(QChar(c));
-  const QString scrambled = scrambleText(
-      QStringLiteral("/opt/t/Samples/\u65E5\u672C.psd|/opt/t/Samples/a,b;c=d.psd"), kScrambleKey);
+  const QString scrambled =
+      scrambleText(QStringLiteral("/opt/t/Samples/\u65E5\u672C.psd|/opt/t/Samples/a,b;c=d.psd"), kScrambleKey);
   for (const QString& value : {allCodes, scrambled}) {
     {
       platform::IniSettingsBackend store(folder.path());
-      store.setValue(QStringLiteral("Varnholt"), QStringLiteral("Tessavane"),
-                     QStringLiteral("Snapshot"), value);
+      store.setValue(QStringLiteral("Varnholt"), QStringLiteral("Tessavane"), QStringLiteral("Snapshot"), value);
     }
     platform::IniSettingsBackend again(folder.path());
-    EXPECT_EQ(again.value(QStringLiteral("Varnholt"), QStringLiteral("Tessavane"),
-                          QStringLiteral("Snapshot")),
-              value);
+    EXPECT_EQ(again.value(QStringLiteral("Varnholt"), QStringLiteral("Tessavane"), QStringLiteral("Snapshot")), value);
   }
 }
 

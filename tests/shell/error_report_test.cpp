@@ -10,7 +10,8 @@ TEST(ErrorReport, TextHasTheDescriptionLocationStepAndRequest) {
                                               QStringLiteral("in Orvanta2021/08/31.Form1.Form_Load "), 132);
   EXPECT_EQ(text, QStringLiteral("File not found\r\nin Orvanta2021/08/31.Form1.Form_Load at line 132\r\r"
                                  "Please email screenshot of this message to support@varnholt.example"));
-  EXPECT_TRUE(shell::errorReportText(QString(), QStringLiteral("in X "), 100).startsWith(QStringLiteral("\r\nin X at line 100")));
+  EXPECT_TRUE(shell::errorReportText(QString(), QStringLiteral("in X "), 100)
+                  .startsWith(QStringLiteral("\r\nin X at line 100")));
 }
 
 }  // namespace

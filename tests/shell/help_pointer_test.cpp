@@ -1,8 +1,8 @@
 // The help message and the pointer feedback over the buttons, the window
 // background and the frames.
+#include "shell/help_pointer.h"
 #include "fakes/fake_world.h"
 #include "shell/error_report.h"
-#include "shell/help_pointer.h"
 #include "shell/locations.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +20,18 @@ struct HelpPointerFixture : ::testing::Test {
   void move(Control control) { shell::pointerMoved(context, control); }
 };
 
-const Control kButtons[] = {Control::AddFilesButton,  Control::BrowseButton,
-                            Control::ClearListButton, Control::AddFolderButton,
-                            Control::StartButton,     Control::LoadSamplesButton,
+const Control kButtons[] = {Control::AddFilesButton,  Control::BrowseButton, Control::ClearListButton,
+                            Control::AddFolderButton, Control::StartButton,  Control::LoadSamplesButton,
                             Control::HelpButton};
 const Control kSurfaces[] = {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame};
 const Control kWithoutHandler[] = {Control::SaveToFolderOption, Control::SaveBesideSourceOption,
-                                   Control::OutputFolderBox, Control::ProgressBar,
-                                   Control::FileList};
+                                   Control::OutputFolderBox, Control::ProgressBar, Control::FileList};
 
 TEST_F(HelpPointerFixture, HelpShowsTheContactPageWithOkOnly) {
   shell::helpClick(context);
   ASSERT_EQ(world.dialogs.messages.size(), 1u);
   const fakes::ShownMessage& shown = world.dialogs.messages[0];
-  EXPECT_EQ(shown.text, QStringLiteral("Questions? Please contact Team Varnholt at ") +
-                            shell::kContactPageAddress);
+  EXPECT_EQ(shown.text, QStringLiteral("Questions? Please contact Team Varnholt at ") + shell::kContactPageAddress);
   EXPECT_TRUE(shell::kContactPageAddress.endsWith(QStringLiteral("/contact/")));
   EXPECT_EQ(shown.buttons, platform::MessageButtons::Ok);
   EXPECT_EQ(shown.icon, platform::MessageIcon::None);
@@ -51,8 +48,7 @@ TEST_F(HelpPointerFixture, AFailingHelpMessageIsReportedAtStep100) {
   shell::helpClick(context);
   ASSERT_EQ(world.dialogs.messages.size(), 2u);
   EXPECT_EQ(world.dialogs.messages[1].text,
-            shell::errorReportText(QStringLiteral("No window to show the message in"),
-                                   shell::location::kHelp, 100));
+            shell::errorReportText(QStringLiteral("No window to show the message in"), shell::location::kHelp, 100));
 }
 
 TEST_F(HelpPointerFixture, EveryButtonShowsTheHandAndTheBackgroundAndFramesTheDefault) {

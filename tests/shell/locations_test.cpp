@@ -1,9 +1,9 @@
 // The locations the error report names. Users send these texts in, and they
 // name the procedures of the window's original form, so each stays exactly
 // as it was whatever the code now calls the procedure.
+#include "shell/locations.h"
 #include "filelist/drop.h"
 #include "fsutil/folder_walk.h"
-#include "shell/locations.h"
 
 #include <gtest/gtest.h>
 

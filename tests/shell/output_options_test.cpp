@@ -33,8 +33,8 @@ TEST_F(OutputOptions, BrowsingSetsTheFolderWithOneTrailingSeparator) {
     const char* picked;
     const char* shown;
   };
-  for (const Case c : {Case{R"(D:\out)", R"(D:\out\)"}, Case{R"(C:\)", R"(C:\)"},
-                       Case{R"(\\server\share)", R"(\\server\share\)"}}) {
+  for (const Case c :
+       {Case{R"(D:\out)", R"(D:\out\)"}, Case{R"(C:\)", R"(C:\)"}, Case{R"(\\server\share)", R"(\\server\share\)"}}) {
     world.dialogs.folderResults.push_back(QString::fromUtf8(c.picked));
     controller.buttonClicked(Control::BrowseButton);
     EXPECT_EQ(world.view.folderText_, QString::fromUtf8(c.shown));

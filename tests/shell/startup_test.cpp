@@ -1,7 +1,7 @@
 // The start-up sequence against fakes: what an empty store gives, how stored
 // options are applied, and which steps are reported when something fails.
-#include "fakes/fake_world.h"
 #include "shell/startup.h"
+#include "fakes/fake_world.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,8 @@ TEST_F(StartupFixture, StoredOptionsAreApplied) {
     bool saveToFolder, saveBesideSource;
   };
   const Case cases[] = {
-      {"False", "True", false, true},  {"True", "True", false, true},
-      {"False", "False", false, false}, {"true", "FALSE", true, false},
-      {"-1", "0", true, false},        {" 0 ", "2.5", false, true},
+      {"False", "True", false, true}, {"True", "True", false, true}, {"False", "False", false, false},
+      {"true", "FALSE", true, false}, {"-1", "0", true, false},      {" 0 ", "2.5", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.storedSaveToFolder) + "/" + c.storedSaveBesideSource);
@@ -137,8 +136,8 @@ TEST_F(StartupFixture, UnreadableStoreIsReportedAtEveryReadingStep) {
   load();
   QStringList steps;
   for (const QString& r : reports()) steps.append(r.section(QLatin1Char('|'), 1));
-  EXPECT_EQ(steps, (QStringList{QStringLiteral("106"), QStringLiteral("132"), QStringLiteral("134"),
-                                QStringLiteral("136")}));
+  EXPECT_EQ(steps,
+            (QStringList{QStringLiteral("106"), QStringLiteral("132"), QStringLiteral("134"), QStringLiteral("136")}));
   EXPECT_EQ(world.view.caption_, QStringLiteral("Tessavane"));
 }
 
@@ -148,8 +147,8 @@ TEST_F(StartupFixture, HandPointerAndSkinFilesBesideTheProgram) {
   world.fileSystem.addFile(QStringLiteral("C:\\Program Files\\Tessavane\\x\\o.cjs"));
   load();
   EXPECT_EQ(world.view.mouseIcon_, QStringLiteral("C:\\Program Files\\Tessavane\\HAND-M.CUR"));
-  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame,
-                    Control::SaveToFolderOption, Control::SaveBesideSourceOption}) {
+  for (Control c : {Control::Window, Control::SaveOptionFrame, Control::OutputFolderFrame, Control::SaveToFolderOption,
+                    Control::SaveBesideSourceOption}) {
     EXPECT_EQ(world.view.backgrounds_.value(c), 0x8000000Fu);
   }
   EXPECT_FALSE(world.view.backgrounds_.contains(Control::OutputFolderBox));
@@ -169,8 +168,7 @@ TEST_F(StartupFixture, HomePageOpensOnlyWhenTheDrawIsSeven) {
     double draw;
     bool opens;
   };
-  for (const Case c : {Case{0.06, true}, Case{0.0699, true}, Case{0.05, false}, Case{0.07, false},
-                       Case{0.99, false}}) {
+  for (const Case c : {Case{0.06, true}, Case{0.0699, true}, Case{0.05, false}, Case{0.07, false}, Case{0.99, false}}) {
     fakes::FakeWorld w;
     w.clock.time = 3600.5;
     w.random.values.push_back(c.draw);

@@ -12,8 +12,8 @@ TEST(StoredValues, BooleansAndNumbers) {
     const char* text;
     bool value;
   };
-  for (const Case c : {Case{"True", true}, Case{"false", false}, Case{"TRUE", true}, Case{"1", true},
-                       Case{"0", false}, Case{"-1", true}, Case{"0.0", false}, Case{" 3 ", true}}) {
+  for (const Case c : {Case{"True", true}, Case{"false", false}, Case{"TRUE", true}, Case{"1", true}, Case{"0", false},
+                       Case{"-1", true}, Case{"0.0", false}, Case{" 3 ", true}}) {
     EXPECT_EQ(shell::toBoolean(QString::fromUtf8(c.text)), c.value) << c.text;
   }
   for (const char* bad : {"", "yes", "Tru", "1x", "on"}) {

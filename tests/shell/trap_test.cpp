@@ -1,8 +1,8 @@
 // A trapped procedure going on after its failures.
+#include "shell/trap.h"
 #include "fakes/fake_dialogs.h"
 #include "platform/failure.h"
 #include "shell/error_report.h"
-#include "shell/trap.h"
 
 #include <gtest/gtest.h>
 

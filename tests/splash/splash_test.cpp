@@ -1,7 +1,7 @@
 // The splash window's rules against fake settings, files, clock and window.
+#include "splash/splash.h"
 #include "fake_splash_view.h"
 #include "fakes/fake_world.h"
-#include "splash/splash.h"
 #include "splash/splash_layout.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +71,7 @@ TEST_F(SplashTest, CheckBoxSavesOneThenZero) {
   EXPECT_EQ(world.settings.get(QStringLiteral("ShowAgain")), QStringLiteral("1"));
   view.click();
   EXPECT_EQ(world.settings.get(QStringLiteral("ShowAgain")), QStringLiteral("0"));
-  EXPECT_EQ(world.settings.writes,
-            (QStringList{QStringLiteral("ShowAgain=1"), QStringLiteral("ShowAgain=0")}));
+  EXPECT_EQ(world.settings.writes, (QStringList{QStringLiteral("ShowAgain=1"), QStringLiteral("ShowAgain=0")}));
   EXPECT_EQ(world.settings.values.keys(),
             QStringList{fakes::FakeSettings::fullKey(QStringLiteral("Varnholt"), QStringLiteral("Tessavane"),
                                                      QStringLiteral("ShowAgain"))});
@@ -153,7 +152,7 @@ TEST_F(SplashTest, WaitAcrossMidnightLastsAsLongAsAnyOther) {
     double end;  // the clock's reading that ends the wait
   };
   const Case cases[] = {
-      {86398.0, 4.0, 2.0},      // two seconds before midnight
+      {86398.0, 4.0, 2.0},  // two seconds before midnight
       {86399.75, 4.0, 3.75},
       {1000.0, 4.0, 1004.0},
       {1000.0, 0.0, 1000.25},  // events are let through at least once

@@ -45,12 +45,12 @@ inline std::string corpusMissingMessage() {
 
 // Ends the calling test when the corpus is absent: skipped, or failed when
 // TESSAVANE_REQUIRE_CORPUS is set. For test bodies and void helpers.
-#define TESSAVANE_NEEDS_CORPUS()                                                    \
-  do {                                                                              \
-    if (!::testsupport::corpusPresent()) {                                          \
+#define TESSAVANE_NEEDS_CORPUS()                                                            \
+  do {                                                                                      \
+    if (!::testsupport::corpusPresent()) {                                                  \
       if (::testsupport::corpusRequired()) FAIL() << ::testsupport::corpusMissingMessage(); \
-      GTEST_SKIP() << ::testsupport::corpusMissingMessage();                        \
-    }                                                                               \
+      GTEST_SKIP() << ::testsupport::corpusMissingMessage();                                \
+    }                                                                                       \
   } while (false)
 
 // For a parameterised suite whose cases come from the corpus: without the

@@ -71,9 +71,7 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
       alpha_ = false;
       break;
     case ColorMode::Grayscale:
-    case ColorMode::Duotone:
-      colorIn_ = colorOut_ = 1;
-      break;
+    case ColorMode::Duotone: colorIn_ = colorOut_ = 1; break;
     case ColorMode::Indexed: {
       colorIn_ = colorOut_ = 1;
       alpha_ = false;
@@ -88,9 +86,7 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
       }
       break;
     }
-    case ColorMode::Rgb:
-      colorIn_ = colorOut_ = 3;
-      break;
+    case ColorMode::Rgb: colorIn_ = colorOut_ = 3; break;
     case ColorMode::Cmyk:
       kind_ = Kind::Cmyk;
       colorIn_ = 4;
@@ -136,8 +132,8 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
 
   // Colour spaces: gray, RGB and indexed images keep the document's own,
   // by embedding its profile.
-  const bool keepsOwnSpace = info.mode == ColorMode::Grayscale || info.mode == ColorMode::Rgb ||
-                             info.mode == ColorMode::Indexed;
+  const bool keepsOwnSpace =
+      info.mode == ColorMode::Grayscale || info.mode == ColorMode::Rgb || info.mode == ColorMode::Indexed;
   if (kind_ == Kind::Float) {
     if (info.mode == ColorMode::Rgb) transform_ = CmsTransform::create(CmsTransform::Source::Rgb, s.iccProfile, 4);
     spec_.srgb = true;
@@ -251,9 +247,7 @@ void RowConverter::convert(const uint8_t* sourceRow, uint8_t* pngRow) {
       if (spare > 0) pngRow[bytes - 1] &= static_cast<uint8_t>(0xff << spare);
       return;
     }
-    case Kind::Float:
-      convertFloat(sourceRow, pngRow);
-      return;
+    case Kind::Float: convertFloat(sourceRow, pngRow); return;
     default:
       if (source_.depth == 16) {
         convertInteger<uint16_t>(sourceRow, pngRow);

@@ -93,8 +93,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     }
     case Adjustment::Kind::Posterize: {
       const float n = static_cast<float>(a.levels);
-      for (unsigned c = 0; c < colors; ++c)
-        p[c] = posterized(p[c], n, depth);
+      for (unsigned c = 0; c < colors; ++c) p[c] = posterized(p[c], n, depth);
       break;
     }
     case Adjustment::Kind::BrightnessContrast:
@@ -126,9 +125,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     case Adjustment::Kind::HueSaturation:
       if (colors >= 3 && mode == ColorMode::Rgb) applyHueSaturation(a, p);
       break;
-    case Adjustment::Kind::GradientMap:
-      applyGradientMap(a, p, colors, mode, depth);
-      break;
+    case Adjustment::Kind::GradientMap: applyGradientMap(a, p, colors, mode, depth); break;
     case Adjustment::Kind::ChannelMixer: {
       // Stored CMYK values are ink-free = 1; the mixer works on ink.
       const bool ink = mode == ColorMode::Cmyk;
@@ -152,8 +149,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
         p[c] = applyCurve(a.curves[0], v);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -134,8 +134,9 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
 
 bool BandRenderer::drawsSoftFill(const LayerRecord& r) {
   const auto kind = r.adjustment.kind;
-  return r.isAdjustment && !r.rect.empty() && (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
-         r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.isGroupEnd() &&
+  return r.isAdjustment && !r.rect.empty() &&
+         (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) && r.hasVectorMask &&
+         !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.isGroupEnd() &&
          (r.vectorDensity < 255 || (r.vectorFeather > 0 && !r.vectorFeatherOversized));
 }
 
@@ -229,8 +230,8 @@ void BandRenderer::renderArtboard(const LayerNode& group, float* dst, BlendMode 
     for (size_t x = 0; x < width; ++x) {
       if (inside && int64_t(x) >= left && int64_t(x) < right) continue;
       const size_t p = (size_t{y - y0_} * width + x) * stride_;
-      std::copy(before.begin() + static_cast<std::ptrdiff_t>(p), before.begin() + static_cast<std::ptrdiff_t>(p + stride_),
-                dst + p);
+      std::copy(before.begin() + static_cast<std::ptrdiff_t>(p),
+                before.begin() + static_cast<std::ptrdiff_t>(p + stride_), dst + p);
     }
   }
   release(std::move(before));
@@ -263,14 +264,14 @@ void BandRenderer::renderGroupPassThrough(const LayerNode& group, float* dst) {
   std::vector<float> fade;
   if (masked) {
     fade.resize(size_t{canvas_.width} * (y1_ - y0_));
-    for (uint32_t y = y0_; y < y1_; ++y) rows_.maskRow(r, y, 0, canvas_.width, fade.data() + size_t{y - y0_} * canvas_.width);
+    for (uint32_t y = y0_; y < y1_; ++y)
+      rows_.maskRow(r, y, 0, canvas_.width, fade.data() + size_t{y - y0_} * canvas_.width);
   }
   mixBand(dst, before.data(), dst, masked ? fade.data() : nullptr, (r.opacity / 255.0f) * (r.fillOpacity / 255.0f));
   release(std::move(before));
 }
 
-void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount,
-                                         float* dst) {
+void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst) {
   // A group as clipping base renders as usual (a pass-through group's
   // children still blend with what is below). The clipped layers then
   // render onto that result taken as opaque, which shows through the
@@ -407,8 +408,8 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
 // opacity).
 
 bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
-  return r.isAdjustment && r.rect.empty() && !LayerRows::isDrawnFill(r) && r.adjustment.kind != Adjustment::Kind::SolidColor &&
-         r.adjustment.kind != Adjustment::Kind::GradientFill;
+  return r.isAdjustment && r.rect.empty() && !LayerRows::isDrawnFill(r) &&
+         r.adjustment.kind != Adjustment::Kind::SolidColor && r.adjustment.kind != Adjustment::Kind::GradientFill;
 }
 
 namespace {
@@ -441,8 +442,7 @@ void BandRenderer::renderGroupFaded(const LayerNode& group, float* dst) {
   release(std::move(content));
 }
 
-void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount,
-                                        float* dst) {
+void BandRenderer::renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst) {
   // An adjustment layer has no pixels of its own: its shape is its mask
   // (and opacity). It adjusts what lies below as usual; the layers clipped
   // to it then apply to that result, only where the shape lets them.

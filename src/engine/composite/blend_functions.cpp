@@ -83,18 +83,35 @@ void blendLab(BlendMode mode, const float b[3], const float s[3], float out[3]) 
   float l = bl, a = ba, bv = bb;
   switch (mode) {
     case BlendMode::Luminosity: l = sl; break;
-    case BlendMode::Color: a = sa; bv = sb; break;
+    case BlendMode::Color:
+      a = sa;
+      bv = sb;
+      break;
     case BlendMode::Hue:
-      if (sc > 0) { a = sa / sc * bc; bv = sb / sc * bc; }
+      if (sc > 0) {
+        a = sa / sc * bc;
+        bv = sb / sc * bc;
+      }
       break;
     case BlendMode::Saturation:
-      if (bc > 0) { a = ba / bc * sc; bv = bb / bc * sc; }
+      if (bc > 0) {
+        a = ba / bc * sc;
+        bv = bb / bc * sc;
+      }
       break;
     case BlendMode::DarkerColor:
-      if (sl < bl) { l = sl; a = sa; bv = sb; }
+      if (sl < bl) {
+        l = sl;
+        a = sa;
+        bv = sb;
+      }
       break;
     case BlendMode::LighterColor:
-      if (sl > bl) { l = sl; a = sa; bv = sb; }
+      if (sl > bl) {
+        l = sl;
+        a = sa;
+        bv = sb;
+      }
       break;
     default: break;
   }
@@ -218,10 +235,8 @@ bool isNonSeparable(BlendMode mode) {
     case BlendMode::Color:
     case BlendMode::Luminosity:
     case BlendMode::DarkerColor:
-    case BlendMode::LighterColor:
-      return true;
-    default:
-      return false;
+    case BlendMode::LighterColor: return true;
+    default: return false;
   }
 }
 
@@ -314,8 +329,7 @@ void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const B
     case BlendMode::Color:
     case BlendMode::Luminosity:
     case BlendMode::DarkerColor:
-    case BlendMode::LighterColor:
-      return composeWholeColor(mode, dst, src, n, t);
+    case BlendMode::LighterColor: return composeWholeColor(mode, dst, src, n, t);
   }
 }
 

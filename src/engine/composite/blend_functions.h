@@ -31,8 +31,8 @@ void blendColor(BlendMode mode, const float b[3], const float s[3], float out[3]
 bool isNonSeparable(BlendMode mode);
 
 struct BlendTarget {
-  unsigned colors = 3;   // colour channels per pixel (alpha follows)
-  bool rgbLike = true;   // the first three channels are R, G, B (or C, M, Y stored as their inverse)
+  unsigned colors = 3;  // colour channels per pixel (alpha follows)
+  bool rgbLike = true;  // the first three channels are R, G, B (or C, M, Y stored as their inverse)
 };
 
 // Blends `n` pixels of `src` onto `dst` (both colors + 1 floats per pixel).

@@ -15,8 +15,10 @@ std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
 // when it draws none (effects of groups, of layers without pixels or shape,
 // or settings it cannot read).
 void describeEffects(const LayerRecord& r, const std::string& name, std::vector<std::string>& out) {
-  const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
-  const bool shaped = !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable()));
+  const bool fill =
+      r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const bool shaped =
+      !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable()));
   if (r.effectsUnreadable || !r.effects.present || r.isGroupEnd() || !shaped) {
     out.push_back("layer effects of " + name + " are not rendered");
     return;
@@ -39,7 +41,8 @@ bool maskFeathered(const LayerRecord& r) {
   // Mask channels and vector outlines are blurred (feather_blur.h) unless
   // the blur's rows would pass the memory budget.
   const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
-  const bool outlineUndrawn = r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
+  const bool outlineUndrawn =
+      r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
   return undrawn(r.mask) || undrawn(r.vectorMask) || outlineUndrawn;
 }
 
@@ -48,9 +51,11 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
     out.push_back("adjustment or fill layer " + name + " is not applied");
   // Hue and saturation are worked out on RGB only.
-  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation && mode != ColorMode::Rgb)
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation &&
+      mode != ColorMode::Rgb)
     out.push_back("hue/saturation layer " + name + " is not applied in this colour mode");
-  const bool fill = r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const bool fill =
+      r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
   if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.drawable())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
   if (r.hasEffects) describeEffects(r, name, out);
@@ -71,8 +76,8 @@ std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mod
     const LayerRecord& r = info.layers[i];
     // Knockout is drawn for a layer in a group that neither clips nor is
     // clipped (band_renderer.h).
-    const bool clipBase = i + 1 < info.layers.size() && info.layers[i + 1].clipped &&
-                          info.layers[i + 1].section != SectionType::Divider;
+    const bool clipBase =
+        i + 1 < info.layers.size() && info.layers[i + 1].clipped && info.layers[i + 1].section != SectionType::Divider;
     const bool knockoutDrawn = hidden.size() > 1 && !r.clipped && !clipBase && BandRenderer::drawsKnockout(r);
     if (r.isGroupEnd()) {
       if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);

@@ -112,8 +112,7 @@ void coverageField(Value value, int64_t left, int64_t top, int64_t width, int64_
   if (size <= kNeighbourhoodLimit) {
     const std::vector<Offset> offsets = discOffsets(size + 1);
     for (int64_t y = 0; y < height; ++y)
-      for (int64_t x = 0; x < width; ++x)
-        out[y * width + x] = coverageNear(offsets, size, left + x, top + y, value);
+      for (int64_t x = 0; x < width; ++x) out[y * width + x] = coverageNear(offsets, size, left + x, top + y, value);
     return;
   }
   const auto reach = static_cast<int64_t>(std::ceil(size)) + 1;
@@ -153,7 +152,9 @@ void boxLine(float* line, size_t n, size_t stride, int r, std::vector<float>& sc
   scratch.assign(n, 0.0f);
   double sum = 0;
   const auto width = static_cast<double>(2 * r + 1);
-  const auto at = [&](int64_t i) { return i >= 0 && i < static_cast<int64_t>(n) ? line[static_cast<size_t>(i) * stride] : 0.0f; };
+  const auto at = [&](int64_t i) {
+    return i >= 0 && i < static_cast<int64_t>(n) ? line[static_cast<size_t>(i) * stride] : 0.0f;
+  };
   for (int64_t i = -r; i <= r; ++i) sum += at(i);
   for (size_t i = 0; i < n; ++i) {
     scratch[i] = static_cast<float>(sum / width);
@@ -171,7 +172,9 @@ void wideBoxLine(float* line, size_t n, size_t stride, double width, std::vector
   if (r <= 0) return;
   const double edge = half - double(r - 1);  // weight of the two outermost samples, (0, 1]
   scratch.assign(n, 0.0f);
-  const auto at = [&](int64_t i) { return i >= 0 && i < static_cast<int64_t>(n) ? double(line[static_cast<size_t>(i) * stride]) : 0.0; };
+  const auto at = [&](int64_t i) {
+    return i >= 0 && i < static_cast<int64_t>(n) ? double(line[static_cast<size_t>(i) * stride]) : 0.0;
+  };
   double inner = 0;  // the samples within r - 1 of the centre
   for (int64_t i = -(r - 1); i <= r - 1; ++i) inner += at(i);
   for (size_t i = 0; i < n; ++i) {

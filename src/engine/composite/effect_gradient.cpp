@@ -42,7 +42,8 @@ double effectGradientPosition(const Adjustment& g, double x, double y, double w,
     return gradientPosition(g, x, y, w, h);
   const double radians = g.angle * kPi / 180.0;
   const double dx = std::cos(radians), dy = -std::sin(radians);
-  const double chord = std::min(std::fabs(dx) > 1e-9 ? w / std::fabs(dx) : 1e300, std::fabs(dy) > 1e-9 ? h / std::fabs(dy) : 1e300);
+  const double chord =
+      std::min(std::fabs(dx) > 1e-9 ? w / std::fabs(dx) : 1e300, std::fabs(dy) > 1e-9 ? h / std::fabs(dy) : 1e300);
   const double half = std::max(1e-6, chord / 2 * g.scale);
   const double along = (x - w / 2 - g.offsetX * w) * dx + (y - h / 2 - g.offsetY * h) * dy;
   double t = g.shape == Adjustment::Shape::Linear ? along / (2 * half) + 0.5 : std::fabs(along) / half;

@@ -56,29 +56,22 @@ void satinOffset(const LayerEffect& e, double& dx, double& dy) {
 // The height field's size: embosses straddle the edge, half of the size
 // (rounded up, as the corpus's 41 and 5 pixel embosses show) on either side.
 double bevelSize(const LayerEffect& e) {
-  const bool straddles = e.bevelStyle == LayerEffect::BevelStyle::Emboss || e.bevelStyle == LayerEffect::BevelStyle::Pillow;
+  const bool straddles =
+      e.bevelStyle == LayerEffect::BevelStyle::Emboss || e.bevelStyle == LayerEffect::BevelStyle::Pillow;
   return straddles ? std::ceil(e.size / 2) : e.size;
 }
 
 int64_t effectMargin(const LayerEffect& e, double globalAngle) {
   double dx = 0, dy = 0;
   switch (e.kind) {
-    case LayerEffect::Kind::Stroke:
-      return static_cast<int64_t>(std::ceil(e.size)) + 2;
+    case LayerEffect::Kind::Stroke: return static_cast<int64_t>(std::ceil(e.size)) + 2;
     case LayerEffect::Kind::DropShadow:
-    case LayerEffect::Kind::InnerShadow:
-      shadowOffset(e, globalAngle, dx, dy);
-      return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::InnerShadow: shadowOffset(e, globalAngle, dx, dy); return softShadowMargin(e.size, dx, dy);
     case LayerEffect::Kind::OuterGlow:
-    case LayerEffect::Kind::InnerGlow:
-      return softShadowMargin(e.size, 0, 0);
-    case LayerEffect::Kind::Satin:
-      satinOffset(e, dx, dy);
-      return softShadowMargin(e.size, dx, dy);
-    case LayerEffect::Kind::Bevel:
-      return softShadowMargin(e.size, 0, 0) + 2;
-    default:
-      return 0;
+    case LayerEffect::Kind::InnerGlow: return softShadowMargin(e.size, 0, 0);
+    case LayerEffect::Kind::Satin: satinOffset(e, dx, dy); return softShadowMargin(e.size, dx, dy);
+    case LayerEffect::Kind::Bevel: return softShadowMargin(e.size, 0, 0) + 2;
+    default: return 0;
   }
 }
 
@@ -146,7 +139,8 @@ class StrokePaint {
   float at(int64_t x, int64_t y, float* color) const {
     if (e_.paintType == LayerEffect::Paint::Gradient) {
       float opacity = 1;
-      const double t = effectGradientPosition(e_.paint, double(x) + 0.5 - box_.x, double(y) + 0.5 - box_.y, box_.w, box_.h);
+      const double t =
+          effectGradientPosition(e_.paint, double(x) + 0.5 - box_.x, double(y) + 0.5 - box_.y, box_.w, box_.h);
       gradientColor(e_.paint, t, canvas_.mode, canvas_.depth, color, opacity);
       return opacity;
     }
@@ -173,8 +167,8 @@ class StrokePaint {
 // amount and applies it fully, as a fill opacity does, rather than mixing
 // the blended result with the pixel: a 70 % linear burn of a dark colour
 // takes a channel to 0 where mixing would keep 30 % of it (layer_comps).
-void blendBevelLight(BlendMode mode, const float* color, float amount, float* dst, const BlendTarget& target,
-                     int64_t x, int64_t y) {
+void blendBevelLight(BlendMode mode, const float* color, float amount, float* dst, const BlendTarget& target, int64_t x,
+                     int64_t y) {
   float src[9];
   const unsigned colors = target.colors;
   if (mode == BlendMode::LinearDodge || mode == BlendMode::LinearBurn) {
@@ -204,22 +198,16 @@ bool EffectPainter::draws(const LayerEffect& e) {
     case LayerEffect::Kind::ColorOverlay:
     case LayerEffect::Kind::DropShadow:
     case LayerEffect::Kind::InnerShadow:
-    case LayerEffect::Kind::OuterGlow:
-      return color || gradient;
+    case LayerEffect::Kind::OuterGlow: return color || gradient;
     case LayerEffect::Kind::InnerGlow:
-    case LayerEffect::Kind::Satin:
-      return color;
-    case LayerEffect::Kind::GradientOverlay:
-      return gradient;
-    case LayerEffect::Kind::PatternOverlay:
-      return pattern;
-    case LayerEffect::Kind::Bevel:
-      return e.bevelStyle != LayerEffect::BevelStyle::StrokeEmboss && !e.chisel;
+    case LayerEffect::Kind::Satin: return color;
+    case LayerEffect::Kind::GradientOverlay: return gradient;
+    case LayerEffect::Kind::PatternOverlay: return pattern;
+    case LayerEffect::Kind::Bevel: return e.bevelStyle != LayerEffect::BevelStyle::StrokeEmboss && !e.chisel;
     case LayerEffect::Kind::Stroke:
-      return (e.paintType == LayerEffect::Paint::Color && color) || (e.paintType == LayerEffect::Paint::Gradient && gradient) ||
-             pattern;
-    default:
-      return false;
+      return (e.paintType == LayerEffect::Paint::Color && color) ||
+             (e.paintType == LayerEffect::Paint::Gradient && gradient) || pattern;
+    default: return false;
   }
 }
 
@@ -228,7 +216,8 @@ void EffectPainter::markOversized(LayerInfo& info, const CanvasSpec& canvas, uin
   // floats, and the blurs as much again.
   constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
   for (auto& layer : info.layers) {
-    const double width = layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
+    const double width =
+        layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
     for (auto& e : layer.effects.effects) {
       const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
       const double bytes = 2 * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
@@ -439,9 +428,9 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
     for (size_t p = 0; p < pixels; ++p)
       if (shape[p] > 0) inner[p * stride_ + colors] = 1;
   for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay,
-                                 LayerEffect::Kind::InnerShadow, LayerEffect::Kind::InnerGlow,
-                                 LayerEffect::Kind::PatternOverlay, LayerEffect::Kind::Satin}))
+    if (!drawn(e) ||
+        !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay, LayerEffect::Kind::InnerShadow,
+                    LayerEffect::Kind::InnerGlow, LayerEffect::Kind::PatternOverlay, LayerEffect::Kind::Satin}))
       continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
     CoverageRect cov;

@@ -41,7 +41,8 @@ const float* FeatherBlur::row(int64_t y, const std::function<void(int64_t, float
   std::fill(column_.begin(), column_.end(), 0.0f);
   for (int64_t k = -reach_; k <= reach_; ++k) {
     const float w = kernel_[static_cast<size_t>(k + reach_)];
-    for (int64_t x = -reach_; x < width_ + reach_; ++x) column_[static_cast<size_t>(x + reach_)] += w * window_.at(x, y + k);
+    for (int64_t x = -reach_; x < width_ + reach_; ++x)
+      column_[static_cast<size_t>(x + reach_)] += w * window_.at(x, y + k);
   }
   for (int64_t x = 0; x < width_; ++x) {
     float sum = 0;
@@ -53,9 +54,7 @@ const float* FeatherBlur::row(int64_t y, const std::function<void(int64_t, float
   return out_.data();
 }
 
-bool featherDrawn(const LayerMask& m) {
-  return m.present && !m.disabled && m.feather > 0 && !m.featherOversized;
-}
+bool featherDrawn(const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !m.featherOversized; }
 
 void markOversizedFeathers(LayerInfo& info, uint32_t width) {
   for (auto& layer : info.layers) {

@@ -13,15 +13,11 @@ std::array<float, 8> fillColor(const Adjustment& a, ColorMode mode, uint16_t /*d
     case Adjustment::Model::Rgb:
       for (int i = 0; i < 3; ++i) rgb[i] = static_cast<float>(v[i] / 255.0);
       break;
-    case Adjustment::Model::Gray:
-      rgb[0] = rgb[1] = rgb[2] = static_cast<float>(1 - v[0] / 100.0);
-      break;
+    case Adjustment::Model::Gray: rgb[0] = rgb[1] = rgb[2] = static_cast<float>(1 - v[0] / 100.0); break;
     case Adjustment::Model::Cmyk:
       for (int i = 0; i < 3; ++i) rgb[i] = static_cast<float>((1 - v[i] / 100.0) * (1 - v[3] / 100.0));
       break;
-    case Adjustment::Model::Lab:
-      rgb[0] = rgb[1] = rgb[2] = static_cast<float>(v[0] / 100.0);
-      break;
+    case Adjustment::Model::Lab: rgb[0] = rgb[1] = rgb[2] = static_cast<float>(v[0] / 100.0); break;
   }
   for (float& x : rgb) x = std::clamp(x, 0.0f, 1.0f);
   switch (mode) {

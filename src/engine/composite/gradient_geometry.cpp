@@ -27,8 +27,7 @@ GradientBox gradientBox(const LayerRecord& r, uint32_t width, uint32_t height) {
   return box;
 }
 
-GradientGeometry::GradientGeometry(const Adjustment& a, const GradientBox& box)
-    : shape_(a.shape), reverse_(a.reverse) {
+GradientGeometry::GradientGeometry(const Adjustment& a, const GradientBox& box) : shape_(a.shape), reverse_(a.reverse) {
   const double w = std::max(0.0, box.right - box.left), h = std::max(0.0, box.bottom - box.top);
   const double cx = (box.left + box.right) / 2 + a.offsetX * w, cy = (box.top + box.bottom) / 2 + a.offsetY * h;
   const double radians = a.angle * 3.14159265358979323846 / 180.0;

@@ -73,7 +73,6 @@ float hueRangeWeight(const Adjustment::HueRange& range, float hue) {
   return 0.0f;
 }
 
-
 void applyHueSaturation(const Adjustment& a, float* p) {
   for (int i = 0; i < 3; ++i) p[i] = std::clamp(p[i], 0.0f, 1.0f);
   const Hsl original = toHsl(p);

@@ -32,7 +32,8 @@ class LayerComposite final : public RowSource {
       : info_(readLayerInfo(file, sections)), tree_(buildLayerTree(info_)) {
     const DocumentInfo& doc = sections.info;
     if (doc.depth != 8 && doc.depth != 16 && doc.depth != 32)
-      throw Error(std::string("Compositing layers of ") + std::to_string(doc.depth) + "-bit documents is not supported.");
+      throw Error(std::string("Compositing layers of ") + std::to_string(doc.depth) +
+                  "-bit documents is not supported.");
     format_ = {doc.width, doc.height, doc.depth, static_cast<uint16_t>(channels.size())};
     canvas_.width = doc.width;
     canvas_.height = doc.height;
@@ -102,9 +103,7 @@ class LayerComposite final : public RowSource {
 
   void writeSample(float v, uint32_t x, uint8_t* out) const {
     switch (format_.depth) {
-      case 8:
-        out[x] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-        break;
+      case 8: out[x] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); break;
       case 16: {
         const auto s = static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
         out[2 * x] = static_cast<uint8_t>(s >> 8);
@@ -160,7 +159,8 @@ void prepareLayerComposite(const MappedFile& file, PsdSections& sections) {
   // The editor's background layer: the bottom layer, without transparency.
   const LayerRecord& bottom = info.layers.front();
   const bool opaqueBackground = bottom.visible && bottom.section == SectionType::None &&
-                                !bottom.channel(kTransparencyChannel) && bottom.rect.top <= 0 && bottom.rect.left <= 0 &&
+                                !bottom.channel(kTransparencyChannel) && bottom.rect.top <= 0 &&
+                                bottom.rect.left <= 0 &&
                                 bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
                                 bottom.rect.right >= static_cast<int64_t>(sections.info.width) &&
                                 bottom.opacity == 255 && !LayerRows::maskApplies(bottom);

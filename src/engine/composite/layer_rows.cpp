@@ -16,10 +16,8 @@ namespace {
 
 float sampleToFloat(const uint8_t* row, size_t i, uint16_t depth) {
   switch (depth) {
-    case 8:
-      return row[i] * (1.0f / 255.0f);
-    case 16:
-      return static_cast<float>(row[2 * i] << 8 | row[2 * i + 1]) * (1.0f / 65535.0f);
+    case 8: return row[i] * (1.0f / 255.0f);
+    case 16: return static_cast<float>(row[2 * i] << 8 | row[2 * i + 1]) * (1.0f / 65535.0f);
     default: {
       const uint8_t* p = row + 4 * i;
       const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -45,8 +43,8 @@ bool LayerRows::maskApplies(const LayerMask& mask) { return mask.present && !mas
 // into a mask channel (vector-mask.psd): its outline is drawn here. A
 // shape layer's stored pixels already follow its outline.
 static bool drawsOwnVectorMask(const LayerRecord& r) {
-  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.mask.present &&
-         !r.vectorMask.present;
+  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() &&
+         !r.mask.present && !r.vectorMask.present;
 }
 
 bool LayerRows::maskApplies(const LayerRecord& record) {
@@ -62,12 +60,12 @@ struct LayerRows::LayerState {
     std::vector<float> cache;  // mask row of the whole canvas width
     int64_t cacheY = -1;
     std::unique_ptr<FeatherBlur> feather;  // the rows a feathered mask's blur reads
-  } masks[2];  // the pixel mask, the vector mask
+  } masks[2];                              // the pixel mask, the vector mask
   std::vector<uint8_t> row;
-  std::unique_ptr<PathRasterizer> outline;  // a fill layer's vector mask
+  std::unique_ptr<PathRasterizer> outline;      // a fill layer's vector mask
   std::unique_ptr<FeatherBlur> outlineFeather;  // the rows a feathered outline's blur reads
-  std::unique_ptr<GradientGeometry> gradient;  // a gradient fill laid over its box
-  int64_t lastRow = 0;  // canvas row after which the layer is not needed
+  std::unique_ptr<GradientGeometry> gradient;   // a gradient fill laid over its box
+  int64_t lastRow = 0;                          // canvas row after which the layer is not needed
   // Decoders of their own for the rows that layer effects read ahead of
   // the band (shape_window.h), so the band's decoders never go back.
   std::unique_ptr<LayerState> ahead;
@@ -191,10 +189,11 @@ void LayerRows::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_
         std::fill(raw, raw + count, outside);
         if (!sm.rows || my < m.rect.top || my >= m.rect.bottom) return;
         sm.rows->read(static_cast<uint32_t>(my - m.rect.top), st.row.data());
-        const int64_t from = std::max<int64_t>(-reach, m.rect.left), to = std::min<int64_t>(width + reach, m.rect.right);
+        const int64_t from = std::max<int64_t>(-reach, m.rect.left),
+                      to = std::min<int64_t>(width + reach, m.rect.right);
         if (to > from)
-          toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from), canvas_.depth,
-                   raw + (from + reach), 1);
+          toFloats(st.row.data(), static_cast<size_t>(from - m.rect.left), static_cast<size_t>(to - from),
+                   canvas_.depth, raw + (from + reach), 1);
       });
       for (int64_t i = 0; i < n; ++i) apply(i, blurred[x0 + i]);
       continue;
@@ -282,7 +281,8 @@ void LayerRows::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1
     // edge's value.
     shapeScratch_.resize(size_t{canvas_.width});
     maskRow(r, y, 0, width, shapeScratch_.data(), st);
-    for (int64_t x = c0; x < c1; ++x) a[x - c0] *= shapeScratch_[static_cast<size_t>(std::clamp<int64_t>(x, 0, width - 1))];
+    for (int64_t x = c0; x < c1; ++x)
+      a[x - c0] *= shapeScratch_[static_cast<size_t>(std::clamp<int64_t>(x, 0, width - 1))];
   }
 }
 

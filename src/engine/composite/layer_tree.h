@@ -11,7 +11,7 @@ namespace engine {
 struct LayerNode {
   const LayerRecord* record = nullptr;  // null for the document itself
   bool group = false;
-  std::vector<LayerNode> children;      // bottom first
+  std::vector<LayerNode> children;  // bottom first
 };
 
 // Builds the tree of `info` (which must outlive it). Unbalanced dividers,

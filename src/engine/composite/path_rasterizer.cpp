@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr int kSubScanlines = 5;   // vertical samples per pixel row
+constexpr int kSubScanlines = 5;  // vertical samples per pixel row
 
 }  // namespace
 

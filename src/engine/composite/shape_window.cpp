@@ -14,7 +14,9 @@ void ShapeWindow::cover(int64_t top, int64_t bottom, const std::function<void(in
   } else {
     top_ = top;
   }
-  const auto slot = [](int64_t y, int64_t capacity) { return static_cast<size_t>(((y % capacity) + capacity) % capacity); };
+  const auto slot = [](int64_t y, int64_t capacity) {
+    return static_cast<size_t>(((y % capacity) + capacity) % capacity);
+  };
   if (bottom - top > capacity_) {
     const int64_t capacity = bottom - top;
     std::vector<float> rows(static_cast<size_t>(capacity) * width_);

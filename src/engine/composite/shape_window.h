@@ -26,7 +26,8 @@ class ShapeWindow {
   // Alpha at (x, y); 0 outside the columns or the rows held.
   float at(int64_t x, int64_t y) const {
     if (x < left_ || x >= right_ || y < top_ || y >= bottom_) return 0.0f;
-    return rows_[static_cast<size_t>(((y % capacity_) + capacity_) % capacity_) * width_ + static_cast<size_t>(x - left_)];
+    return rows_[static_cast<size_t>(((y % capacity_) + capacity_) % capacity_) * width_ +
+                 static_cast<size_t>(x - left_)];
   }
 
  private:

@@ -6,8 +6,7 @@
 
 namespace engine {
 
-ByteCursor::ByteCursor(const uint8_t* data, uint64_t size, uint64_t fileOffset, std::string section,
-                       bool endsAtFileEnd)
+ByteCursor::ByteCursor(const uint8_t* data, uint64_t size, uint64_t fileOffset, std::string section, bool endsAtFileEnd)
     : data_(data), size_(size), base_(fileOffset), section_(std::move(section)), endsAtFileEnd_(endsAtFileEnd) {}
 
 void ByteCursor::overrun(uint64_t n) const {

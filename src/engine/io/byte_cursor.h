@@ -15,8 +15,7 @@ class ByteCursor {
   // the file. `endsAtFileEnd` says whether the section runs to the end of the
   // file: an overrun then means the file is truncated, otherwise that the
   // section is longer than its declared length (damaged).
-  ByteCursor(const uint8_t* data, uint64_t size, uint64_t fileOffset, std::string section,
-             bool endsAtFileEnd);
+  ByteCursor(const uint8_t* data, uint64_t size, uint64_t fileOffset, std::string section, bool endsAtFileEnd);
 
   uint64_t fileOffset() const { return base_ + pos_; }
   uint64_t position() const { return pos_; }

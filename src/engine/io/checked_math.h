@@ -11,13 +11,15 @@ namespace engine {
 
 inline uint64_t checkedMul(uint64_t a, uint64_t b, const char* what) {
   uint64_t r = 0;
-  if (__builtin_mul_overflow(a, b, &r)) throw Error(std::string("The document is damaged: the size of the ") + what + " is too large.");
+  if (__builtin_mul_overflow(a, b, &r))
+    throw Error(std::string("The document is damaged: the size of the ") + what + " is too large.");
   return r;
 }
 
 inline uint64_t checkedAdd(uint64_t a, uint64_t b, const char* what) {
   uint64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) throw Error(std::string("The document is damaged: the size of the ") + what + " is too large.");
+  if (__builtin_add_overflow(a, b, &r))
+    throw Error(std::string("The document is damaged: the size of the ") + what + " is too large.");
   return r;
 }
 

@@ -22,15 +22,11 @@ constexpr uint64_t kMaxUnmappedBytes = uint64_t{4} << 30;
 std::string openFailure(const std::string& path, int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return "The file " + path + " does not exist.";
+    case ENOTDIR: return "The file " + path + " does not exist.";
     case EACCES:
-    case EPERM:
-      return "The file " + path + " cannot be read: permission denied.";
-    case EISDIR:
-      return path + " is a folder, not a Photoshop document.";
-    default:
-      return "The file " + path + " cannot be read: " + std::strerror(err) + ".";
+    case EPERM: return "The file " + path + " cannot be read: permission denied.";
+    case EISDIR: return path + " is a folder, not a Photoshop document.";
+    default: return "The file " + path + " cannot be read: " + std::strerror(err) + ".";
   }
 }
 

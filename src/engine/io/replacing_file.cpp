@@ -43,7 +43,8 @@ void refuseSourceOrFolder(const std::string& destination, uint64_t device, uint6
 
 ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedDevice, uint64_t protectedInode)
     : destination_(destination), protectedDevice_(protectedDevice), protectedInode_(protectedInode) {
-  if (destination.empty() || destination.back() == '/') cannotWrite(destination, "the name of the PNG file is missing.");
+  if (destination.empty() || destination.back() == '/')
+    cannotWrite(destination, "the name of the PNG file is missing.");
   refuseSourceOrFolder(destination, protectedDevice, protectedInode);
 
   const std::string folder = folderOf(destination);

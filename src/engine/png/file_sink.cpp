@@ -26,9 +26,7 @@ FileSink::~FileSink() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void FileSink::fail(int error) const {
-  throw Error("Cannot write \"" + name_ + "\": " + std::strerror(error) + ".");
-}
+void FileSink::fail(int error) const { throw Error("Cannot write \"" + name_ + "\": " + std::strerror(error) + "."); }
 
 void FileSink::write(const uint8_t* data, size_t size) {
   if (fd_ < 0) throw Error("Cannot write \"" + name_ + "\": the file is already closed.");

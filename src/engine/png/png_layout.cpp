@@ -13,14 +13,11 @@ constexpr uint32_t kMaxDimension = 0x7FFFFFFFu;
 
 bool depthAllowed(PngColorType type, unsigned depth) {
   switch (type) {
-    case PngColorType::Gray:
-      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case PngColorType::Palette:
-      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case PngColorType::Gray: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case PngColorType::Palette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case PngColorType::Rgb:
     case PngColorType::GrayAlpha:
-    case PngColorType::Rgba:
-      return depth == 8 || depth == 16;
+    case PngColorType::Rgba: return depth == 8 || depth == 16;
   }
   return false;
 }
@@ -31,8 +28,7 @@ bool knownColorType(PngColorType type) {
     case PngColorType::Rgb:
     case PngColorType::Palette:
     case PngColorType::GrayAlpha:
-    case PngColorType::Rgba:
-      return true;
+    case PngColorType::Rgba: return true;
   }
   return false;
 }
@@ -56,14 +52,10 @@ bool validKeyword(const std::string& name) {
 unsigned pngChannels(PngColorType type) {
   switch (type) {
     case PngColorType::Gray:
-    case PngColorType::Palette:
-      return 1;
-    case PngColorType::GrayAlpha:
-      return 2;
-    case PngColorType::Rgb:
-      return 3;
-    case PngColorType::Rgba:
-      return 4;
+    case PngColorType::Palette: return 1;
+    case PngColorType::GrayAlpha: return 2;
+    case PngColorType::Rgb: return 3;
+    case PngColorType::Rgba: return 4;
   }
   return 1;
 }

@@ -20,7 +20,7 @@ struct PngImageSpec {
   std::vector<uint8_t> transparency;  // tRNS payload: alpha per palette entry, or the one transparent gray/RGB value
   std::vector<uint8_t> iccProfile;    // empty = none
   std::string iccName = "ICC profile";
-  bool srgb = false;  // write an sRGB chunk (perceptual intent); excludes iccProfile
+  bool srgb = false;                                  // write an sRGB chunk (perceptual intent); excludes iccProfile
   uint32_t pixelsPerMeterX = 0, pixelsPerMeterY = 0;  // 0 = no pHYs
 };
 

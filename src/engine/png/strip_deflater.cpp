@@ -195,8 +195,12 @@ std::vector<uint8_t> dictionaryAfter(const StripJob& job) {
 
 std::vector<uint8_t> deflateStreamTrailer(uint32_t adler) {
   // BFINAL=1, BTYPE=01 (fixed codes), then end-of-block (seven 0 bits).
-  return {0x03, 0x00, static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
-          static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
+  return {0x03,
+          0x00,
+          static_cast<uint8_t>(adler >> 24),
+          static_cast<uint8_t>(adler >> 16),
+          static_cast<uint8_t>(adler >> 8),
+          static_cast<uint8_t>(adler)};
 }
 
 std::vector<uint8_t> zlibStreamHeader() {

@@ -24,7 +24,7 @@ namespace engine {
 constexpr size_t kDeflateWindow = 32768;
 
 struct StripJob {
-  std::vector<uint8_t> rows;         // rowCount rows of rowBytes, unfiltered
+  std::vector<uint8_t> rows;  // rowCount rows of rowBytes, unfiltered
   size_t rowBytes = 0;
   uint32_t rowCount = 0;
   std::vector<uint8_t> previousRow;  // the row above the first row; empty at the start of a pass

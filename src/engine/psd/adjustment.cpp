@@ -79,8 +79,25 @@ bool colorFromDescriptor(const DescriptorValue& clr, Adjustment::Model& model, s
     const double h = std::fmod(n("H   ") / 60.0, 6.0), sv = n("Strt") / 100, v = n("Brgh") / 100;
     const double c = v * sv, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = v - c;
     double r = 0, g = 0, b = 0;
-    if (h < 1) { r = c; g = x; } else if (h < 2) { r = x; g = c; } else if (h < 3) { g = c; b = x; }
-    else if (h < 4) { g = x; b = c; } else if (h < 5) { r = x; b = c; } else { r = c; b = x; }
+    if (h < 1) {
+      r = c;
+      g = x;
+    } else if (h < 2) {
+      r = x;
+      g = c;
+    } else if (h < 3) {
+      g = c;
+      b = x;
+    } else if (h < 4) {
+      g = x;
+      b = c;
+    } else if (h < 5) {
+      r = x;
+      b = c;
+    } else {
+      r = c;
+      b = x;
+    }
     model = Adjustment::Model::Rgb;
     color = {(r + m) * 255, (g + m) * 255, (b + m) * 255, 0};
   } else {
@@ -265,7 +282,8 @@ void readHueSaturation(ByteCursor c, Adjustment& out) {
   int settings[6];
   for (int& v : settings) v = s16();
   const int* chosen = colorize ? settings : settings + 3;
-  out.hue = static_cast<float>(colorize ? wrapDegrees(static_cast<float>(chosen[0])) : std::clamp(chosen[0], -180, 180));
+  out.hue =
+      static_cast<float>(colorize ? wrapDegrees(static_cast<float>(chosen[0])) : std::clamp(chosen[0], -180, 180));
   out.saturation = colorize ? std::clamp(chosen[1], 0, 100) / 100.0f : percent(chosen[1]);
   out.lightness = percent(chosen[2]);
   out.colorize = colorize;

@@ -62,8 +62,19 @@ struct ToneCurve {
 
 struct Adjustment {
   enum class Kind : uint8_t {
-    None, Invert, Threshold, Posterize, Levels, Curves, Exposure, HueSaturation, BrightnessContrast, SolidColor,
-    GradientFill, ChannelMixer, GradientMap
+    None,
+    Invert,
+    Threshold,
+    Posterize,
+    Levels,
+    Curves,
+    Exposure,
+    HueSaturation,
+    BrightnessContrast,
+    SolidColor,
+    GradientFill,
+    ChannelMixer,
+    GradientMap
   } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;

@@ -106,7 +106,8 @@ class ChannelDecoder::Inflater {
         continue;
       }
       if (rc == Z_BUF_ERROR && z_.avail_in == 0) damaged(endsEarly);
-      if (rc != Z_OK && rc != Z_BUF_ERROR) damaged(std::string("is corrupt (") + (z_.msg ? z_.msg : "inflate error") + ")");
+      if (rc != Z_OK && rc != Z_BUF_ERROR)
+        damaged(std::string("is corrupt (") + (z_.msg ? z_.msg : "inflate error") + ")");
       if (rc == Z_BUF_ERROR && produced == 0) damaged("makes no progress");
     }
   }

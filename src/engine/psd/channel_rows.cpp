@@ -58,7 +58,8 @@ ChannelRows::~ChannelRows() = default;
 
 void ChannelRows::read(uint32_t y, uint8_t* out) {
   if (y >= height_) throw Error("Internal error: a layer row outside the layer was read.");
-  if (y < decoder_->nextRow()) decoder_ = std::make_unique<ChannelDecoder>(file_, layout_, ChannelDecoder::Origin::Layer);
+  if (y < decoder_->nextRow())
+    decoder_ = std::make_unique<ChannelDecoder>(file_, layout_, ChannelDecoder::Origin::Layer);
   decoder_->skipTo(y, out);
   const size_t produced = decoder_->decodeRow(out);
   if (produced < layout_.rowBytes) std::memset(out + produced, 0, layout_.rowBytes - produced);

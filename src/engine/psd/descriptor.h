@@ -18,13 +18,13 @@ struct DescriptorItem;
 
 struct DescriptorValue {
   enum class Type : uint8_t { None, Number, Integer, Bool, Enum, Text, Object, List } type = Type::None;
-  double number = 0;   // "doub", "UntF" (with `unit`)
-  int64_t integer = 0; // "long", "comp"
+  double number = 0;    // "doub", "UntF" (with `unit`)
+  int64_t integer = 0;  // "long", "comp"
   bool flag = false;
-  std::string unit;    // "#Ang", "#Prc", ...
-  std::string text;    // enumeration value, or the class of an object
+  std::string unit;                   // "#Ang", "#Prc", ...
+  std::string text;                   // enumeration value, or the class of an object
   std::vector<DescriptorItem> items;  // Object
-  std::vector<DescriptorValue> list;                           // List
+  std::vector<DescriptorValue> list;  // List
 
   // The item `key` of an object, or null.
   const DescriptorValue* find(const char* key) const;

@@ -32,9 +32,9 @@ struct DocumentInfo {
   uint32_t width = 0;
   uint32_t height = 0;
   ColorMode mode = ColorMode::Rgb;
-  uint16_t depth = 8;           // bits per channel: 1, 8, 16 or 32
-  uint16_t channels = 0;        // every channel of the merged image
-  uint16_t colorChannels = 0;   // the mode's own channels (3 for RGB, ...)
+  uint16_t depth = 8;          // bits per channel: 1, 8, 16 or 32
+  uint16_t channels = 0;       // every channel of the merged image
+  uint16_t colorChannels = 0;  // the mode's own channels (3 for RGB, ...)
   Compression compression = Compression::Raw;
   // From the version-info resource; empty when the resource is absent (the
   // merged image is then taken as real).
@@ -43,8 +43,8 @@ struct DocumentInfo {
   // transparency (and the colours are matted against white).
   bool hasMergedTransparency = false;
   bool hasIccProfile = false;
-  int layerCount = 0;                        // layers and groups
-  double resolutionX = 0, resolutionY = 0;   // pixels per inch; 0 = unknown
+  int layerCount = 0;                       // layers and groups
+  double resolutionX = 0, resolutionY = 0;  // pixels per inch; 0 = unknown
 };
 
 }  // namespace engine

@@ -82,18 +82,10 @@ void readImageResources(ByteCursor section, PsdSections& out) {
         out.info.hasIccProfile = dataLength > 0;
         break;
       }
-      case kResolutionInfo:
-        readResolution(block, out.info);
-        break;
-      case kVersionInfo:
-        readVersionInfo(block, out.info);
-        break;
-      case kAlphaNames:
-        noteNamedChannels(out, countPascalNames(block));
-        break;
-      case kUnicodeAlphaNames:
-        noteNamedChannels(out, countUnicodeNames(block));
-        break;
+      case kResolutionInfo: readResolution(block, out.info); break;
+      case kVersionInfo: readVersionInfo(block, out.info); break;
+      case kAlphaNames: noteNamedChannels(out, countPascalNames(block)); break;
+      case kUnicodeAlphaNames: noteNamedChannels(out, countUnicodeNames(block)); break;
       case kGlobalAngle:
         if (block.remaining() >= 4) out.globalAngle = block.i32();
         break;
@@ -106,8 +98,7 @@ void readImageResources(ByteCursor section, PsdSections& out) {
       case kIndexedColorCount:
         if (block.remaining() >= 2) out.paletteSize = block.u16();
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -47,10 +47,10 @@ struct LayerEffect {
   double distance = 0;  // shadow offset (pixels)
   double angle = 120;   // light angle (degrees, counter-clockwise from the right)
   bool useGlobalLight = false;
-  double spread = 0;    // spread (outer) or choke (inner), 0..1
-  double noise = 0;     // 0..1
-  bool preciseGlow = false;  // glow technique "precise" rather than "softer"
-  double range = 0.5;        // glows: the part of the glow's fade its contour spans ("Inpr")
+  double spread = 0;          // spread (outer) or choke (inner), 0..1
+  double noise = 0;           // 0..1
+  bool preciseGlow = false;   // glow technique "precise" rather than "softer"
+  double range = 0.5;         // glows: the part of the glow's fade its contour spans ("Inpr")
   bool linearContour = true;  // the contour is the plain linear one
   enum class Position : uint8_t { Outside, Inside, Center } position = Position::Outside;
   bool alignWithLayer = true;  // gradient overlay: sized to the layer, not the canvas
@@ -79,9 +79,9 @@ struct LayerEffect {
 };
 
 struct LayerEffects {
-  bool present = false;        // an effects block was read
-  bool masterEnabled = true;   // "masterFXSwitch"
-  double scale = 1;            // "Scl " (sizes and distances are as stored, scaled by this)
+  bool present = false;              // an effects block was read
+  bool masterEnabled = true;         // "masterFXSwitch"
+  double scale = 1;                  // "Scl " (sizes and distances are as stored, scaled by this)
   std::vector<LayerEffect> effects;  // in the order read
 
   // Whether any effect would show.

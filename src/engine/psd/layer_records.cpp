@@ -156,9 +156,9 @@ std::string readUnicodeName(ByteCursor c) {
 }
 
 bool isAdjustmentKey(const uint8_t* key) {
-  static const char* const kKeys[] = {"SoCo", "GdFl", "PtFl", "brit", "levl", "curv", "expA", "vibA", "hue ",
-                                      "hue2", "blnc", "blwh", "phfl", "mixr", "clrL", "nvrt", "post", "thrs",
-                                      "grdm", "selc", "CgEd"};
+  static const char* const kKeys[] = {"SoCo", "GdFl", "PtFl", "brit", "levl", "curv", "expA",
+                                      "vibA", "hue ", "hue2", "blnc", "blwh", "phfl", "mixr",
+                                      "clrL", "nvrt", "post", "thrs", "grdm", "selc", "CgEd"};
   for (const char* k : kKeys) {
     if (keyIs(key, k)) return true;
   }
@@ -276,7 +276,9 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (keyIs(key, "knko")) {
       if (data.remaining() >= 1) {
         const uint8_t k = data.u8();
-        layer.knockout = k == 0 ? LayerRecord::Knockout::None : k == 1 ? LayerRecord::Knockout::Shallow : LayerRecord::Knockout::Deep;
+        layer.knockout = k == 0   ? LayerRecord::Knockout::None
+                         : k == 1 ? LayerRecord::Knockout::Shallow
+                                  : LayerRecord::Knockout::Deep;
       }
     } else if (isAdjustmentKey(key)) {
       layer.isAdjustment = true;
@@ -338,7 +340,8 @@ LayerInfo readLayerInfo(const MappedFile& file, const PsdSections& sections) {
   const FileSpan span = sections.layerInfo;
   if (span.length < 2) return info;
   if (span.offset > file.size() || span.length > file.size() - span.offset) damaged("the layer info overruns the file");
-  ByteCursor c(file.data() + span.offset, span.length, span.offset, "layer info", span.offset + span.length == file.size());
+  ByteCursor c(file.data() + span.offset, span.length, span.offset, "layer info",
+               span.offset + span.length == file.size());
   const bool psb = sections.info.version == 2;
   int count = c.i16();
   if (count < 0) count = -count;

@@ -57,11 +57,12 @@ struct LayerMask {
   uint8_t defaultColor = 0;  // outside rect: 0 hides, 255 shows
   bool disabled = false;
   bool relativeToLayer = false;
-  bool fromRendering = false;    // rendered from other data (a vector mask), flags bit 3  // the mask follows the layer when moved; no effect on the pixels
-  uint8_t density = 255;         // 255 = the mask applies fully
-  double feather = 0;            // radius of the blur the editor applies (composite/feather_blur.h)
-  bool vector = false;           // the rasterisation of a vector mask, not a pixel mask
-  bool featherOversized = false; // the blur's rows would pass the memory budget: not drawn
+  bool fromRendering = false;  // rendered from other data (a vector mask), flags bit 3  // the mask follows the layer
+                               // when moved; no effect on the pixels
+  uint8_t density = 255;       // 255 = the mask applies fully
+  double feather = 0;          // radius of the blur the editor applies (composite/feather_blur.h)
+  bool vector = false;         // the rasterisation of a vector mask, not a pixel mask
+  bool featherOversized = false;  // the blur's rows would pass the memory budget: not drawn
 };
 
 enum class SectionType : uint8_t { None = 0, OpenFolder = 1, ClosedFolder = 2, Divider = 3 };
@@ -77,23 +78,23 @@ struct LayerRecord {
   bool visible = true;
   LayerMask mask;        // the pixel mask, or the only mask
   LayerMask vectorMask;  // the rasterised vector mask beside a pixel mask
-  std::string name;           // Unicode name ("luni") when present, else the Pascal name
+  std::string name;      // Unicode name ("luni") when present, else the Pascal name
   SectionType section = SectionType::None;
   bool sectionBlendGiven = false;  // the section divider names the group's blend mode
   BlendMode sectionBlendMode = BlendMode::PassThrough;
   // What the stored pixels of this layer do not show.
-  bool hasEffects = false;          // enabled layer effects
-  LayerEffects effects;             // what "lfx2"/"lmfx" holds
-  bool effectsUnreadable = false;   // an effects block whose descriptor could not be read
-  bool interiorAsGroup = false;     // "infx": fill opacity fades the overlays too
-  bool isAdjustment = false;        // adjustment or fill layer
-  Adjustment adjustment;            // what of it the compositor can render
+  bool hasEffects = false;         // enabled layer effects
+  LayerEffects effects;            // what "lfx2"/"lmfx" holds
+  bool effectsUnreadable = false;  // an effects block whose descriptor could not be read
+  bool interiorAsGroup = false;    // "infx": fill opacity fades the overlays too
+  bool isAdjustment = false;       // adjustment or fill layer
+  Adjustment adjustment;           // what of it the compositor can render
   bool hasVectorMask = false;
   bool vectorMaskDisabled = false;
   VectorPath vectorPath;  // the vector mask's outline
   bool isSmartObject = false;
-  bool isShape = false;             // "vscg": a shape layer, whose stored pixels follow its outline
-  bool hasBlendingRanges = false;   // non-default "blend if" ranges
+  bool isShape = false;            // "vscg": a shape layer, whose stored pixels follow its outline
+  bool hasBlendingRanges = false;  // non-default "blend if" ranges
   // "knko": the layer knocks out what lies beneath it, down to its group's
   // backdrop (shallow) or to the background (deep).
   enum class Knockout : uint8_t { None = 0, Shallow = 1, Deep = 2 };
@@ -103,7 +104,7 @@ struct LayerRecord {
   uint8_t vectorDensity = 255;
   double vectorFeather = 0;
   bool vectorFeatherOversized = false;  // its blur would pass the memory budget
-  bool isArtboard = false;          // an artboard group ("artb")
+  bool isArtboard = false;              // an artboard group ("artb")
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.
   struct Artboard {

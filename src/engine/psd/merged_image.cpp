@@ -26,16 +26,10 @@ class MergedRows final : public RowSource {
     layout.end = s.imageData.offset + s.imageData.length;
     layout.psb = s.info.version == 2;
     switch (s.info.compression) {
-      case Compression::Raw:
-        openRaw(s, layout);
-        break;
-      case Compression::Rle:
-        openRle(s, layout);
-        break;
+      case Compression::Raw: openRaw(s, layout); break;
+      case Compression::Rle: openRle(s, layout); break;
       case Compression::Zip:
-      case Compression::ZipPrediction:
-        openZip(s, layout);
-        break;
+      case Compression::ZipPrediction: openZip(s, layout); break;
     }
     // Raw and RLE rows are read straight from the mapping: the pages behind
     // the reader go back to the system as it moves on.
@@ -85,8 +79,8 @@ class MergedRows final : public RowSource {
     const uint64_t tableBytes = checkedMul(rows, countBytes, "RLE row table");
     if (tableBytes > s.imageData.length)
       throw Error("The document is truncated: the merged image's RLE row table at byte " +
-                  std::to_string(s.imageData.offset) + " needs " + std::to_string(tableBytes) +
-                  " bytes, but only " + std::to_string(s.imageData.length) + " remain.");
+                  std::to_string(s.imageData.offset) + " needs " + std::to_string(tableBytes) + " bytes, but only " +
+                  std::to_string(s.imageData.length) + " remain.");
     const uint8_t* table = file_.data() + s.imageData.offset;
     const auto count = [&](uint16_t channel, uint32_t row) {
       const uint8_t* p = table + (uint64_t{channel} * s.info.height + row) * countBytes;
@@ -104,8 +98,7 @@ class MergedRows final : public RowSource {
     if (offset > end)
       throw Error("The document is truncated: the merged image's RLE rows need " +
                   std::to_string(offset - s.imageData.offset) + " bytes from byte " +
-                  std::to_string(s.imageData.offset) + ", but only " + std::to_string(s.imageData.length) +
-                  " remain.");
+                  std::to_string(s.imageData.offset) + ", but only " + std::to_string(s.imageData.length) + " remain.");
     for (uint16_t c : channels_) {
       layout.lengths = s.imageData.offset + uint64_t{c} * s.info.height * countBytes;
       layout.rows = channelStart[c];

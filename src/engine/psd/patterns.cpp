@@ -18,10 +18,8 @@ bool keyIs(const uint8_t* key, const char* text) { return std::memcmp(key, text,
 
 float sample(const uint8_t* row, size_t i, uint16_t depth) {
   switch (depth) {
-    case 8:
-      return row[i] / 255.0f;
-    case 16:
-      return static_cast<float>(row[2 * i] << 8 | row[2 * i + 1]) / 65535.0f;
+    case 8: return row[i] / 255.0f;
+    case 16: return static_cast<float>(row[2 * i] << 8 | row[2 * i + 1]) / 65535.0f;
     default: {
       const uint8_t* p = row + 4 * i;
       const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];

@@ -18,41 +18,38 @@ namespace {
 uint16_t colorChannelsOf(ColorMode mode, uint16_t channels) {
   switch (mode) {
     case ColorMode::Rgb:
-    case ColorMode::Lab:
-      return 3;
-    case ColorMode::Cmyk:
-      return 4;
-    case ColorMode::Multichannel:
-      return channels;
-    default:
-      return 1;
+    case ColorMode::Lab: return 3;
+    case ColorMode::Cmyk: return 4;
+    case ColorMode::Multichannel: return channels;
+    default: return 1;
   }
 }
 
 bool isKnownMode(uint16_t mode) {
   switch (mode) {
-    case 0: case 1: case 2: case 3: case 4: case 7: case 8: case 9:
-      return true;
-    default:
-      return false;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9: return true;
+    default: return false;
   }
 }
 
 // Depths the editor offers in each mode.
 bool depthAllowed(ColorMode mode, uint16_t depth) {
   switch (mode) {
-    case ColorMode::Bitmap:
-      return depth == 1;
-    case ColorMode::Indexed:
-      return depth == 8;
+    case ColorMode::Bitmap: return depth == 1;
+    case ColorMode::Indexed: return depth == 8;
     case ColorMode::Grayscale:
     case ColorMode::Duotone:
-    case ColorMode::Rgb:
-      return depth == 8 || depth == 16 || depth == 32;
+    case ColorMode::Rgb: return depth == 8 || depth == 16 || depth == 32;
     case ColorMode::Cmyk:
     case ColorMode::Lab:
-    case ColorMode::Multichannel:
-      return depth == 8 || depth == 16;
+    case ColorMode::Multichannel: return depth == 8 || depth == 16;
   }
   return false;
 }
@@ -76,8 +73,8 @@ void readHeader(ByteCursor& c, DocumentInfo& info) {
                 " channels (a document has 1 to 56).");
   const uint32_t limit = info.version == 1 ? kMaxPsdDimension : kMaxPsbDimension;
   if (info.width < 1 || info.height < 1 || info.width > limit || info.height > limit)
-    throw Error("The document header is damaged: " + std::to_string(info.width) + " x " +
-                std::to_string(info.height) + " pixels is outside 1 to " + std::to_string(limit) +
+    throw Error("The document header is damaged: " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                " pixels is outside 1 to " + std::to_string(limit) +
                 (info.version == 1 ? " for a PSD." : " for a PSB."));
   if (!isKnownMode(mode))
     throw Error("The document header is damaged: unknown colour mode " + std::to_string(mode) + ".");
@@ -88,8 +85,8 @@ void readHeader(ByteCursor& c, DocumentInfo& info) {
   info.colorChannels = colorChannelsOf(info.mode, info.channels);
   if (info.channels < info.colorChannels)
     throw Error(std::string("Invalid document: a ") + colorModeName(info.mode) + " image needs " +
-                std::to_string(info.colorChannels) + " channels but the header has " +
-                std::to_string(info.channels) + ".");
+                std::to_string(info.colorChannels) + " channels but the header has " + std::to_string(info.channels) +
+                ".");
 }
 
 // Whether the first channel after the colour channels is the merged image's

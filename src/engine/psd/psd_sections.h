@@ -43,10 +43,10 @@ struct PsdSections {
   std::optional<uint16_t> namedChannels;  // extra channels named in the alpha-names resources
   std::optional<int32_t> globalAngle;     // degrees: the light of layer effects that use the global light
   std::optional<int32_t> globalAltitude;  // degrees above the horizon, likewise
-  FileSpan layerAndMask;   // the whole section, after its length field
-  FileSpan layerInfo;      // the layer records and their channel data (may be inside a Lr16/Lr32 block)
-  FileSpan taggedBlocks;   // global additional layer information
-  FileSpan imageData;      // merged image data, after its compression field
+  FileSpan layerAndMask;                  // the whole section, after its length field
+  FileSpan layerInfo;                     // the layer records and their channel data (may be inside a Lr16/Lr32 block)
+  FileSpan taggedBlocks;                  // global additional layer information
+  FileSpan imageData;                     // merged image data, after its compression field
 };
 
 // Hard limits of the format: anything beyond them is not a document the

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-constexpr int kCurveSteps = 24;    // line segments per Bezier segment
+constexpr int kCurveSteps = 24;  // line segments per Bezier segment
 
 double fixedPoint(ByteCursor& c) { return c.i32() / 16777216.0; }
 
@@ -21,8 +21,8 @@ void flatten(const std::vector<Knot>& knots, bool closed, std::vector<VectorPath
   for (size_t i = 0; i + (closed ? 0 : 1) < n; ++i) {
     const Knot& a = knots[i];
     const Knot& b = knots[(i + 1) % n];
-    const bool straight = a.after.x == a.anchor.x && a.after.y == a.anchor.y && b.before.x == b.anchor.x &&
-                          b.before.y == b.anchor.y;
+    const bool straight =
+        a.after.x == a.anchor.x && a.after.y == a.anchor.y && b.before.x == b.anchor.x && b.before.y == b.anchor.y;
     const int steps = straight ? 1 : kCurveSteps;
     for (int s = 0; s < steps; ++s) {
       const double t = double(s) / steps, u = 1 - t;
@@ -88,8 +88,7 @@ VectorPath readVectorPath(ByteCursor c) {
         knots.push_back(k);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   finish();

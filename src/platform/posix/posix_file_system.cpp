@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
 
 #include <memory>
 
@@ -23,16 +23,13 @@ QByteArray encode(const QString& path) { return QFile::encodeName(path); }
 Failure failureFor(int error, const QString& path) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return pathNotFound(path);
+    case ENOTDIR: return pathNotFound(path);
     case EACCES:
-    case EPERM:
-      return permissionDenied(path);
-    case ENAMETOOLONG:
-      return Failure(error_code::kPathNotFound, QStringLiteral("Path too long: %1").arg(path));
+    case EPERM: return permissionDenied(path);
+    case ENAMETOOLONG: return Failure(error_code::kPathNotFound, QStringLiteral("Path too long: %1").arg(path));
     default:
-      return Failure(75, QStringLiteral("Path/File access error: %1 (%2)")
-                             .arg(path, QString::fromLocal8Bit(strerror(error))));
+      return Failure(
+          75, QStringLiteral("Path/File access error: %1 (%2)").arg(path, QString::fromLocal8Bit(strerror(error))));
   }
 }
 

@@ -17,10 +17,8 @@ namespace {
 // Sample i of a row in 0..255 (floats clamped to 0..1 first).
 double level(const uint8_t* row, size_t i, uint16_t depth) {
   switch (depth) {
-    case 8:
-      return row[i];
-    case 16:
-      return (row[2 * i] << 8 | row[2 * i + 1]) / 257.0;
+    case 8: return row[i];
+    case 16: return (row[2 * i] << 8 | row[2 * i + 1]) / 257.0;
     default: {
       const uint8_t* p = row + 4 * i;
       const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];

@@ -68,8 +68,8 @@ const char* modelName(engine::Adjustment::Model m) {
 void dumpLayers(const std::string& path) {
   engine::MappedFile file(path);
   const engine::PsdSections s = engine::readPsdSections(file);
-  std::printf("%ux%u mode %d depth %u channels %u (colour %u) transparency %d layers %d\n", s.info.width,
-              s.info.height, static_cast<int>(s.info.mode), s.info.depth, s.info.channels, s.info.colorChannels,
+  std::printf("%ux%u mode %d depth %u channels %u (colour %u) transparency %d layers %d\n", s.info.width, s.info.height,
+              static_cast<int>(s.info.mode), s.info.depth, s.info.channels, s.info.colorChannels,
               s.info.hasMergedTransparency, s.info.layerCount);
   const engine::LayerInfo info = engine::readLayerInfo(file, s);
   for (size_t i = 0; i < info.layers.size(); ++i) {
@@ -87,8 +87,8 @@ void dumpLayers(const std::string& path) {
     }
     if (l.adjustment.kind == engine::Adjustment::Kind::GradientFill) {
       const auto& a = l.adjustment;
-      std::printf("     gradient shape %d angle %.1f scale %.2f offset %.2f,%.2f reverse %d stops", static_cast<int>(a.shape),
-                  a.angle, a.scale, a.offsetX, a.offsetY, a.reverse);
+      std::printf("     gradient shape %d angle %.1f scale %.2f offset %.2f,%.2f reverse %d stops",
+                  static_cast<int>(a.shape), a.angle, a.scale, a.offsetX, a.offsetY, a.reverse);
       for (const auto& st : a.colorStops)
         std::printf(" %.3f(%s %.2f %.2f %.2f %.2f mid %.2f)", st.location, modelName(st.model), st.color[0],
                     st.color[1], st.color[2], st.color[3], st.midpoint);
@@ -100,14 +100,15 @@ void dumpLayers(const std::string& path) {
       for (const auto& e : l.effects.effects) {
         if (!e.enabled) continue;  // the editor keeps every effect's settings; only the enabled ones matter
         std::printf("       %s %s op %.2f size %.1f dist %.1f angle %.1f%s spread %.2f noise %.2f pos %d paint %d",
-                    engine::effectName(e.kind), engine::blendModeName(e.mode), e.opacity,
-                    e.size, e.distance, e.angle, e.useGlobalLight ? "(global)" : "", e.spread, e.noise,
-                    static_cast<int>(e.position), static_cast<int>(e.paintType));
+                    engine::effectName(e.kind), engine::blendModeName(e.mode), e.opacity, e.size, e.distance, e.angle,
+                    e.useGlobalLight ? "(global)" : "", e.spread, e.noise, static_cast<int>(e.position),
+                    static_cast<int>(e.paintType));
         if (e.paint.kind == engine::Adjustment::Kind::SolidColor)
-          std::printf(" colour %.0f %.0f %.0f %.0f", e.paint.color[0], e.paint.color[1], e.paint.color[2], e.paint.color[3]);
+          std::printf(" colour %.0f %.0f %.0f %.0f", e.paint.color[0], e.paint.color[1], e.paint.color[2],
+                      e.paint.color[3]);
         if (e.paint.kind == engine::Adjustment::Kind::GradientFill) {
-          std::printf(" gradient shape %d angle %.1f scale %.2f reverse %d align %d stops", static_cast<int>(e.paint.shape),
-                      e.paint.angle, e.paint.scale, e.paint.reverse, e.alignWithLayer);
+          std::printf(" gradient shape %d angle %.1f scale %.2f reverse %d align %d stops",
+                      static_cast<int>(e.paint.shape), e.paint.angle, e.paint.scale, e.paint.reverse, e.alignWithLayer);
           for (const auto& st : e.paint.colorStops)
             std::printf(" %.3f(%.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2]);
         }
@@ -124,8 +125,8 @@ void dumpLayers(const std::string& path) {
           y0 = std::min(y0, p.y * s.info.height), y1 = std::max(y1, p.y * s.info.height);
         }
       }
-      std::printf("     vector path %zu polygons, bounds %.2f,%.2f-%.2f,%.2f%s%s\n", l.vectorPath.polygons.size(), x0, y0,
-                  x1, y1, l.vectorPath.invert ? " inverted" : "", l.vectorMaskDisabled ? " disabled" : "");
+      std::printf("     vector path %zu polygons, bounds %.2f,%.2f-%.2f,%.2f%s%s\n", l.vectorPath.polygons.size(), x0,
+                  y0, x1, y1, l.vectorPath.invert ? " inverted" : "", l.vectorMaskDisabled ? " disabled" : "");
     }
     if (l.vectorMask.present)
       std::printf("     vector mask ch %d rect %d,%d-%d,%d default %u disabled %d density %u feather %.1f\n",
@@ -133,9 +134,9 @@ void dumpLayers(const std::string& path) {
                   l.vectorMask.rect.bottom, l.vectorMask.defaultColor, l.vectorMask.disabled, l.vectorMask.density,
                   l.vectorMask.feather);
     if (l.mask.present)
-      std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n", l.mask.channel,
-                  l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom, l.mask.defaultColor,
-                  l.mask.disabled, l.mask.fromRendering, l.mask.density, l.mask.feather);
+      std::printf("     mask ch %d rect %d,%d-%d,%d default %u disabled %d rendered %d density %u feather %.1f\n",
+                  l.mask.channel, l.mask.rect.left, l.mask.rect.top, l.mask.rect.right, l.mask.rect.bottom,
+                  l.mask.defaultColor, l.mask.disabled, l.mask.fromRendering, l.mask.density, l.mask.feather);
   }
 }
 

@@ -32,7 +32,8 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 const char* modeName(const std::string& mode) {
-  static const char* const kNames[] = {"bitmap", "gray", "indexed", "RGB", "CMYK", "?", "?", "multichannel", "duotone", "Lab"};
+  static const char* const kNames[] = {"bitmap", "gray", "indexed",      "RGB",     "CMYK",
+                                       "?",      "?",    "multichannel", "duotone", "Lab"};
   const int m = std::atoi(mode.c_str());
   return m >= 0 && m <= 9 ? kNames[m] : "?";
 }
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
         return 0;
       }
       if (arg == "--mask" && i + 3 < argc) {
-        compositecheck::printMaskChannel(argv[i + 1], static_cast<size_t>(std::atoi(argv[i + 2])), std::atoi(argv[i + 3]));
+        compositecheck::printMaskChannel(argv[i + 1], static_cast<size_t>(std::atoi(argv[i + 2])),
+                                         std::atoi(argv[i + 3]));
         return 0;
       }
       if (arg == "--pictures" && i + 2 < argc) {

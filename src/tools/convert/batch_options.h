@@ -4,7 +4,7 @@
 namespace convert_cli {
 
 struct BatchOptions {
-  int parallelFiles = 1;  // >= 1
+  int parallelFiles = 1;   // >= 1
   int threadsPerFile = 1;  // compression threads of each conversion
   bool interlaced = false;
   bool composite = false;

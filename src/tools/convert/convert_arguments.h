@@ -10,7 +10,7 @@ struct ConvertArguments {
   std::string outputFolder;  // empty: each result beside its source
   int jobs = 0;              // files converted at once; 0 = one per core
   bool interlaced = false;
-  bool composite = false;    // composite the layers even when a merged image exists
+  bool composite = false;  // composite the layers even when a merged image exists
   bool help = false;
   std::vector<std::string> paths;
 };

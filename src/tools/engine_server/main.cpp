@@ -8,8 +8,8 @@
 
 #include <QCoreApplication>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -58,15 +58,14 @@ int main(int argc, char** argv) {
 
   std::string line;
   while (std::getline(std::cin, line)) {
-    const std::optional<QJsonObject> request =
-        line.size() <= static_cast<size_t>(protocol::kMaxMessageBytes)
-            ? protocol::decode(QByteArray::fromStdString(line))
-            : std::nullopt;
+    const std::optional<QJsonObject> request = line.size() <= static_cast<size_t>(protocol::kMaxMessageBytes)
+                                                   ? protocol::decode(QByteArray::fromStdString(line))
+                                                   : std::nullopt;
     if (!request) {
       std::fprintf(stderr, "tessavane-engine: ignoring a malformed request\n");
-      if (!writeAll(replies, protocol::encode(protocol::failureReply(
-                                 0, platform::error_code::kAutomationError,
-                                 QStringLiteral("Automation error: malformed request"))))) {
+      if (!writeAll(replies,
+                    protocol::encode(protocol::failureReply(0, platform::error_code::kAutomationError,
+                                                            QStringLiteral("Automation error: malformed request"))))) {
         return 1;
       }
       continue;

@@ -23,8 +23,7 @@ constexpr int kAllocationLimitMiB = 2048;
 // The raster formats served besides Photoshop documents: pictures that
 // decode without a window system (no vector formats, which need fonts).
 bool isServedFormat(const QByteArray& format) {
-  static const QByteArray kFormats[] = {"png", "jpeg", "jpg", "bmp", "gif", "tiff", "tif",
-                                        "webp", "ppm", "pgm", "pbm"};
+  static const QByteArray kFormats[] = {"png", "jpeg", "jpg", "bmp", "gif", "tiff", "tif", "webp", "ppm", "pgm", "pbm"};
   const QByteArray lower = format.toLower();
   for (const QByteArray& served : kFormats) {
     if (lower == served) return true;
@@ -82,8 +81,8 @@ std::unique_ptr<OpenedDocument> openRasterDocument(const QString& path, QFile& f
   const QString format = QString::fromLatin1(reader.format()).toUpper();
   QImage image = reader.read();
   if (image.isNull()) {
-    throw engine::Error("The " + text(format) + " picture " + shown +
-                        " cannot be read: " + text(reader.errorString()) + ".");
+    throw engine::Error("The " + text(format) + " picture " + shown + " cannot be read: " + text(reader.errorString()) +
+                        ".");
   }
   struct stat st {};
   if (::stat(nativePath(path).c_str(), &st) != 0) {
@@ -93,9 +92,8 @@ std::unique_ptr<OpenedDocument> openRasterDocument(const QString& path, QFile& f
                                           static_cast<uint64_t>(st.st_ino));
 }
 
-std::vector<std::string> writeImageAsPng(const QImage& source, const std::string& destination,
-                                         uint64_t protectedDevice, uint64_t protectedInode,
-                                         bool interlaced) {
+std::vector<std::string> writeImageAsPng(const QImage& source, const std::string& destination, uint64_t protectedDevice,
+                                         uint64_t protectedInode, bool interlaced) {
   engine::PngImageSpec spec;
   spec.width = static_cast<uint32_t>(source.width());
   spec.height = static_cast<uint32_t>(source.height());

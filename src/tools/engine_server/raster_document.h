@@ -18,8 +18,7 @@ std::unique_ptr<OpenedDocument> openRasterDocument(const QString& path, QFile& f
 // file identified by (device, inode). Grayscale stays grayscale, more than 8
 // bits per channel become 16, transparency is kept; the colour profile and
 // the resolution are carried over.
-std::vector<std::string> writeImageAsPng(const QImage& image, const std::string& destination,
-                                         uint64_t protectedDevice, uint64_t protectedInode,
-                                         bool interlaced);
+std::vector<std::string> writeImageAsPng(const QImage& image, const std::string& destination, uint64_t protectedDevice,
+                                         uint64_t protectedInode, bool interlaced);
 
 }  // namespace engine_server

@@ -16,9 +16,7 @@ namespace code = platform::error_code;
 constexpr int kMemberNotSupported = 438;
 constexpr int kArgumentNotOptional = 449;
 
-bool sameName(const QString& a, const char* b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Runs `work`; an engine failure whose message does not name the file gets
 // the file put in front, so the report says which document it was about.

@@ -9,7 +9,8 @@
 namespace make_samples {
 
 Canvas::Canvas(int width, int height, int colorChannels)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       colors_(static_cast<size_t>(colorChannels), std::vector<float>(static_cast<size_t>(width) * height, 0.0f)),
       alpha_(static_cast<size_t>(width) * height, 0.0f) {}
 

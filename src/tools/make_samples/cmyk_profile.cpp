@@ -33,10 +33,10 @@ Transforms makeTransforms() {
   ProfileHandle lab(cmsCreateLab4Profile(nullptr));
   if (!srgb || !lab) throw std::runtime_error("LittleCMS could not create its built-in profiles");
   Transforms t;
-  t.srgbToLab.reset(cmsCreateTransform(srgb.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL,
-                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
-  t.labToSrgb.reset(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, srgb.get(), TYPE_RGB_DBL,
-                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
+  t.srgbToLab.reset(cmsCreateTransform(srgb.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_NOCACHE));
+  t.labToSrgb.reset(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, srgb.get(), TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_NOCACHE));
   if (!t.srgbToLab || !t.labToSrgb) throw std::runtime_error("LittleCMS could not create a transform");
   return t;
 }
@@ -67,8 +67,8 @@ int sampleLabToInk(const cmsUInt16Number in[], cmsUInt16Number out[], void* carg
   return TRUE;
 }
 
-cmsPipeline* table(cmsUInt32Number inputs, cmsUInt32Number outputs, cmsUInt32Number gridPoints,
-                   cmsSAMPLER16 sampler, Transforms& transforms) {
+cmsPipeline* table(cmsUInt32Number inputs, cmsUInt32Number outputs, cmsUInt32Number gridPoints, cmsSAMPLER16 sampler,
+                   Transforms& transforms) {
   // The table form of a version 4 profile is "curves, table, curves"; the
   // curves here are identities.
   cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, inputs, outputs);
@@ -147,8 +147,7 @@ std::vector<uint8_t> makeCmykProfile() {
   if (!cmsSaveProfileToMem(p, nullptr, &size) || size == 0)
     throw std::runtime_error("LittleCMS could not size the profile");
   std::vector<uint8_t> bytes(size);
-  if (!cmsSaveProfileToMem(p, bytes.data(), &size))
-    throw std::runtime_error("LittleCMS could not save the profile");
+  if (!cmsSaveProfileToMem(p, bytes.data(), &size)) throw std::runtime_error("LittleCMS could not save the profile");
   bytes.resize(size);
   fixCreationDate(bytes);
   return bytes;

@@ -45,8 +45,7 @@ SampleDocument layeredRgb() {
 
   Canvas title(kWidth, kHeight, 3);
   constexpr int kBlock = 4;
-  title.paint(blockText(kProductName, kBlock, centred(kProductName, kBlock, kWidth), 24),
-              flat({1.0f, 1.0f, 1.0f}));
+  title.paint(blockText(kProductName, kBlock, centred(kProductName, kBlock, kWidth), 24), flat({1.0f, 1.0f, 1.0f}));
   constexpr uint8_t kTitleOpacity = 217;  // 85 %
 
   // The merged picture is composited from the layers as stored.

@@ -18,14 +18,12 @@ namespace {
 
 class MemorySettings final : public platform::SettingsBackend {
  public:
-  std::optional<QString> value(const QString& application, const QString& section,
-                               const QString& key) override {
+  std::optional<QString> value(const QString& application, const QString& section, const QString& key) override {
     const auto it = values_.constFind(application + u'/' + section + u'/' + key);
     if (it == values_.cend()) return std::nullopt;
     return *it;
   }
-  void setValue(const QString& application, const QString& section, const QString& key,
-                const QString& value) override {
+  void setValue(const QString& application, const QString& section, const QString& key, const QString& value) override {
     values_.insert(application + u'/' + section + u'/' + key, value);
   }
 

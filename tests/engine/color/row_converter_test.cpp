@@ -48,9 +48,9 @@ TEST(RowConverter, IndexedKeepsPaletteAndMakesTransparencyIndexTrns) {
   PsdBuilder b = onePixelRow(2, {{0, 1, 2}});
   b.colorModeData.assign(768, 0);
   for (int i = 0; i < 256; ++i) {
-    b.colorModeData[i] = uint8_t(i);            // reds
+    b.colorModeData[i] = uint8_t(i);              // reds
     b.colorModeData[256 + i] = uint8_t(255 - i);  // greens
-    b.colorModeData[512 + i] = 7;               // blues
+    b.colorModeData[512 + i] = 7;                 // blues
   }
   b.resources.push_back({1046, {0, 3}});  // three entries in use
   b.resources.push_back({1047, {0, 1}});  // entry 1 is transparent
@@ -64,8 +64,8 @@ TEST(RowConverter, IndexedKeepsPaletteAndMakesTransparencyIndexTrns) {
 
 TEST(RowConverter, UnblendsWhiteMatteWithRoundingAt8Bits) {
   // stored = a*c + (1-a)*255; alpha 0 gives colour 0; halves round up.
-  PsdBuilder b = onePixelRow(3, {{255, 191, 10, 200, 100}, {0, 191, 10, 255, 0}, {128, 191, 10, 1, 255},
-                                 {128, 128, 0, 255, 1}});
+  PsdBuilder b =
+      onePixelRow(3, {{255, 191, 10, 200, 100}, {0, 191, 10, 255, 0}, {128, 191, 10, 1, 255}, {128, 128, 0, 255, 1}});
   b.layerSection = true;
   b.layerCount = -1;
   const auto doc = parse(b.build());
@@ -73,11 +73,11 @@ TEST(RowConverter, UnblendsWhiteMatteWithRoundingAt8Bits) {
   engine::RowConverter conv(doc.sections, *doc.file);
   EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Rgba);
   EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{
-                              255, 0, 2, 128,      // 255 stays; 0 clamps; (128*255 - 127*255)/128 = 1.99 -> 2
+                              255, 0,   2,   128,  // 255 stays; 0 clamps; (128*255 - 127*255)/128 = 1.99 -> 2
                               128, 128, 128, 128,  // (191*255 - 127*255)/128 = 127.5 -> 128
-                              0, 0, 0, 0,          // alpha 0
-                              200, 255, 1, 255,    // opaque: unchanged
-                              0, 0, 255, 1,        // (100*255 - 254*255)/1 < 0 -> 0; 255 -> 255
+                              0,   0,   0,   0,    // alpha 0
+                              200, 255, 1,   255,  // opaque: unchanged
+                              0,   0,   255, 1,    // (100*255 - 254*255)/1 < 0 -> 0; 255 -> 255
                           }));
 }
 
@@ -132,8 +132,8 @@ TEST(RowConverter, LabBecomesSrgb) {
     const int max = depth == 8 ? 255 : 65535;
     SCOPED_TRACE(depth);
     for (int c = 0; c < 3; ++c) {
-      EXPECT_NEAR(at(c), max, max / 100);   // L 100: white
-      EXPECT_NEAR(at(3 + c), 0, max / 100);  // L 0: black
+      EXPECT_NEAR(at(c), max, max / 100);        // L 100: white
+      EXPECT_NEAR(at(3 + c), 0, max / 100);      // L 0: black
       EXPECT_NEAR(at(6 + c), at(6), max / 100);  // neutral grey stays neutral
     }
     EXPECT_GT(at(6), max / 3);

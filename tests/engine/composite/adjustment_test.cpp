@@ -162,10 +162,10 @@ TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {
   const auto record = [&data](int inBlack, int inWhite, int outBlack, int outWhite, int gamma) {
     for (int v : {inBlack, inWhite, outBlack, outWhite, gamma}) data.i16(static_cast<int16_t>(v));
   };
-  record(0, 255, 0, 255, 100);    // common: identity
-  record(51, 204, 0, 255, 100);   // red: stretch 0.2..0.8 to 0..1
-  record(0, 255, 0, 255, 200);    // green: gamma 2
-  record(0, 255, 255, 0, 100);    // blue: inverted output
+  record(0, 255, 0, 255, 100);   // common: identity
+  record(51, 204, 0, 255, 100);  // red: stretch 0.2..0.8 to 0..1
+  record(0, 255, 0, 255, 200);   // green: gamma 2
+  record(0, 255, 255, 0, 100);   // blue: inverted output
   const Adjustment levels = read("levl", data.bytes());
   ASSERT_EQ(levels.kind, Adjustment::Kind::Levels);
   expectNear(applied(levels, {0.5f, 0.25f, 0.25f}), {0.5f, 0.5f, 0.75f});
@@ -175,9 +175,8 @@ TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {
 TEST(Adjustment, CurvesJoinTheirPointsSmoothly) {
   // A common curve through (0,0), (64,128), (255,255) (output, input pairs),
   // and a straight inverting curve for green.
-  const std::vector<uint8_t> data = {0, 0, 1, 0, 0, 0, 0b101,
-                                     0, 3, 0, 0, 0, 0, 0, 128, 0, 64, 0, 255, 0, 255,
-                                     0, 2, 0, 255, 0, 0, 0, 0, 0, 255};
+  const std::vector<uint8_t> data = {0,  0, 1,   0, 0,   0, 0b101, 0, 3,   0, 0, 0, 0, 0, 128, 0,
+                                     64, 0, 255, 0, 255, 0, 2,     0, 255, 0, 0, 0, 0, 0, 255};
   const Adjustment curves = read("curv", data);
   ASSERT_EQ(curves.kind, Adjustment::Kind::Curves);
   const auto out = applied(curves, {64.0f / 255, 64.0f / 255, 0});
@@ -275,7 +274,8 @@ TEST(Adjustment, ChannelMixerSumsSharesOfTheInputs) {
   // CMYK mixes ink amounts: stored values are ink-free = 1. Cyan ink 40%
   // (stored 0.6) moved to magenta.
   float cmyk[4] = {0.6f, 1, 1, 1};
-  const Adjustment cyanToMagenta = mixer(false, {{0, 0, 0, 0, 0}, {100, 0, 0, 0, 0}, {0, 0, 100, 0, 0}, {0, 0, 0, 100, 0}});
+  const Adjustment cyanToMagenta =
+      mixer(false, {{0, 0, 0, 0, 0}, {100, 0, 0, 0, 0}, {0, 0, 100, 0, 0}, {0, 0, 0, 100, 0}});
   engine::applyAdjustment(cyanToMagenta, cmyk, 4, engine::ColorMode::Cmyk);
   expectNear({cmyk[0], cmyk[1], cmyk[2], cmyk[3]}, {1, 0.6f, 1, 1});
 }

@@ -1,7 +1,7 @@
 #include "engine/composite/composite_fixture.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "engine/composite/layer_composite.h"
 #include "engine/io/mapped_file.h"
@@ -10,7 +10,6 @@
 namespace compositetest {
 
 using namespace psdwriter;  // the documents are built with the project's writer
-
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};

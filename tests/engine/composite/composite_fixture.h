@@ -23,8 +23,8 @@ class TempDir {
 
 struct Pixels {
   uint32_t width = 0, height = 0;
-  unsigned channels = 0;           // colour channels, then alpha when present
-  std::vector<uint16_t> samples;   // interleaved, 8- or 16-bit values as stored
+  unsigned channels = 0;          // colour channels, then alpha when present
+  std::vector<uint16_t> samples;  // interleaved, 8- or 16-bit values as stored
   std::vector<std::string> warnings;
   const uint16_t* at(uint32_t x, uint32_t y) const { return samples.data() + (size_t{y} * width + x) * channels; }
 };

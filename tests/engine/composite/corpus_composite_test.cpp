@@ -35,7 +35,9 @@ TEST_P(CompositeMatchesMergedImage, AtLeast40Db) {
   EXPECT_GE(compositecheck::compareComposite(corpusFile(GetParam())).psnr, 40.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CompositeMatchesMergedImage, ::testing::ValuesIn(testsupport::corpusPresent() ? documentsAt40Db() : std::vector<std::string>{}),
+INSTANTIATE_TEST_SUITE_P(Corpus, CompositeMatchesMergedImage,
+                         ::testing::ValuesIn(testsupport::corpusPresent() ? documentsAt40Db()
+                                                                          : std::vector<std::string>{}),
                          [](const ::testing::TestParamInfo<std::string>& p) { return gtestName(p.param); });
 TESSAVANE_CORPUS_SUITE(CompositeMatchesMergedImage);
 

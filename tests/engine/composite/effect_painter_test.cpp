@@ -76,9 +76,9 @@ TEST(EffectPainter, StrokesTheShapeItIsGivenAskingForEachRowOnce) {
     float alpha;
   };
   const Probe probes[] = {
-      {8, 15, 1}, {7, 15, 1}, {21, 15, 1}, {15, 7, 1}, {15, 22, 1},  // within 3 pixels of the square
-      {5, 15, 0}, {26, 15, 0}, {15, 3, 0},                           // beyond the stroke
-      {15, 15, 0}, {10, 10, 0},                                      // the shape itself: not painted over
+      {8, 15, 1},  {7, 15, 1},  {21, 15, 1}, {15, 7, 1}, {15, 22, 1},  // within 3 pixels of the square
+      {5, 15, 0},  {26, 15, 0}, {15, 3, 0},                            // beyond the stroke
+      {15, 15, 0}, {10, 10, 0},                                        // the shape itself: not painted over
   };
   for (const Probe& p : probes) {
     EXPECT_NEAR(alpha(p.x, p.y), p.alpha, 1e-6) << "pixel " << p.x << "," << p.y;

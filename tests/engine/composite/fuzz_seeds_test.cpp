@@ -38,15 +38,17 @@ LayeredPsd effectsOnASquare() {
   shadow.push_back(pixels("Dstn", 2));
   shadow.push_back(pixels("blur", 3));
   shadow.push_back(angle("lagl", 120));
-  const std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", "InrB"),
-                                enumeration("bvlT", "bvlT", "SfBL"), pixels("blur", 3), angle("lagl", 135),
+  const std::vector<Item> bevel{boolean("enab", true),
+                                enumeration("bvlS", "BESl", "InrB"),
+                                enumeration("bvlT", "bvlT", "SfBL"),
+                                pixels("blur", 3),
+                                angle("lagl", 135),
                                 angle("Lald", 30)};
-  square.effectsBlock = effectsBlock({object("SoFi", "SoFi", effectBasics(true, 50, 0, 255, 0)),
-                                      object("FrFX", "FrFX", stroke), object("DrSh", "DrSh", shadow),
-                                      object("IrSh", "IrSh", shadow),
-                                      object("OrGl", "OrGl", effectBasics(true, 70, 255, 255, 255)),
-                                      object("ebbl", "ebbl", bevel),
-                                      object("patternFill", "patternFill", patternOverlay("tile", 100))});
+  square.effectsBlock =
+      effectsBlock({object("SoFi", "SoFi", effectBasics(true, 50, 0, 255, 0)), object("FrFX", "FrFX", stroke),
+                    object("DrSh", "DrSh", shadow), object("IrSh", "IrSh", shadow),
+                    object("OrGl", "OrGl", effectBasics(true, 70, 255, 255, 255)), object("ebbl", "ebbl", bevel),
+                    object("patternFill", "patternFill", patternOverlay("tile", 100))});
   doc.globalBlocks = patternBlock("tile", 2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
   doc.layers.push_back(square);
   return doc;

@@ -212,8 +212,7 @@ TEST(GradientFill, DamagedDescriptorsRenderNothing) {
   // The gradient object claims five items and holds none.
   Value grad = objectValue("Grdn", {});
   grad.bytes.back() = 5;
-  EXPECT_EQ(read(psdwriter::versionedDescriptor("null", {psdwriter::item("Grad", grad)})).kind,
-            Adjustment::Kind::None);
+  EXPECT_EQ(read(psdwriter::versionedDescriptor("null", {psdwriter::item("Grad", grad)})).kind, Adjustment::Kind::None);
 }
 
 }  // namespace

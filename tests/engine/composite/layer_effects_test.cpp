@@ -45,7 +45,9 @@ void expectPixel(const Pixels& p, uint32_t x, uint32_t y, std::vector<int> expec
     EXPECT_NEAR(p.at(x, y)[c], expected[c], tolerance) << "pixel " << x << "," << y << " channel " << c;
 }
 
-Item colorOverlay(bool enabled, double opacity) { return object("SoFi", "SoFi", effectBasics(enabled, opacity, 0, 255, 0)); }
+Item colorOverlay(bool enabled, double opacity) {
+  return object("SoFi", "SoFi", effectBasics(enabled, opacity, 0, 255, 0));
+}
 
 Item stroke(const char* position, double size, double r = 255, double g = 255, double b = 255) {
   std::vector<Item> items = effectBasics(true, 100, r, g, b);
@@ -230,8 +232,12 @@ TEST(LayerEffects, SmoothBevelsLightTheSlopesFacingTheLight) {
     SCOPED_TRACE(style);
     LayeredPsd doc = blueDocument(40);
     Layer square = doc.solid({10, 10, 30, 30}, {128, 128, 128});
-    std::vector<Item> bevel{boolean("enab", true), enumeration("bvlS", "BESl", style), enumeration("bvlT", "bvlT", "SfBL"),
-                            pixels("blur", 5), angle("lagl", 135), angle("Lald", 30)};
+    std::vector<Item> bevel{boolean("enab", true),
+                            enumeration("bvlS", "BESl", style),
+                            enumeration("bvlT", "bvlT", "SfBL"),
+                            pixels("blur", 5),
+                            angle("lagl", 135),
+                            angle("Lald", 30)};
     square.effectsBlock = effectsBlock({object("ebbl", "ebbl", bevel)});
     doc.layers.push_back(square);
     const Pixels p = composite(doc);
@@ -285,10 +291,10 @@ TEST(LayerEffects, BevelLightsInLinearModesFadeTowardsNeutral) {
   // linear burn at 70 % subtracts 70 % of the colour's distance from white,
   // taking grey 128 to 0 (mixing the burnt result by 70 % would keep 38);
   // the highlight in linear dodge at 20 % adds at most 20 % of white (51).
-  const Pixels p = composite(bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 6), percent("srgR", 1000),
-                                             enumeration("sdwM", "BlnM", "linearBurn"), rgb("sdwC", 0, 0, 0),
-                                             percent("sdwO", 70), enumeration("hglM", "BlnM", "linearDodge"),
-                                             rgb("hglC", 255, 255, 255), percent("hglO", 20)}));
+  const Pixels p = composite(
+      bevelledSquare({enumeration("bvlS", "BESl", "InrB"), pixels("blur", 6), percent("srgR", 1000),
+                      enumeration("sdwM", "BlnM", "linearBurn"), rgb("sdwC", 0, 0, 0), percent("sdwO", 70),
+                      enumeration("hglM", "BlnM", "linearDodge"), rgb("hglC", 255, 255, 255), percent("hglO", 20)}));
   expectPixel(p, 20, 28, {0, 0, 0}, 1);
   EXPECT_GT(p.at(20, 10)[0], 150);
   EXPECT_LE(p.at(20, 10)[0], 180);
@@ -315,8 +321,13 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
     std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"tile", 100,
-       {{{2, 2}, {255, 0, 0}}, {{3, 2}, {0, 255, 0}}, {{2, 3}, {0, 0, 255}}, {{5, 5}, {255, 255, 255}}, {{4, 2}, {255, 0, 0}}},
+      {"tile",
+       100,
+       {{{2, 2}, {255, 0, 0}},
+        {{3, 2}, {0, 255, 0}},
+        {{2, 3}, {0, 0, 255}},
+        {{5, 5}, {255, 255, 255}},
+        {{4, 2}, {255, 0, 0}}},
        {}},
       // At 200% each texel covers two pixels, blended linearly between.
       {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
@@ -369,13 +380,22 @@ TEST(LayerEffects, WarningsNameOnlyTheEffectsNotDrawn) {
     bool hidden;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"bevel beside an overlay", effectsBlock({colorOverlay(true, 100), object("ebbl", "ebbl", bevel)}), false,
+      {"bevel beside an overlay",
+       effectsBlock({colorOverlay(true, 100), object("ebbl", "ebbl", bevel)}),
+       false,
        {"bevel and emboss of 'L' is not rendered"}},
-      {"far shadow", effectsBlock({colorOverlay(true, 100), object("DrSh", "DrSh", farShadow)}), false,
+      {"far shadow",
+       effectsBlock({colorOverlay(true, 100), object("DrSh", "DrSh", farShadow)}),
+       false,
        {"drop shadow of 'L' is not rendered"}},
-      {"pattern stroke", effectsBlock({object("FrFX", "FrFX", pattern)}), false, {"pattern stroke of 'L' is not rendered"}},
-      {"satin switched off", effectsBlock({colorOverlay(true, 100), object("ChFX", "ChFX", effectBasics(false, 50, 0, 0, 0))}),
-       false, {}},
+      {"pattern stroke",
+       effectsBlock({object("FrFX", "FrFX", pattern)}),
+       false,
+       {"pattern stroke of 'L' is not rendered"}},
+      {"satin switched off",
+       effectsBlock({colorOverlay(true, 100), object("ChFX", "ChFX", effectBasics(false, 50, 0, 0, 0))}),
+       false,
+       {}},
       {"hidden layer", effectsBlock({object("ebbl", "ebbl", bevel)}), true, {}},
       {"unreadable settings", {0, 0, 0, 0, 0, 0, 0, 16, 'x'}, false, {"layer effects of 'L' are not rendered"}},
   };

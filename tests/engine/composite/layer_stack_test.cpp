@@ -41,11 +41,8 @@ TEST(LayerStack, OpacityAndFillOpacityScaleTheLayer) {
     int fill;
     std::vector<int> expected;
   } cases[] = {
-      {255, -1, {255, 0, 0}},
-      {128, -1, {128, 0, 127}},
-      {255, 128, {128, 0, 127}},
-      {128, 128, {64, 0, 191}},
-      {0, -1, {0, 0, 255}},
+      {255, -1, {255, 0, 0}},   {128, -1, {128, 0, 127}}, {255, 128, {128, 0, 127}},
+      {128, 128, {64, 0, 191}}, {0, -1, {0, 0, 255}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("opacity " + std::to_string(c.opacity) + " fill " + std::to_string(c.fill));
@@ -233,7 +230,8 @@ LayeredPsd patterned(uint16_t depth, uint16_t compression) {
     std::vector<uint16_t> samples;
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x)
-        samples.push_back(static_cast<uint16_t>(((x / 4) % 3 == 0 ? 77 * (c + 1) : (x * 31 + y * 17 + c * 5) % max) % (max + 1)));
+        samples.push_back(
+            static_cast<uint16_t>(((x / 4) % 3 == 0 ? 77 * (c + 1) : (x * 31 + y * 17 + c * 5) % max) % (max + 1)));
     l.channels.push_back(samples);
   }
   doc.layers.push_back(l);
@@ -256,7 +254,8 @@ TEST(LayerStack, EveryCompressionAndDepthDecodesTheSameSamples) {
           for (unsigned c = 0; c < 3; ++c) {
             const int expected = inside ? l.channels[c][i] : (depth == 16 ? 65535 : 255);
             if (p.at(x, y)[c] != expected) {
-              ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << p.at(x, y)[c] << " != " << expected;
+              ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << p.at(x, y)[c]
+                            << " != " << expected;
               same = false;
             }
           }

@@ -112,9 +112,9 @@ TEST(VectorPath, OpenSubpathsCloseWithAStraightLine) {
 // exclude, glyph shapes of many subpaths) must give the same alpha.
 TEST(VectorPath, ShapeOperationsMatchTheEditorsStoredShapes) {
   TESSAVANE_NEEDS_CORPUS();
-  for (const char* name : {"combine", "combine-group", "exclude", "exclude-first", "exclude-group", "intersect-all",
-                           "intersect-first", "intersect-group", "subtract-all", "subtract-first", "subtract-group",
-                           "subtract-second"}) {
+  for (const char* name :
+       {"combine", "combine-group", "exclude", "exclude-first", "exclude-group", "intersect-all", "intersect-first",
+        "intersect-group", "subtract-all", "subtract-first", "subtract-group", "subtract-second"}) {
     SCOPED_TRACE(name);
     engine::MappedFile file(testsupport::corpusFile(std::string("path-operations/") + name + ".psd"));
     const engine::PsdSections s = engine::readPsdSections(file);

@@ -1,7 +1,7 @@
 // A result that is still being written when the process is told to end is
 // removed, not left beside the user's files.
-#include "engine/io/replacing_file.h"
 #include "engine/io/unfinished_files.h"
+#include "engine/io/replacing_file.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,11 @@ TEST(UnfinishedFiles, CommittedFilesAreForgotten) {
   }
   // A later file that happens to get the same name is not the cleanup's to
   // remove once the first one was renamed into place.
-  { std::FILE* later = std::fopen(temporary.c_str(), "w"); ASSERT_NE(later, nullptr); std::fclose(later); }
+  {
+    std::FILE* later = std::fopen(temporary.c_str(), "w");
+    ASSERT_NE(later, nullptr);
+    std::fclose(later);
+  }
   engine::removeUnfinishedFilesNow();
   EXPECT_TRUE(exists(destination));
   EXPECT_TRUE(exists(temporary));

@@ -35,7 +35,9 @@ void onWarning(png_structp png, png_const_charp msg) {
   png_longjmp(png, 1);
 }
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 
 }  // namespace
 
@@ -80,8 +82,8 @@ Decoded decodePng(const std::vector<uint8_t>& file) {
     } else if (type == PNG_COLOR_TYPE_GRAY) {
       d.transparency = {uint8_t(trnsColor->gray >> 8), uint8_t(trnsColor->gray)};
     } else {
-      d.transparency = {uint8_t(trnsColor->red >> 8),   uint8_t(trnsColor->red),  uint8_t(trnsColor->green >> 8),
-                        uint8_t(trnsColor->green),      uint8_t(trnsColor->blue >> 8), uint8_t(trnsColor->blue)};
+      d.transparency = {uint8_t(trnsColor->red >> 8), uint8_t(trnsColor->red),       uint8_t(trnsColor->green >> 8),
+                        uint8_t(trnsColor->green),    uint8_t(trnsColor->blue >> 8), uint8_t(trnsColor->blue)};
     }
   }
   png_charp name = nullptr;
@@ -131,7 +133,8 @@ long long inflateIdat(const std::vector<uint8_t>& file) {
   while (pos + 12 <= file.size()) {
     const uint32_t length = be32(&file[pos]);
     if (std::memcmp(&file[pos + 4], "IDAT", 4) == 0)
-      idat.insert(idat.end(), file.begin() + static_cast<long>(pos + 8), file.begin() + static_cast<long>(pos + 8 + length));
+      idat.insert(idat.end(), file.begin() + static_cast<long>(pos + 8),
+                  file.begin() + static_cast<long>(pos + 8 + length));
     pos += 12 + size_t{length};
   }
   z_stream z{};

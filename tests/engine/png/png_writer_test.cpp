@@ -88,11 +88,10 @@ struct Format {
 };
 
 const Format kAllFormats[] = {
-    {PngColorType::Gray, 1},      {PngColorType::Gray, 2},      {PngColorType::Gray, 4},
-    {PngColorType::Gray, 8},      {PngColorType::Gray, 16},     {PngColorType::Rgb, 8},
-    {PngColorType::Rgb, 16},      {PngColorType::Palette, 1},   {PngColorType::Palette, 2},
-    {PngColorType::Palette, 4},   {PngColorType::Palette, 8},   {PngColorType::GrayAlpha, 8},
-    {PngColorType::GrayAlpha, 16}, {PngColorType::Rgba, 8},     {PngColorType::Rgba, 16},
+    {PngColorType::Gray, 1},       {PngColorType::Gray, 2},    {PngColorType::Gray, 4},    {PngColorType::Gray, 8},
+    {PngColorType::Gray, 16},      {PngColorType::Rgb, 8},     {PngColorType::Rgb, 16},    {PngColorType::Palette, 1},
+    {PngColorType::Palette, 2},    {PngColorType::Palette, 4}, {PngColorType::Palette, 8}, {PngColorType::GrayAlpha, 8},
+    {PngColorType::GrayAlpha, 16}, {PngColorType::Rgba, 8},    {PngColorType::Rgba, 16},
 };
 
 }  // namespace
@@ -170,9 +169,11 @@ TEST(PngWriter, WritesChunksInRequiredOrderWithTheirPayloads) {
   std::memcpy(&profile[16], "RGB ", 4);
   std::memcpy(&profile[20], "XYZ ", 4);
   std::memcpy(&profile[36], "acsp", 4);
+  // clang-format off
   profile[68] = 0x00; profile[69] = 0x00; profile[70] = 0xF6; profile[71] = 0xD6;  // D50 illuminant
   profile[72] = 0x00; profile[73] = 0x01; profile[74] = 0x00; profile[75] = 0x00;
   profile[76] = 0x00; profile[77] = 0x00; profile[78] = 0xD3; profile[79] = 0x2D;
+  // clang-format on
 
   PngImageSpec palette;
   palette.width = 5;
@@ -237,6 +238,7 @@ TEST(PngWriter, RejectsSpecsPngCannotExpress) {
     const char* name;
     void (*change)(PngImageSpec&);
   };
+  // clang-format off
   const Case cases[] = {
       {"zero width", [](PngImageSpec& s) { s.width = 0; }},
       {"zero height", [](PngImageSpec& s) { s.height = 0; }},
@@ -261,6 +263,7 @@ TEST(PngWriter, RejectsSpecsPngCannotExpress) {
       {"icc name of 80 chars", [](PngImageSpec& s) { s.iccProfile.assign(132, 0); s.iccName = std::string(80, 'x'); }},
       {"half a resolution", [](PngImageSpec& s) { s.pixelsPerMeterX = 100; }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     PngImageSpec spec = base();
     c.change(spec);

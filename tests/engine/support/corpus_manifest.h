@@ -8,7 +8,7 @@
 namespace enginetest {
 
 struct ManifestRow {
-  std::string file;  // below files/
+  std::string file;    // below files/
   bool known = false;  // false when the independent decoder failed on it
   int version = 0, mode = 0, depth = 0, channels = 0, width = 0, height = 0, compression = 0;
   std::string realMerged;  // "yes", "no", "unknown"

@@ -1,6 +1,6 @@
 // The POSIX file system in the desktop's terms, on a real temporary tree.
-#include "platform/failure.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,8 @@ TEST_F(PosixTree, AttributesFollowTheMapping) {
   touch(at(QStringLiteral(".hidden")));
   QDir(dir.path()).mkdir(QStringLiteral("sub"));
   QDir(dir.path()).mkdir(QStringLiteral(".cache"));
-  ASSERT_EQ(symlink(at(QStringLiteral("sub")).toUtf8().constData(), at(QStringLiteral("link")).toUtf8().constData()), 0);
+  ASSERT_EQ(symlink(at(QStringLiteral("sub")).toUtf8().constData(), at(QStringLiteral("link")).toUtf8().constData()),
+            0);
   ASSERT_EQ(symlink("nowhere", at(QStringLiteral("dangling")).toUtf8().constData()), 0);
 
   EXPECT_EQ(fs.attributes(at(QStringLiteral("a.psd"))), 32u);
@@ -81,7 +82,9 @@ TEST_F(PosixTree, OpenTestAndSubFolders) {
 }
 
 TEST_F(PosixTree, NamesThatAreNotValidTextComeBackWithQuestionMarks) {
-  const QByteArray bad = QFile::encodeName(dir.path()) + "/bad\xff" "name";
+  const QByteArray bad = QFile::encodeName(dir.path()) +
+                         "/bad\xff"
+                         "name";
   ASSERT_EQ(mkdir(bad.constData(), 0755), 0);
   const int fd = open((bad + "/f\xfe.psd").constData(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);

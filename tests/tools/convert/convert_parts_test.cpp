@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 TEST(OutputName, DropsTheLastExtensionAndAddsPng) {
   const std::pair<const char*, const char*> cases[] = {
-      {"photo.psd", "photo.png"},   {"photo.PSB", "photo.png"}, {"a.b.psd", "a.b.png"},
-      {"name.", "name.png"},        {"README", ".png"},         {".psd", ".png"},
-      {"..psd", "..png"},           {"photo.png", "photo.png"}, {"ünï cödé.psd", "ünï cödé.png"},
+      {"photo.psd", "photo.png"}, {"photo.PSB", "photo.png"}, {"a.b.psd", "a.b.png"},
+      {"name.", "name.png"},      {"README", ".png"},         {".psd", ".png"},
+      {"..psd", "..png"},         {"photo.png", "photo.png"}, {"ünï cödé.psd", "ünï cödé.png"},
   };
   for (auto [source, expected] : cases) EXPECT_EQ(pngFileNameFor(source), expected) << source;
 
@@ -121,9 +121,8 @@ TEST(SourceCollector, WalksFoldersForPhotoshopFilesInAnyCase) {
   fs::create_directories(t.path / "empty");
   fs::create_directory_symlink(t.path, t.path / "sub" / "loop");  // must not be followed
 
-  const CollectedSources found =
-      collectSources({t.path.string(), (t.path / "b.psd").string(), (t.path / "notes.txt").string(),
-                      (t.path / "missing.psd").string()});
+  const CollectedSources found = collectSources({t.path.string(), (t.path / "b.psd").string(),
+                                                 (t.path / "notes.txt").string(), (t.path / "missing.psd").string()});
   std::vector<std::string> names;
   for (const auto& p : found.documents) names.push_back(fs::relative(p, t.path).string());
   // Sorted per folder walk; b.psd given again is not repeated; a file named

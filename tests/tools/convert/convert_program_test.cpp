@@ -2,9 +2,9 @@
 // temporary folder, judged by its exit code, its output and the files it
 // leaves behind.
 #include <gtest/gtest.h>
-#include "support/corpus.h"
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/corpus.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -84,8 +84,8 @@ PngHeader readPngHeader(const fs::path& p) {
   PngHeader h;
   if (b.size() < 33 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) return h;
   auto u32 = [&](size_t at) {
-    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) | (uint32_t(uint8_t(b[at + 2])) << 8) |
-           uint8_t(b[at + 3]);
+    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
+           (uint32_t(uint8_t(b[at + 2])) << 8) | uint8_t(b[at + 3]);
   };
   h.valid = b.compare(b.size() - 8, 4, "IEND") == 0;
   h.width = u32(16);
@@ -158,8 +158,8 @@ TEST_F(ConvertProgram, FailuresNameFileAndReasonLeaveNoPartialFileAndDoNotStopTh
 
 TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
   testpsd::writeTinyRgbPsd(docs() / "a.psd", 4, 4);
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--frobnicate", "a.psd"}, {"-j", "zero", "a.psd"}, {"a.psd", "-o"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"--frobnicate", "a.psd"}, {"-j", "zero", "a.psd"}, {"a.psd", "-o"}}) {
     const RunResult r = run(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
@@ -168,8 +168,8 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
 
   const RunResult help = run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* word : {"Usage: tessavane-convert", "-o, --output DIR", "-j, --jobs N", "--interlaced",
-                           "--composite", "Exit status"})
+  for (const char* word :
+       {"Usage: tessavane-convert", "-o, --output DIR", "-j, --jobs N", "--interlaced", "--composite", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 

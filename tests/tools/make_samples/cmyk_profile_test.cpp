@@ -27,15 +27,12 @@ TEST(CmykProfile, ConvertsInksToTheColoursOfTheIdealisedPress) {
   EXPECT_EQ(make_samples::makeCmykProfile(), bytes);
 
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-  cmsHTRANSFORM toSrgb = cmsCreateTransform(profile, TYPE_CMYK_DBL, srgb, TYPE_RGB_DBL,
-                                            INTENT_PERCEPTUAL, 0);
-  cmsHTRANSFORM fromSrgb = cmsCreateTransform(srgb, TYPE_RGB_DBL, profile, TYPE_CMYK_DBL,
-                                              INTENT_PERCEPTUAL, 0);
+  cmsHTRANSFORM toSrgb = cmsCreateTransform(profile, TYPE_CMYK_DBL, srgb, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+  cmsHTRANSFORM fromSrgb = cmsCreateTransform(srgb, TYPE_RGB_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
   ASSERT_NE(toSrgb, nullptr);
   ASSERT_NE(fromSrgb, nullptr);
-  const Ink inks[] = {{0, 0, 0, 0},     {1, 0, 0, 0},   {0, 1, 0, 0},     {0, 0, 1, 0},
-                      {0, 0, 0, 1},     {1, 1, 0, 0},   {0.5, 0.2, 0, 0}, {0, 0, 0, 0.5},
-                      {0.3, 0.6, 0.9, 0.1}};
+  const Ink inks[] = {{0, 0, 0, 0}, {1, 0, 0, 0},     {0, 1, 0, 0},   {0, 0, 1, 0},        {0, 0, 0, 1},
+                      {1, 1, 0, 0}, {0.5, 0.2, 0, 0}, {0, 0, 0, 0.5}, {0.3, 0.6, 0.9, 0.1}};
   for (const Ink& ink : inks) {
     // LittleCMS's double CMYK is in percent.
     const double percent[4] = {ink.c * 100, ink.m * 100, ink.y * 100, ink.k * 100};

@@ -93,9 +93,9 @@ TEST_F(SampleDocumentsFixture, EachDocumentShowsWhatItIsMeantToAndStaysSmall) {
 TEST_F(SampleDocumentsFixture, TheLayeredPictureConvertsToItsMergedImage) {
   const QImage image = converted("Layers - RGB 8-bit.psd");
   ASSERT_EQ(image.size(), QSize(320, 200));
-  expectColor(image, 0, 0, QColor(26, 46, 115));        // the sky at the top
-  expectColor(image, 232, 118, QColor(255, 219, 64));   // the sun
-  expectColor(image, 160, 196, QColor(51, 115, 56));    // the hill
+  expectColor(image, 0, 0, QColor(26, 46, 115));       // the sky at the top
+  expectColor(image, 232, 118, QColor(255, 219, 64));  // the sun
+  expectColor(image, 160, 196, QColor(51, 115, 56));   // the hill
   // A block of the title: white at 85 % over the sky.
   const QColor sky = image.pixelColor(5, 26);
   const QColor letter = image.pixelColor(55, 26);
@@ -107,7 +107,7 @@ TEST_F(SampleDocumentsFixture, TheTransparentBadgeKeepsItsHoleAndItsColours) {
   ASSERT_EQ(image.size(), QSize(200, 200));
   ASSERT_TRUE(image.hasAlphaChannel());
   EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
-  EXPECT_EQ(image.pixelColor(100, 90).alpha(), 0);  // the hole
+  EXPECT_EQ(image.pixelColor(100, 90).alpha(), 0);    // the hole
   expectColor(image, 100, 12, QColor(237, 107, 33));  // the outer ring, no white left in it
   // The inner band: blue at 60 % over the orange.
   expectColor(image, 100, 30, QColor(119, 101, 136));

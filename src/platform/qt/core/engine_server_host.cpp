@@ -23,9 +23,7 @@ constexpr int kQuitGraceMs = 5000;
 // How long a server that is told to stop may take to clean up.
 constexpr int kTerminateGraceMs = 1000;
 
-Failure engineFailure(const QString& description) {
-  return {error_code::kAutomationError, description};
-}
+Failure engineFailure(const QString& description) { return {error_code::kAutomationError, description}; }
 
 Failure stoppedWhileWorking(const QString& file) {
   return engineFailure(file.isEmpty() ? QStringLiteral("The conversion engine stopped unexpectedly.")
@@ -90,7 +88,8 @@ class EngineConnection {
         return fail(engineFailure(
             file.isEmpty()
                 ? QStringLiteral("The conversion engine did not answer within %1 seconds and was stopped.").arg(seconds)
-                : QStringLiteral("The conversion engine did not finish working on %1 within %2 seconds and was stopped.")
+                : QStringLiteral(
+                      "The conversion engine did not finish working on %1 within %2 seconds and was stopped.")
                       .arg(file)
                       .arg(seconds)));
       }
@@ -139,7 +138,8 @@ class EngineConnection {
     const std::optional<QJsonObject> reply = protocol::decode(line);
     if (!reply || reply->value(QStringLiteral("id")).toInteger() != id) {
       return fail(engineFailure(
-          QStringLiteral("The conversion engine gave an answer that cannot be understood while working on %1.").arg(file)));
+          QStringLiteral("The conversion engine gave an answer that cannot be understood while working on %1.")
+              .arg(file)));
     }
     if (reply->value(QStringLiteral("ok")).toBool()) return reply->value(QStringLiteral("result"));
     throw Failure(reply->value(QStringLiteral("code")).toInt(error_code::kAutomationError),
@@ -179,8 +179,8 @@ class RemoteObject final : public AutomationObject {
 
   ~RemoteObject() override {
     if (kind_ != ObjectKind::Application && isCurrent()) {
-      connection_->post({{QStringLiteral("op"), protocol::kOpRelease},
-                         {QStringLiteral("object"), static_cast<double>(handle_)}});
+      connection_->post(
+          {{QStringLiteral("op"), protocol::kOpRelease}, {QStringLiteral("object"), static_cast<double>(handle_)}});
     }
   }
 
@@ -229,14 +229,15 @@ class RemoteObject final : public AutomationObject {
   void bind() {
     if (isCurrent()) return;
     if (kind_ != ObjectKind::Application) {
-      throw engineFailure(kind_ == ObjectKind::Document
-                              ? QStringLiteral("%1 is no longer open: the conversion engine that opened it has stopped.")
-                                    .arg(source_)
-                              : QStringLiteral("The save options are no longer available: the conversion engine that made them has stopped."));
+      throw engineFailure(
+          kind_ == ObjectKind::Document
+              ? QStringLiteral("%1 is no longer open: the conversion engine that opened it has stopped.").arg(source_)
+              : QStringLiteral(
+                    "The save options are no longer available: the conversion engine that made them has stopped."));
     }
-    const QJsonValue result = connection_->call(
-        {{QStringLiteral("op"), protocol::kOpCreate}, {QStringLiteral("progId"), QStringLiteral("Photoshop.Application")}},
-        QString());
+    const QJsonValue result = connection_->call({{QStringLiteral("op"), protocol::kOpCreate},
+                                                 {QStringLiteral("progId"), QStringLiteral("Photoshop.Application")}},
+                                                QString());
     handle_ = protocol::objectHandle(result).value_or(protocol::kApplicationHandle);
     generation_ = connection_->generation();
   }
@@ -247,7 +248,8 @@ class RemoteObject final : public AutomationObject {
       const auto* object = dynamic_cast<const RemoteObject*>(objectFromVariant(value).get());
       if (!object || object->connection() != connection_.get()) throw typeMismatch();
       if (!object->isCurrent()) {
-        throw engineFailure(QStringLiteral("An object passed to the conversion engine is no longer available: the engine that made it has stopped."));
+        throw engineFailure(QStringLiteral(
+            "An object passed to the conversion engine is no longer available: the engine that made it has stopped."));
       }
       return protocol::objectValue(object->handle());
     }
@@ -271,8 +273,8 @@ EngineServerHost::EngineServerHost(EngineServerOptions options)
 EngineServerHost::~EngineServerHost() { connection_->stop(); }
 
 AutomationRef EngineServerHost::create(const QString& progId) {
-  const QJsonValue result = connection_->call(
-      {{QStringLiteral("op"), protocol::kOpCreate}, {QStringLiteral("progId"), progId}}, QString());
+  const QJsonValue result =
+      connection_->call({{QStringLiteral("op"), protocol::kOpCreate}, {QStringLiteral("progId"), progId}}, QString());
   const std::optional<qint64> handle = protocol::objectHandle(result);
   if (!handle) throw cannotCreateObject();
   const ObjectKind kind = *handle == protocol::kApplicationHandle ? ObjectKind::Application : ObjectKind::SaveOptions;

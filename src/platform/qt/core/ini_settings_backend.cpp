@@ -11,10 +11,10 @@ namespace platform {
 namespace {
 
 Failure storeFailure(const QString& file, QSettings::Status status, bool writing) {
-  const QString what = status == QSettings::FormatError
-                           ? QStringLiteral("its contents are not a valid settings file")
-                           : QStringLiteral("it cannot be %1").arg(writing ? QStringLiteral("written")
-                                                                           : QStringLiteral("read"));
+  const QString what =
+      status == QSettings::FormatError
+          ? QStringLiteral("its contents are not a valid settings file")
+          : QStringLiteral("it cannot be %1").arg(writing ? QStringLiteral("written") : QStringLiteral("read"));
   return Failure(writing ? error_code::kPermissionDenied : error_code::kDeviceIoError,
                  QStringLiteral("The settings file %1 could not be %2: %3")
                      .arg(file, writing ? QStringLiteral("saved") : QStringLiteral("read"), what));
@@ -39,8 +39,8 @@ QString IniSettingsBackend::fileFor(const QString& application) const {
   return QDir(folder_).filePath(application + QStringLiteral(".ini"));
 }
 
-std::optional<QString> IniSettingsBackend::value(const QString& application,
-                                                 const QString& section, const QString& key) {
+std::optional<QString> IniSettingsBackend::value(const QString& application, const QString& section,
+                                                 const QString& key) {
   QSettings settings(fileFor(application), QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) {
     throw storeFailure(settings.fileName(), settings.status(), false);
@@ -50,8 +50,8 @@ std::optional<QString> IniSettingsBackend::value(const QString& application,
   return asText(settings.value(key));
 }
 
-void IniSettingsBackend::setValue(const QString& application, const QString& section,
-                                  const QString& key, const QString& value) {
+void IniSettingsBackend::setValue(const QString& application, const QString& section, const QString& key,
+                                  const QString& value) {
   QDir().mkpath(folder_);
   QSettings settings(fileFor(application), QSettings::IniFormat);
   settings.beginGroup(section);

@@ -15,10 +15,8 @@ class IniSettingsBackend final : public SettingsBackend {
   // the user's configuration folder.
   explicit IniSettingsBackend(QString folder = QString());
 
-  std::optional<QString> value(const QString& application, const QString& section,
-                               const QString& key) override;
-  void setValue(const QString& application, const QString& section, const QString& key,
-                const QString& value) override;
+  std::optional<QString> value(const QString& application, const QString& section, const QString& key) override;
+  void setValue(const QString& application, const QString& section, const QString& key, const QString& value) override;
 
   QString fileFor(const QString& application) const;
 

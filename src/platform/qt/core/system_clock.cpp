@@ -4,8 +4,6 @@
 
 namespace platform {
 
-double SystemClock::secondsSinceMidnight() {
-  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
+double SystemClock::secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
 }  // namespace platform

@@ -12,8 +12,7 @@ namespace {
 std::optional<QPoint> curHotSpot(const QByteArray& head) {
   if (head.size() < 22) return std::nullopt;
   const auto u16 = [&](int at) {
-    return static_cast<int>(static_cast<unsigned char>(head[at]) |
-                            (static_cast<unsigned char>(head[at + 1]) << 8));
+    return static_cast<int>(static_cast<unsigned char>(head[at]) | (static_cast<unsigned char>(head[at + 1]) << 8));
   };
   if (u16(0) != 0 || u16(2) != 2 || u16(4) < 1) return std::nullopt;
   return QPoint(u16(10), u16(12));
@@ -32,8 +31,7 @@ std::optional<QCursor> loadCursorFile(const QString& path) {
   const QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   const std::optional<QPoint> hot = curHotSpot(head);
-  return hot ? QCursor(QPixmap::fromImage(image), hot->x(), hot->y())
-             : QCursor(QPixmap::fromImage(image));
+  return hot ? QCursor(QPixmap::fromImage(image), hot->x(), hot->y()) : QCursor(QPixmap::fromImage(image));
 }
 
 }  // namespace platform

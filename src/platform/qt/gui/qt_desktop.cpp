@@ -17,9 +17,7 @@ bool QtDesktop::openUrl(const QString& address) {
   return QDesktopServices::openUrl(url);
 }
 
-bool QtDesktop::openFolder(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool QtDesktop::openFolder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 QString QtDesktop::desktopFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -27,8 +25,6 @@ QString QtDesktop::desktopFolder() {
   return QDir::toNativeSeparators(folder);
 }
 
-QString QtDesktop::programFolder() {
-  return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-}
+QString QtDesktop::programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()); }
 
 }  // namespace platform

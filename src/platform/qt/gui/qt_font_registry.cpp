@@ -24,8 +24,8 @@ bool QtFontRegistry::addTemporaryFont(const QString& path) {
 }
 
 void QtFontRegistry::removeTemporaryFont(const QString& path) {
-  const auto latest = std::find_if(added_.rbegin(), added_.rend(),
-                                   [&](const auto& entry) { return entry.first == path; });
+  const auto latest =
+      std::find_if(added_.rbegin(), added_.rend(), [&](const auto& entry) { return entry.first == path; });
   if (latest == added_.rend()) return;
   QFontDatabase::removeApplicationFont(latest->second);
   added_.erase(std::next(latest).base());

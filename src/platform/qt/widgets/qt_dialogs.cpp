@@ -34,13 +34,11 @@ MessageResult QtDialogs::messageBox(const QString& text, MessageButtons buttons,
   return MessageResult::Ok;
 }
 
-QString QtDialogs::inputBox(const QString& prompt, const QString& caption,
-                            const QString& defaultAnswer) {
+QString QtDialogs::inputBox(const QString& prompt, const QString& caption, const QString& defaultAnswer) {
   QString shown = prompt;
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   bool ok = false;
-  const QString answer =
-      QInputDialog::getText(owner_, caption, shown, QLineEdit::Normal, defaultAnswer, &ok);
+  const QString answer = QInputDialog::getText(owner_, caption, shown, QLineEdit::Normal, defaultAnswer, &ok);
   return ok ? answer : QString();
 }
 

@@ -15,8 +15,7 @@ class QtDialogs final : public Dialogs {
 
   MessageResult messageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
                            const QString& caption) override;
-  QString inputBox(const QString& prompt, const QString& caption,
-                   const QString& defaultAnswer) override;
+  QString inputBox(const QString& prompt, const QString& caption, const QString& defaultAnswer) override;
   QString showOpen(const OpenFileRequest& request) override;
   QString browseForFolder(const QString& title, const QString& startFolder) override;
 

@@ -76,9 +76,8 @@ QStringList localFiles(const QMimeData* data) {
 }  // namespace
 
 QtMainWindow::QtMainWindow(QWidget* parent) : QWidget(parent) {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
   setFont(arialBold(9));
   paintWhite(this);
@@ -110,8 +109,7 @@ void QtMainWindow::buildControls() {
   browseButton_ = new QPushButton(QStringLiteral("..."), outputFolderFrame_);
   browseButton_->setGeometry(twipsRect(6000, 300, 600, 345));
   browseButton_->setFont(buttonFont);
-  saveToFolderOption_ =
-      new OptionButton(QStringLiteral("Save results to this folder:"), saveOptionFrame_);
+  saveToFolderOption_ = new OptionButton(QStringLiteral("Save results to this folder:"), saveOptionFrame_);
   saveToFolderOption_->setGeometry(twipsRect(240, 300, 3615, 255));
   saveToFolderOption_->setAutoExclusive(false);
   saveToFolderOption_->setChecked(true);
@@ -149,31 +147,27 @@ void QtMainWindow::buildControls() {
   setProgressText(QStringLiteral("Progress Bar"));
 
   addFilesButton_ = makeButton(QStringLiteral("Add PSD File(s)"), twipsRect(120, 3250, 3840, 405));
-  addFolderButton_ =
-      makeButton(QStringLiteral("Add All PSD File(s) In Folder"), twipsRect(4080, 3250, 3840, 405));
+  addFolderButton_ = makeButton(QStringLiteral("Add All PSD File(s) In Folder"), twipsRect(4080, 3250, 3840, 405));
   clearListButton_ = makeButton(QStringLiteral("Clear List"), twipsRect(120, 3760, 3840, 405));
-  loadSamplesButton_ =
-      makeButton(QStringLiteral("Load Sample/Example Files"), twipsRect(4080, 3760, 3840, 405));
+  loadSamplesButton_ = makeButton(QStringLiteral("Load Sample/Example Files"), twipsRect(4080, 3760, 3840, 405));
   startButton_ = makeButton(QStringLiteral("Start Converting"), twipsRect(120, 6170, 7800, 405));
 
   // Keyboard order as the form defines it.
-  QWidget* order[] = {
-      fileList_,           helpButton_,        addFilesButton_, addFolderButton_,
-      clearListButton_,    loadSamplesButton_, startButton_,    saveBesideSourceOption_,
-      saveToFolderOption_, outputFolderBox_,   browseButton_};
+  QWidget* order[] = {fileList_,           helpButton_,        addFilesButton_, addFolderButton_,
+                      clearListButton_,    loadSamplesButton_, startButton_,    saveBesideSourceOption_,
+                      saveToFolderOption_, outputFolderBox_,   browseButton_};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   fileList_->setFocus();
 }
 
 void QtMainWindow::wireEvents() {
-  const std::pair<QPushButton*, Control> buttons[] = {
-      {addFilesButton_, Control::AddFilesButton},
-      {browseButton_, Control::BrowseButton},
-      {clearListButton_, Control::ClearListButton},
-      {addFolderButton_, Control::AddFolderButton},
-      {startButton_, Control::StartButton},
-      {loadSamplesButton_, Control::LoadSamplesButton},
-      {helpButton_, Control::HelpButton}};
+  const std::pair<QPushButton*, Control> buttons[] = {{addFilesButton_, Control::AddFilesButton},
+                                                      {browseButton_, Control::BrowseButton},
+                                                      {clearListButton_, Control::ClearListButton},
+                                                      {addFolderButton_, Control::AddFolderButton},
+                                                      {startButton_, Control::StartButton},
+                                                      {loadSamplesButton_, Control::LoadSamplesButton},
+                                                      {helpButton_, Control::HelpButton}};
   for (const auto& [button, control] : buttons) {
     const Control c = control;
     connect(button, &QPushButton::clicked, this, [this, c] {
@@ -231,8 +225,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (onList && sink_) sink_->listMouseReleased();
       break;
     case QEvent::KeyPress:
-      if (watched == fileList_ && sink_ &&
-          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+      if (watched == fileList_ && sink_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         sink_->listKeyDown(kDeleteKey);
       }
       break;
@@ -258,8 +251,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -318,18 +310,14 @@ bool QtMainWindow::isOptionSelected(Control option) const {
 }
 
 void QtMainWindow::setOptionSelected(Control option, bool selected) {
-  QRadioButton* target =
-      option == Control::SaveToFolderOption ? saveToFolderOption_ : saveBesideSourceOption_;
-  QRadioButton* other =
-      option == Control::SaveToFolderOption ? saveBesideSourceOption_ : saveToFolderOption_;
+  QRadioButton* target = option == Control::SaveToFolderOption ? saveToFolderOption_ : saveBesideSourceOption_;
+  QRadioButton* other = option == Control::SaveToFolderOption ? saveBesideSourceOption_ : saveToFolderOption_;
   target->setChecked(selected);
   if (selected) other->setChecked(false);
 }
 
 bool QtMainWindow::isOutputFolderFrameEnabled() const { return outputFolderFrame_->isEnabled(); }
-void QtMainWindow::setOutputFolderFrameEnabled(bool enabled) {
-  outputFolderFrame_->setEnabled(enabled);
-}
+void QtMainWindow::setOutputFolderFrameEnabled(bool enabled) { outputFolderFrame_->setEnabled(enabled); }
 QString QtMainWindow::folderText() const { return outputFolderBox_->text(); }
 void QtMainWindow::setFolderText(const QString& text) { outputFolderBox_->setText(text); }
 
@@ -378,9 +366,7 @@ ListItemId QtMainWindow::listAdd(const QString& text) {
 void QtMainWindow::listRemove(int index) { delete itemAt(index); }
 void QtMainWindow::listClear() { fileList_->clear(); }
 
-ListItemId QtMainWindow::listItemAt(int index) const {
-  return itemAt(index)->data(0, kItemIdRole).value<quint64>();
-}
+ListItemId QtMainWindow::listItemAt(int index) const { return itemAt(index)->data(0, kItemIdRole).value<quint64>(); }
 
 int QtMainWindow::listIndexOf(ListItemId id) const {
   if (id == kNoItem) return 0;

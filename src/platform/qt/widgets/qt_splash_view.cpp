@@ -13,9 +13,7 @@ namespace {
 
 QPoint toPixels(QPoint twips) { return {twipsToPixels(twips.x()), twipsToPixels(twips.y())}; }
 
-QRect toPixels(const QRect& twips) {
-  return twipsRect(twips.left(), twips.top(), twips.width(), twips.height());
-}
+QRect toPixels(const QRect& twips) { return twipsRect(twips.left(), twips.top(), twips.width(), twips.height()); }
 
 void makeWhite(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -29,8 +27,7 @@ void makeWhite(QWidget* widget) {
 
 }  // namespace
 
-QtSplashView::QtSplashView(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+QtSplashView::QtSplashView(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   makeWhite(this);
   // The size the window has before a picture fits it.
   resize(twipsToPixels(4560), twipsToPixels(3030));

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include "support/corpus.h"
 
-#include <csignal>
 #include <sys/stat.h>
+#include <csignal>
 
 namespace {
 
@@ -100,7 +100,9 @@ TEST_F(EngineServer, OtherRasterFormatsBecomePngWithTheirPixels) {
     const QImage& image;
     const char* name;
     const char* format;
-  } cases[] = {{rgb, "picture.bmp", "BMP"}, {rgba, "picture.png", "PNG"}, {gray, "picture.tif", "TIFF"},
+  } cases[] = {{rgb, "picture.bmp", "BMP"},
+               {rgba, "picture.png", "PNG"},
+               {gray, "picture.tif", "TIFF"},
                {rgb, "no-extension", "BMP"}};
   platform::EngineServerHost host(serverOptions());
   const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
@@ -112,8 +114,7 @@ TEST_F(EngineServer, OtherRasterFormatsBecomePngWithTheirPixels) {
     QImage result(output, "PNG");
     ASSERT_FALSE(result.isNull()) << c.name;
     EXPECT_EQ(result.hasAlphaChannel(), c.image.hasAlphaChannel()) << c.name;
-    EXPECT_EQ(result.convertToFormat(QImage::Format_ARGB32), c.image.convertToFormat(QImage::Format_ARGB32))
-        << c.name;
+    EXPECT_EQ(result.convertToFormat(QImage::Format_ARGB32), c.image.convertToFormat(QImage::Format_ARGB32)) << c.name;
   }
 }
 
@@ -156,8 +157,9 @@ TEST_F(EngineServer, BadSourcesAndDestinationsFailWithTheirReason) {
   const AutomationRef document = platform::objectFromVariant(open(application, source));
   const AutomationRef options = host.create(QStringLiteral("Photoshop.PNGSaveOptions"));
   for (const QString& destination : {source, at(QStringLiteral("no/such/folder/x.png"))}) {
-    const Failure failure = failureOf(
-        [&] { document->invoke(QStringLiteral("SaveAs"), {destination, platform::objectVariant(options), true}); });
+    const Failure failure = failureOf([&] {
+      document->invoke(QStringLiteral("SaveAs"), {destination, platform::objectVariant(options), true});
+    });
     EXPECT_FALSE(failure.description().isEmpty());
   }
   QFile after(source);

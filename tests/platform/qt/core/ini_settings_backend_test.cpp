@@ -1,6 +1,6 @@
 // The settings store on disk: exact round trips, durability, two writers.
-#include "platform/failure.h"
 #include "platform/qt/core/ini_settings_backend.h"
+#include "platform/failure.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,8 +61,7 @@ TEST(IniSettingsBackend, AWriteThatCannotBeMadeDurableRaises) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   platform::IniSettingsBackend store(blocked + QStringLiteral("/config"));
-  EXPECT_THROW(store.setValue(kApp, kSection, QStringLiteral("Folder"), QStringLiteral("x")),
-               platform::Failure);
+  EXPECT_THROW(store.setValue(kApp, kSection, QStringLiteral("Folder"), QStringLiteral("x")), platform::Failure);
 }
 
 TEST(IniSettingsBackend, SectionsAndApplicationsAreSeparate) {

@@ -47,16 +47,11 @@ TEST(MainWindow, ControlsSitWhereTheFormPutsThem) {
       EXPECT_EQ(frame->title(), QString::fromUtf8(e.caption));
     }
   }
-  EXPECT_TRUE(
-      qobject_cast<QRadioButton*>(window.widgetOf(Control::SaveToFolderOption))->isChecked());
-  EXPECT_EQ(window.widgetOf(Control::OutputFolderBox)->parentWidget(),
-            window.widgetOf(Control::OutputFolderFrame));
-  EXPECT_EQ(window.widgetOf(Control::OutputFolderFrame)->parentWidget(),
-            window.widgetOf(Control::SaveOptionFrame));
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(window.widgetOf(Control::SaveToFolderOption))->isChecked());
+  EXPECT_EQ(window.widgetOf(Control::OutputFolderBox)->parentWidget(), window.widgetOf(Control::OutputFolderFrame));
+  EXPECT_EQ(window.widgetOf(Control::OutputFolderFrame)->parentWidget(), window.widgetOf(Control::SaveOptionFrame));
   EXPECT_EQ(window.progressText(), QStringLiteral("Progress Bar"));
-  EXPECT_TRUE(window.widgetOf(Control::FileList)
-                  ->toolTip()
-                  .startsWith(QStringLiteral("Drag and drop files here.")));
+  EXPECT_TRUE(window.widgetOf(Control::FileList)->toolTip().startsWith(QStringLiteral("Drag and drop files here.")));
   const QFont buttonFont = window.widgetOf(Control::StartButton)->font();
   EXPECT_TRUE(buttonFont.bold());
   EXPECT_DOUBLE_EQ(buttonFont.pointSizeF(), 11.25);
@@ -66,12 +61,10 @@ TEST(MainWindow, ControlsSitWhereTheFormPutsThem) {
 
 TEST(MainWindow, TabOrderFollowsTheForm) {
   platform::QtMainWindow window;
-  const Control order[] = {Control::FileList,           Control::HelpButton,
-                           Control::AddFilesButton,     Control::AddFolderButton,
-                           Control::ClearListButton,    Control::LoadSamplesButton,
-                           Control::StartButton,        Control::SaveBesideSourceOption,
-                           Control::SaveToFolderOption, Control::OutputFolderBox,
-                           Control::BrowseButton};
+  const Control order[] = {
+      Control::FileList,           Control::HelpButton,        Control::AddFilesButton, Control::AddFolderButton,
+      Control::ClearListButton,    Control::LoadSamplesButton, Control::StartButton,    Control::SaveBesideSourceOption,
+      Control::SaveToFolderOption, Control::OutputFolderBox,   Control::BrowseButton};
   // The next control in the focus chain that takes the keyboard focus.
   const auto nextTabStop = [](QWidget* from) {
     QWidget* w = from->nextInFocusChain();
@@ -79,8 +72,7 @@ TEST(MainWindow, TabOrderFollowsTheForm) {
     return w;
   };
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-    EXPECT_EQ(nextTabStop(window.widgetOf(order[i])), window.widgetOf(order[i + 1]))
-        << "after control " << i;
+    EXPECT_EQ(nextTabStop(window.widgetOf(order[i])), window.widgetOf(order[i + 1])) << "after control " << i;
   }
 }
 

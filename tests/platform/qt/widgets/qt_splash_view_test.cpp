@@ -1,14 +1,14 @@
 // The Qt splash window, offscreen: it applies the fitted layout in pixels and
 // draws the picture, the white strip and the one-pixel border.
-#include "platform/failure.h"
 #include "platform/qt/widgets/qt_splash_view.h"
+#include "platform/failure.h"
 #include "splash/splash_layout.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace splash_test {
 namespace {
@@ -65,12 +65,20 @@ TEST_F(QtSplashViewTest, AppliesTheLayoutOfA300By200PictureAndDrawsTheBorder) {
     QColor color;
   };
   const Pixel pixels[] = {
-      {0, 100, border},   {150, 0, border},     {299, 100, border}, {150, 219, border},
-      {0, 210, border},   {299, 210, border},   {150, 100, Qt::red}, {298, 198, Qt::red},
-      {295, 205, Qt::white}, {4, 210, Qt::white},
+      {0, 100, border},
+      {150, 0, border},
+      {299, 100, border},
+      {150, 219, border},
+      {0, 210, border},
+      {299, 210, border},
+      {150, 100, Qt::red},
+      {298, 198, Qt::red},
+      {295, 205, Qt::white},
+      {4, 210, Qt::white},
       // The check box's own white background, beside its caption, over the
       // bottom of the picture and in the strip.
-      {286, 196, Qt::white}, {286, 210, Qt::white},
+      {286, 196, Qt::white},
+      {286, 210, Qt::white},
   };
   for (const Pixel& p : pixels) {
     EXPECT_EQ(shot.pixelColor(p.x, p.y), p.color) << p.x << "," << p.y;
