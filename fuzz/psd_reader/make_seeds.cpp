@@ -4,7 +4,7 @@
 //   make_psd_seeds fuzz/psd_reader/seeds
 //
 // The layered seeds (layers_*.psd) come from the compositor tests instead:
-// see tests/engine_composite/fuzz_seeds_test.cpp.
+// see tests/engine/composite/fuzz_seeds_test.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
