@@ -1,30 +1,16 @@
 #include "engine/composite/composite_fixture.h"
 
-#include <unistd.h>
-#include <atomic>
-
 #include "engine/composite/layer_composite.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/psd_sections.h"
+#include "engine/support/temp_folder.h"
 
 namespace compositetest {
 
 using namespace psdwriter;  // the documents are built with the project's writer
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("tessavane-composite-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 Pixels composite(const LayeredPsd& doc) {
-  TempDir dir;
+  enginetest::TempFolder dir;
   const std::string path = writeFile(dir.file("doc.psd"), doc.build());
   engine::MappedFile file(path);
   engine::PsdSections sections = engine::readPsdSections(file);

@@ -1,25 +1,12 @@
 #pragma once
 // Compositing a psdwriter::LayeredPsd in a test: written to a temporary file, opened
 // as the Document would open it, and read back as 8-bit interleaved pixels.
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "psd_writer/layered_psd.h"
 
 namespace compositetest {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct Pixels {
   uint32_t width = 0, height = 0;

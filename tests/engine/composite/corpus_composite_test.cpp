@@ -15,6 +15,7 @@
 #include "engine/document.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/psd_sections.h"
+#include "engine/support/temp_folder.h"
 #include "tools/composite_check/comparison.h"
 
 namespace compositetest {
@@ -60,7 +61,7 @@ std::vector<std::string> documentsWithoutRealComposite() {
 class DocumentWithoutRealComposite : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DocumentWithoutRealComposite, ConvertsFromItsLayers) {
-  TempDir dir;
+  enginetest::TempFolder dir;
   auto doc = engine::Document::open(corpusFile(GetParam()));
   EXPECT_EQ(doc->info().hasRealMergedData, false);
   const std::string out = dir.file("out.png");
