@@ -3,28 +3,28 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <cstring>
+
+#include "engine/io/signal_safe_slots.h"
 
 namespace engine {
 namespace {
 
-enum SlotState : int { kFree = 0, kFilling = 1, kInUse = 2 };
-
-// Fixed storage: the signal handler may only touch memory that exists
-// without allocation, and only call async-signal-safe functions.
-struct Slot {
-  std::atomic<int> state{kFree};
-  char path[PATH_MAX + 1] = {};
+struct UnfinishedPath {
+  char path[PATH_MAX + 1];
 };
 
-Slot g_slots[kMaxUnfinishedFiles];
+SignalSafeSlots<UnfinishedPath>& unfinished() {
+  static SignalSafeSlots<UnfinishedPath> slots;  // constructed before any handler is installed
+  return slots;
+}
 
 void removeAll() {
-  for (Slot& slot : g_slots) {
-    if (slot.state.load(std::memory_order_acquire) == kInUse) ::unlink(slot.path);
-  }
+  unfinished().find([](const UnfinishedPath& entry) {
+    ::unlink(entry.path);
+    return false;  // visit every one
+  });
 }
 
 extern "C" void onTermination(int signal) {
@@ -36,31 +36,19 @@ extern "C" void onTermination(int signal) {
 }  // namespace
 
 void registerUnfinishedFile(const std::string& path) {
-  if (path.size() > PATH_MAX) return;
-  for (Slot& slot : g_slots) {
-    int expected = kFree;
-    if (slot.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) {
-      std::memcpy(slot.path, path.c_str(), path.size() + 1);
-      slot.state.store(kInUse, std::memory_order_release);
-      return;
-    }
-  }
+  if (path.size() > PATH_MAX) return;  // no such file can have been created
+  auto* slot = unfinished().claim();
+  std::memcpy(slot->contents.path, path.c_str(), path.size() + 1);
+  SignalSafeSlots<UnfinishedPath>::publish(slot);
 }
 
 void forgetUnfinishedFile(const std::string& path) {
-  for (Slot& slot : g_slots) {
-    if (slot.state.load(std::memory_order_acquire) == kInUse && path == slot.path) {
-      int expected = kInUse;
-      if (slot.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) {
-        slot.path[0] = '\0';
-        slot.state.store(kFree, std::memory_order_release);
-      }
-      return;
-    }
-  }
+  auto* slot = unfinished().find([&](const UnfinishedPath& entry) { return path == entry.path; });
+  if (slot != nullptr) SignalSafeSlots<UnfinishedPath>::release(slot);
 }
 
 void removeUnfinishedFilesOnTermination() {
+  (void)unfinished();
   struct sigaction action {};
   action.sa_handler = onTermination;
   sigemptyset(&action.sa_mask);

@@ -11,8 +11,8 @@
 
 namespace engine {
 
-// Notes a temporary file that is being written. Thread-safe; at most
-// kMaxUnfinishedFiles are tracked at once (more are simply not tracked).
+// Notes a temporary file that is being written. Thread-safe; there is no
+// limit on how many are tracked at once.
 void registerUnfinishedFile(const std::string& path);
 
 // The file was renamed into place or removed: no longer to be cleaned up.
@@ -24,7 +24,5 @@ void removeUnfinishedFilesOnTermination();
 
 // Removes every registered file now (what the handlers do); for tests.
 void removeUnfinishedFilesNow();
-
-inline constexpr int kMaxUnfinishedFiles = 64;
 
 }  // namespace engine

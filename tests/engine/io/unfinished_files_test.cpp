@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,42 @@ TEST(UnfinishedFiles, TerminationRemovesTheTemporaryFileOnly) {
   EXPECT_FALSE(exists(temporary));
   EXPECT_FALSE(exists(destination));
   std::filesystem::remove_all(folder);
+}
+
+// However many results are being written at once (-j allows hundreds), each
+// termination signal removes every one of them.
+TEST(UnfinishedFiles, EverySignalRemovesEveryTemporaryFileWhateverTheirNumber) {
+  constexpr int kFiles = 300;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string folder = tempFolder();
+    ASSERT_FALSE(folder.empty());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::removeUnfinishedFilesOnTermination();
+      std::vector<std::unique_ptr<engine::ReplacingFile>> files;
+      for (int i = 0; i < kFiles; ++i)
+        files.push_back(std::make_unique<engine::ReplacingFile>(folder + "/r" + std::to_string(i) + ".png", 0, 0));
+      (void)!::write(ready[1], "x", 1);
+      ::pause();
+      std::_Exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+              kFiles);
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(UnfinishedFiles, CommittedFilesAreForgotten) {
