@@ -29,6 +29,21 @@ auto guarded(Work work) -> decltype(work()) {
   }
 }
 
+// Runs `work`, which reads `file`, and vouches for what it read: when the
+// file changed meanwhile, that is the failure to report, whatever the
+// changed bytes made the reading conclude.
+template <typename Work>
+auto readingWhole(const MappedFile& file, Work work) -> decltype(work()) {
+  try {
+    auto result = work();
+    file.checkUnchanged();
+    return result;
+  } catch (...) {
+    file.checkUnchanged();
+    throw;
+  }
+}
+
 }  // namespace
 
 Document::Document(std::string path, std::unique_ptr<MappedFile> file, std::unique_ptr<PsdSections> sections,
@@ -40,15 +55,19 @@ Document::~Document() = default;
 std::unique_ptr<Document> Document::open(const std::string& path, const OpenOptions& options) {
   return guarded([&] {
     auto file = std::make_unique<MappedFile>(path);
-    auto sections = std::make_unique<PsdSections>(readPsdSections(*file));
-    // The merged image's layout (data sizes, the RLE row table) is checked
-    // now, so a damaged file fails at open rather than halfway through a save.
-    // A document to be composited has its layer records checked instead.
-    if (!needsComposite(*sections, options.forceComposite)) {
-      openMergedImage(*file, *sections, {});
-    } else {
-      prepareLayerComposite(*file, *sections);
-    }
+    auto sections = readingWhole(*file, [&] {
+      auto read = std::make_unique<PsdSections>(readPsdSections(*file));
+      // The merged image's layout (data sizes, the RLE row table) is checked
+      // now, so a damaged file fails at open rather than halfway through a
+      // save. A document to be composited has its layer records checked
+      // instead.
+      if (!needsComposite(*read, options.forceComposite)) {
+        openMergedImage(*file, *read, {});
+      } else {
+        prepareLayerComposite(*file, *read);
+      }
+      return read;
+    });
     return std::unique_ptr<Document>(new Document(path, std::move(file), std::move(sections), options));
   });
 }
@@ -63,7 +82,7 @@ std::vector<std::string> Document::saveAsPng(const std::string& destination, con
     conversion.interlaced = options.interlaced;
     conversion.threads = options.threads;
     conversion.forceComposite = options_.forceComposite;
-    auto warnings = convertToPng(*file_, *sections_, sink, conversion);
+    auto warnings = readingWhole(*file_, [&] { return convertToPng(*file_, *sections_, sink, conversion); });
     sink.close();
     output.commit();
     return warnings;

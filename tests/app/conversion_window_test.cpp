@@ -66,6 +66,16 @@ QString baseName(const QString& document) {
   return document.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, -2);
 }
 
+// The real event pump, with a look for the test before each pass.
+struct ScriptedPump final : platform::EventPump {
+  void processEvents() override {
+    if (beforePass) beforePass();
+    real.processEvents();
+  }
+  platform::QtEventPump real;
+  std::function<void()> beforePass;
+};
+
 struct ConversionWindow : ::testing::Test {
   ConversionWindow() {
     world.services.view = &window;
@@ -104,7 +114,7 @@ struct ConversionWindow : ::testing::Test {
   fakes::FakeWorld world{platform::PathStyle::Posix};
   platform::QtMainWindow window;
   platform::PosixFileSystem fileSystem;
-  platform::QtEventPump pump;
+  ScriptedPump pump;
   int waits = 0;
   std::function<void(const QString&)> whileWaiting;
   platform::EngineServerHost host{
@@ -180,8 +190,15 @@ TEST_F(ConversionWindow, ConvertsBesideTheSourcesAndNeverOverwritesOne) {
 }
 
 TEST_F(ConversionWindow, AServerKilledInTheMiddleCostsOnlyItsDocument) {
+  // A server that hangs on the second document: stopped just before it is
+  // asked to open it (the window lets events through right before).
   const QString hang = temp.filePath(QStringLiteral("hang.psd"));
-  ASSERT_EQ(::mkfifo(QFile::encodeName(hang).constData(), 0600), 0);
+  QFile::copy(kCorpus + QStringLiteral("/files/1layer.psd"), hang);
+  pump.beforePass = [&] {
+    const qint64 pid = host.serverProcessId();
+    if (window.progressText() == QStringLiteral("Processing: hang.psd") && pid > 0)
+      ::kill(static_cast<pid_t>(pid), SIGSTOP);
+  };
   const QString first = kCorpus + QStringLiteral("/files/1layer.psd");
   const QString last = kCorpus + QStringLiteral("/files/0layers_tblocks.psd");
   window.listAdd(first);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "engine/document.h"
 #include "engine/support/temp_folder.h"
@@ -132,19 +131,14 @@ TEST(Document, RefusesDocumentsWithoutARealCompositeAndWritesNothing) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"flat.psd"});
 }
 
-TEST(Document, ReadsFromAPipe) {
+// A pipe has no end to trust and opening one waits for a writer: it is
+// refused by its type at once, even with a writer ready.
+TEST(Document, RefusesAPipeAtOnce) {
   TempFolder dir;
-  PsdBuilder b;
-  b.fillPattern();
-  const auto bytes = b.build();
   const std::string fifo = dir.file("doc.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { writeFile(fifo, bytes); });
-  auto doc = engine::Document::open(fifo);
-  writer.join();
-  EXPECT_EQ(doc->info().width, b.width);
-  doc->saveAsPng(dir.file("out.png"));
-  EXPECT_TRUE(fs::exists(dir.file("out.png")));
+  const std::string message = errorOf([&] { engine::Document::open(fifo); });
+  EXPECT_NE(message.find("it is a named pipe"), std::string::npos) << message;
 }
 
 }  // namespace

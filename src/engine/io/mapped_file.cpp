@@ -10,14 +10,11 @@
 #include <utility>
 
 #include "engine/base/error.h"
+#include "engine/io/mapping_guard.h"
+#include "engine/io/special_files.h"
 
 namespace engine {
 namespace {
-
-// Upper bound for documents that cannot be mapped and must be read whole
-// (pipes and devices): the largest document the format allows is far beyond
-// memory anyway, so refuse rather than exhaust it.
-constexpr uint64_t kMaxUnmappedBytes = uint64_t{4} << 30;
 
 std::string openFailure(const std::string& path, int err) {
   switch (err) {
@@ -30,56 +27,36 @@ std::string openFailure(const std::string& path, int err) {
   }
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-MappedFile::MappedFile(const std::string& path) {
-  FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw Error(openFailure(path, errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw Error(openFailure(path, errno));
-  if (S_ISDIR(st.st_mode)) throw Error(openFailure(path, EISDIR));
+MappedFile::MappedFile(const std::string& path) : path_(path) {
+  // Judged by its type before it is opened: opening a named pipe would wait
+  // for a writer, and opening some devices does something.
+  refuseSpecialFile(path);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) throw Error(openFailure(path, errno));
+  try {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw Error(openFailure(path, errno));
+    if (S_ISDIR(st.st_mode)) throw Error(openFailure(path, EISDIR));
+    refuseSpecialFile(path, st.st_mode);  // replaced between the look and the open
 
-  if (S_ISREG(st.st_mode)) {
     device_ = static_cast<uint64_t>(st.st_dev);
     inode_ = static_cast<uint64_t>(st.st_ino);
+    modifiedSeconds_ = st.st_mtim.tv_sec;
+    modifiedNanoseconds_ = st.st_mtim.tv_nsec;
+    protected_ = ProtectedInput({device_, inode_});
     size_ = static_cast<uint64_t>(st.st_size);
     if (size_ == 0) return;
-    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
     if (p == MAP_FAILED) throw Error(openFailure(path, errno));
     ::madvise(p, size_, MADV_SEQUENTIAL);
     data_ = static_cast<const uint8_t*>(p);
-    mapped_ = true;
-    return;
+    guard_ = std::make_unique<MappingGuard>(data_, size_);
+  } catch (...) {
+    ::close(fd_);
+    throw;
   }
-
-  uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(openFailure(path, errno));
-    }
-    if (n == 0) break;
-    if (buffer_.size() + static_cast<size_t>(n) > kMaxUnmappedBytes)
-      throw Error("The file " + path + " is too large to read from a stream; save it to a regular file first.");
-    buffer_.insert(buffer_.end(), chunk, chunk + n);
-  }
-  data_ = buffer_.data();
-  size_ = buffer_.size();
 }
 
 MappedFile::MappedFile(std::vector<uint8_t> bytes) : buffer_(std::move(bytes)) {
@@ -88,17 +65,31 @@ MappedFile::MappedFile(std::vector<uint8_t> bytes) : buffer_(std::move(bytes)) {
 }
 
 MappedFile::~MappedFile() {
-  if (mapped_) ::munmap(const_cast<uint8_t*>(data_), size_);
+  guard_.reset();
+  if (fd_ >= 0 && data_ != nullptr) ::munmap(const_cast<uint8_t*>(data_), size_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void MappedFile::release(uint64_t offset, uint64_t length) const {
-  if (!mapped_ || offset >= size_) return;
+  if (!guard_ || offset >= size_) return;
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   uint64_t end = offset + length < size_ ? offset + length : size_;
   const uint64_t first = (offset + page - 1) / page * page;  // whole pages only
   end = end / page * page;
   if (end <= first) return;
   ::madvise(const_cast<uint8_t*>(data_) + first, end - first, MADV_DONTNEED);
+}
+
+void MappedFile::checkUnchanged() const {
+  if (fd_ < 0) return;
+  struct stat st {};
+  const bool changed = (guard_ && guard_->faulted()) || ::fstat(fd_, &st) != 0 ||
+                       static_cast<uint64_t>(st.st_size) != size_ || st.st_mtim.tv_sec != modifiedSeconds_ ||
+                       st.st_mtim.tv_nsec != modifiedNanoseconds_ || st.st_nlink == 0;
+  if (!changed) return;
+  throw Error("The document changed while it was being read: " + path_ +
+              " was written to, truncated or deleted by another program during the conversion. Convert it again "
+              "once it is saved completely.");
 }
 
 }  // namespace engine

@@ -1,12 +1,23 @@
 #pragma once
-// A document's bytes, read-only. Regular files are memory-mapped, so a reader
-// touches only the pages it decodes and can hand back pages it has finished
-// with; anything else (a pipe, a device) is read into memory.
+// A document's bytes, read-only and memory-mapped, so a reader touches only
+// the pages it decodes and can hand back pages it has finished with. Only
+// regular files (or links to them) are opened: devices, pipes and sockets are
+// refused at once.
+//
+// The file may change while it is read (another program rewrites or
+// truncates it, a network share fails). Pages lost that way read as zeros
+// instead of ending the process (see MappingGuard), and checkUnchanged()
+// tells the reader whether it may trust what it read.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/io/protected_inputs.h"
+
 namespace engine {
+
+class MappingGuard;
 
 class MappedFile {
  public:
@@ -22,7 +33,7 @@ class MappedFile {
   uint64_t size() const { return size_; }
 
   // Identity of the file on disk, to recognise the same file under another
-  // name. Zero for data that was not read from a regular file.
+  // name. Zero for data that was not read from a file.
   uint64_t device() const { return device_; }
   uint64_t inode() const { return inode_; }
 
@@ -30,13 +41,23 @@ class MappedFile {
   // so its pages can leave memory. Reading it again stays valid.
   void release(uint64_t offset, uint64_t length) const;
 
+  // Throws Error("The document changed while it was being read ...") when
+  // part of the file could not be read, or the file was truncated, written
+  // to or deleted since it was opened. Everything read before the call is
+  // trustworthy when it returns.
+  void checkUnchanged() const;
+
  private:
+  std::string path_;
   const uint8_t* data_ = nullptr;
   uint64_t size_ = 0;
-  bool mapped_ = false;
   std::vector<uint8_t> buffer_;
+  int fd_ = -1;  // kept open to see later changes of the file
+  int64_t modifiedSeconds_ = 0, modifiedNanoseconds_ = 0;
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
+  std::unique_ptr<MappingGuard> guard_;
+  ProtectedInput protected_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "tools/engine_server/opened_document.h"
 
 #include "engine/document.h"
+#include "engine/io/special_files.h"
 #include "tools/engine_server/native_path.h"
 #include "tools/engine_server/raster_document.h"
 
@@ -32,6 +33,8 @@ std::unique_ptr<OpenedDocument> openPhotoshopDocument(const QString& path) {
 
 std::unique_ptr<OpenedDocument> openDocument(const QString& path) {
   if (path.isEmpty()) throw engine::Error("No file was named.");
+  // Before anything opens it: opening a named pipe would wait for a writer.
+  engine::refuseSpecialFile(nativePath(path));
   QFile file(path);
   // A file that cannot be opened, and a folder, are left to the engine,
   // whose messages say why.

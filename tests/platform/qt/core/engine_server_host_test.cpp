@@ -171,11 +171,14 @@ TEST_F(EngineServer, BadSourcesAndDestinationsFailWithTheirReason) {
   EXPECT_TRUE(QFile::exists(at(QStringLiteral("copy.png"))));
 }
 
-// A FIFO that nobody writes to: opening it blocks the server.
-QString hangingDocument(const QTemporaryDir& temp) {
-  const QString path = temp.filePath(QStringLiteral("hang.psd"));
-  EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-  return path;
+// A document the server hangs on: the server is stopped (SIGSTOP) before it
+// is asked to open it, so it never answers.
+QString hangingDocument(const QTemporaryDir& temp) { return temp.filePath(QStringLiteral("hang.psd")); }
+
+void hangServer(const platform::EngineServerHost& host) {
+  const qint64 pid = host.serverProcessId();
+  ASSERT_GT(pid, 0);
+  ::kill(static_cast<pid_t>(pid), SIGSTOP);
 }
 
 TEST_F(EngineServer, AHungServerIsStoppedAndTheNextCallStartsAFreshOne) {
@@ -186,6 +189,7 @@ TEST_F(EngineServer, AHungServerIsStoppedAndTheNextCallStartsAFreshOne) {
                                      if (file == hang) ++waits;
                                    }});
   const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
+  hangServer(host);
   const Failure failure = failureOf([&] { open(application, hang); });
   EXPECT_EQ(failure.description(),
             QStringLiteral("The conversion engine did not finish working on %1 within 1.5 seconds and was stopped.")
@@ -215,6 +219,7 @@ TEST_F(EngineServer, AServerThatDiesCostsOnlyItsOwnDocument) {
   const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
   const AutomationRef before = platform::objectFromVariant(open(application, kCorpus + QStringLiteral("1layer.psd")));
 
+  hangServer(host);
   const Failure failure = failureOf([&] { open(application, hang); });
   EXPECT_EQ(failure.description(), QStringLiteral("The conversion engine stopped while working on %1.").arg(hang));
 
@@ -236,6 +241,7 @@ TEST_F(EngineServer, AWindowClosedWhileACallWaitsEndsTheServerAndTheCall) {
                                    }});
   self = &host;
   const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
+  hangServer(host);
   const Failure failure = failureOf([&] { open(application, hang); });
   EXPECT_TRUE(failure.description().contains(hang)) << failure.description().toStdString();
   EXPECT_EQ(host.serverProcessId(), 0);
