@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "engine/base/error.h"
+#include "engine/io/protected_inputs.h"
+#include "engine/io/stale_temporary_files.h"
+#include "engine/io/temporary_names.h"
 #include "engine/io/unfinished_files.h"
 
 namespace engine {
@@ -22,21 +23,23 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 [[noreturn]] void cannotWrite(const std::string& destination, const std::string& why) {
   throw Error("Cannot write \"" + destination + "\": " + why);
 }
 
+// Looks at what is at `destination` now; refuses to replace a folder, the
+// source document or another input of the process.
 void refuseSourceOrFolder(const std::string& destination, uint64_t device, uint64_t inode) {
   struct stat st {};
   if (::stat(destination.c_str(), &st) != 0) return;  // nothing there yet (or unreachable: creating will tell)
   if (S_ISDIR(st.st_mode)) cannotWrite(destination, "it is a folder.");
-  if (inode != 0 && uint64_t(st.st_dev) == device && uint64_t(st.st_ino) == inode)
+  const FileIdentity there{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  if (inode != 0 && there == FileIdentity{device, inode})
     cannotWrite(destination, "it is the source document itself; choose another name or folder for the PNG.");
+  if (isProtectedInput(there))
+    cannotWrite(destination,
+                "it is one of the documents being converted, which no result may replace; choose another name or "
+                "folder for the PNG.");
 }
 
 }  // namespace
@@ -45,32 +48,34 @@ ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedD
     : destination_(destination), protectedDevice_(protectedDevice), protectedInode_(protectedInode) {
   if (destination.empty() || destination.back() == '/')
     cannotWrite(destination, "the name of the PNG file is missing.");
+  if (destination.find('\0') != std::string::npos)
+    cannotWrite(destination, "the name holds a NUL character, which no file name can.");
   refuseSourceOrFolder(destination, protectedDevice, protectedInode);
 
   const std::string folder = folderOf(destination);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) cannotWrite(destination, "the folder " + folder + " does not exist.");
   if (!S_ISDIR(st.st_mode)) cannotWrite(destination, folder + " is not a folder.");
+  removeStaleTemporaryFilesOnce(folder);
 
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = folder + "/." + nameOf(destination) + "." + std::to_string(::getpid()) + "-" +
-                 std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".part";
-    // 0666 less the umask: the finished file gets the permissions a newly
-    // created file would.
+    temporary_ = folder + "/" + nextTemporaryName();
+    // Registered before it exists, so a signal cannot come between its
+    // creation and its registration.
+    registerUnfinishedFile(temporary_);
+    // 0666 less the umask: a new result gets the permissions a newly created
+    // file would.
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      registerUnfinishedFile(temporary_);
-      return;
-    }
-    if (errno != EEXIST) {
-      const int err = errno;
-      if (err == EACCES || err == EPERM || err == EROFS)
-        cannotWrite(destination, "no permission to create files in " + folder + ".");
-      cannotWrite(destination, std::string(std::strerror(err)) + ".");
-    }
+    if (fd_ >= 0) return;
+    const int err = errno;
+    forgetUnfinishedFile(temporary_);
+    if (err == EEXIST) continue;
+    temporary_.clear();
+    if (err == EACCES || err == EPERM || err == EROFS)
+      cannotWrite(destination, "no permission to create files in " + folder + ".");
+    cannotWrite(destination, std::string(std::strerror(err)) + ".");
   }
+  temporary_.clear();
   cannotWrite(destination, "no temporary file name is free in " + folder + ".");
 }
 
@@ -93,8 +98,8 @@ void ReplacingFile::commit() {
     ::close(fd_);
     fd_ = -1;
   }
-  // The destination may have been replaced by the source in the meantime
-  // (a link made while converting): look again right before replacing it.
+  // The destination may have been replaced by an input in the meantime (a
+  // link made while converting): look again right before replacing it.
   refuseSourceOrFolder(destination_, protectedDevice_, protectedInode_);
   if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
     const int err = errno;

@@ -10,10 +10,13 @@ namespace engine {
 
 class ReplacingFile {
  public:
-  // Creates the temporary file next to `destination`. Refuses, with an Error,
-  // a destination that is the file identified by (device, inode) - the source
-  // document, under any name - or a folder, or one whose folder is missing
-  // or not writable.
+  // Creates the temporary file next to `destination` (named as in
+  // temporary_names.h, whatever the destination's own name). Refuses, with
+  // an Error, a destination that is the file identified by (device, inode)
+  // - the source document, under any name - or any other input the process
+  // protects (protected_inputs.h), or a folder, or one whose folder is
+  // missing or not writable. The first write into a folder also removes the
+  // temporary files that dead writers left there.
   ReplacingFile(const std::string& destination, uint64_t protectedDevice, uint64_t protectedInode);
   // Removes the temporary file unless commit() succeeded.
   ~ReplacingFile();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/io/protected_inputs.h"
 #include "engine/io/unfinished_files.h"
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
@@ -111,6 +112,11 @@ int main(int argc, char** argv) {
     console.failure(problem.path, problem.reason);
     ++failures;
   }
+  // No result of this run may replace one of its documents, whatever names
+  // lead to them (a.psd's result a.png while a.png is a document too).
+  std::vector<std::string> documentPaths;
+  for (const auto& document : sources.documents) documentPaths.push_back(document.string());
+  const auto protectedDocuments = engine::protectInputFiles(documentPaths);
   const PlannedJobs plan = planJobs(sources.documents, args.outputFolder);
   for (const auto& [source, reason] : plan.clashes) {
     console.failure(source, reason);

@@ -1,6 +1,7 @@
 #include "tools/engine_server/raster_document.h"
 
 #include "engine/base/error.h"
+#include "engine/io/protected_inputs.h"
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
 #include "engine/png/png_writer.h"
@@ -36,7 +37,7 @@ std::string text(const QString& value) { return value.toStdString(); }
 class RasterDocument final : public OpenedDocument {
  public:
   RasterDocument(QImage image, uint64_t device, uint64_t inode)
-      : image_(std::move(image)), device_(device), inode_(inode) {}
+      : image_(std::move(image)), device_(device), inode_(inode), protected_(engine::FileIdentity{device, inode}) {}
 
   std::vector<std::string> saveAsPng(const QString& destination, bool interlaced) override {
     return writeImageAsPng(image_, nativePath(destination), device_, inode_, interlaced);
@@ -45,6 +46,7 @@ class RasterDocument final : public OpenedDocument {
  private:
   QImage image_;
   uint64_t device_, inode_;
+  engine::ProtectedInput protected_;  // no save of this server replaces an open document
 };
 
 bool isGray(QImage::Format format) {
