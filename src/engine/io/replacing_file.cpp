@@ -28,10 +28,11 @@ std::string folderOf(const std::string& path) {
 }
 
 // Looks at what is at `destination` now; refuses to replace a folder, the
-// source document or another input of the process.
-void refuseSourceOrFolder(const std::string& destination, uint64_t device, uint64_t inode) {
+// source document or another input of the process. Returns the permission
+// bits of the regular file there, or -1 when there is none.
+int refuseSourceOrFolder(const std::string& destination, uint64_t device, uint64_t inode) {
   struct stat st {};
-  if (::stat(destination.c_str(), &st) != 0) return;  // nothing there yet (or unreachable: creating will tell)
+  if (::stat(destination.c_str(), &st) != 0) return -1;  // nothing there yet (or unreachable: creating will tell)
   if (S_ISDIR(st.st_mode)) cannotWrite(destination, "it is a folder.");
   const FileIdentity there{uint64_t(st.st_dev), uint64_t(st.st_ino)};
   if (inode != 0 && there == FileIdentity{device, inode})
@@ -40,6 +41,16 @@ void refuseSourceOrFolder(const std::string& destination, uint64_t device, uint6
     cannotWrite(destination,
                 "it is one of the documents being converted, which no result may replace; choose another name or "
                 "folder for the PNG.");
+  return S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+void flushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The result is in place either way; some file systems cannot flush a
+  // folder and have nothing to flush.
+  (void)::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -88,25 +99,32 @@ ReplacingFile::~ReplacingFile() {
 }
 
 int ReplacingFile::releaseDescriptor() {
-  const int fd = fd_;
-  fd_ = -1;
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) cannotWrite(destination_, std::string(std::strerror(errno)) + ".");
   return fd;
 }
 
 void ReplacingFile::commit() {
+  // The destination may have been replaced by an input in the meantime (a
+  // link made while converting): look again right before replacing it.
+  const int replacedMode = refuseSourceOrFolder(destination_, protectedDevice_, protectedInode_);
   if (fd_ >= 0) {
+    if (replacedMode >= 0 && ::fchmod(fd_, static_cast<mode_t>(replacedMode)) != 0)
+      cannotWrite(destination_,
+                  "cannot keep the permissions of the file it replaces: " + std::string(std::strerror(errno)) + ".");
+    // On the device before the rename publishes it: otherwise a power cut
+    // soon after could leave an empty file where the old result was.
+    if (::fsync(fd_) != 0 && errno != EINVAL) cannotWrite(destination_, std::string(std::strerror(errno)) + ".");
     ::close(fd_);
     fd_ = -1;
   }
-  // The destination may have been replaced by an input in the meantime (a
-  // link made while converting): look again right before replacing it.
-  refuseSourceOrFolder(destination_, protectedDevice_, protectedInode_);
   if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
     const int err = errno;
     cannotWrite(destination_, std::string(std::strerror(err)) + ".");
   }
   committed_ = true;
   forgetUnfinishedFile(temporary_);
+  flushFolder(folderOf(destination_));
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // Writing a result so that it appears whole or not at all: the bytes go to a
 // new temporary file in the destination's folder (the same file system, so
 // the final rename is atomic), which replaces the destination only once it
-// is complete. A failed or interrupted write leaves no partial file behind.
+// is complete and on the storage device. A failed or interrupted write
+// leaves no partial file behind, and a power cut leaves either the old file
+// or the new one.
 #include <cstdint>
 #include <string>
 
@@ -23,13 +25,16 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // The open temporary file; the caller closes it (e.g. through a FileSink
-  // that takes ownership) before commit().
+  // A descriptor of the temporary file for the caller to write through and
+  // close (e.g. a FileSink that takes ownership) before commit(). The
+  // ReplacingFile keeps a descriptor of its own for commit().
   int releaseDescriptor();
   const std::string& temporaryPath() const { return temporary_; }
 
-  // Renames the temporary file over the destination (replacing a file that
-  // is there).
+  // Flushes the temporary file to the storage device, gives it the
+  // permission bits of the file it replaces (if any), renames it over the
+  // destination and flushes the folder, so the rename itself survives a
+  // power cut.
   void commit();
 
  private:

@@ -1,6 +1,7 @@
 // Results replace their destination whole: under a short temporary name
-// whatever the result is called, never over an input of the process, and
-// sweeping up the temporary files of writers that were killed outright.
+// whatever the result is called, never over an input of the process,
+// keeping the permissions of the file they replace, and sweeping up the
+// temporary files of writers that were killed outright.
 #include "engine/io/replacing_file.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,23 @@ TEST(ReplacingFile, NeverReplacesTheSourceOrAnotherProtectedInput) {
   // Protection lasts as long as the tokens.
   EXPECT_EQ(replace(folder.file("other.psd"), "png"), "");
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"hardlink.png", "other.psd", "source.psd", "symlink.png"}));
+}
+
+TEST(ReplacingFile, KeepsThePermissionsOfTheFileItReplaces) {
+  TempFolder folder;
+  const std::string kept = folder.file("kept.png"), fresh = folder.file("fresh.png");
+  writeText(kept, "old");
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  EXPECT_EQ(replace(kept, "new"), "");
+  EXPECT_EQ(replace(fresh, "new"), "");
+  struct stat st {};
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(readText(kept), "new");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }
 
 TEST(TemporaryNames, OnlyTheProgramsOwnNamesTellTheirWriter) {
