@@ -4,6 +4,7 @@
 #include "engine/io/unfinished_files.h"
 #include "engine_protocol/messages.h"
 #include "platform/failure.h"
+#include "tools/engine_server/request_lines.h"
 #include "tools/engine_server/server_session.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace {
 
 namespace protocol = engine_protocol;
+using engine_server::RequestLines;
 
 bool writeAll(int fd, const QByteArray& bytes) {
   qsizetype done = 0;
@@ -56,16 +57,22 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   engine_server::ServerSession session;
 
+  RequestLines requests(STDIN_FILENO, static_cast<size_t>(protocol::kMaxMessageBytes));
   std::string line;
-  while (std::getline(std::cin, line)) {
-    const std::optional<QJsonObject> request = line.size() <= static_cast<size_t>(protocol::kMaxMessageBytes)
-                                                   ? protocol::decode(QByteArray::fromStdString(line))
-                                                   : std::nullopt;
+  for (;;) {
+    const RequestLines::Status status = requests.next(line);
+    if (status == RequestLines::Status::End) break;
+    const std::optional<QJsonObject> request =
+        status == RequestLines::Status::Line ? protocol::decode(QByteArray::fromStdString(line)) : std::nullopt;
     if (!request) {
-      std::fprintf(stderr, "tessavane-engine: ignoring a malformed request\n");
+      const QString why =
+          status == RequestLines::Status::TooLong
+              ? QStringLiteral("Automation error: the request is longer than %1 bytes").arg(protocol::kMaxMessageBytes)
+              : QStringLiteral("Automation error: malformed request");
+      std::fprintf(stderr, "tessavane-engine: ignoring a %s request\n",
+                   status == RequestLines::Status::TooLong ? "too long" : "malformed");
       if (!writeAll(replies,
-                    protocol::encode(protocol::failureReply(0, platform::error_code::kAutomationError,
-                                                            QStringLiteral("Automation error: malformed request"))))) {
+                    protocol::encode(protocol::failureReply(0, platform::error_code::kAutomationError, why)))) {
         return 1;
       }
       continue;

@@ -15,6 +15,9 @@ namespace code = platform::error_code;
 
 constexpr int kMemberNotSupported = 438;
 constexpr int kArgumentNotOptional = 449;
+constexpr int kBadFileName = 52;
+// Ids are counted up from 1 by the client; JSON numbers are exact up to 2^53.
+constexpr double kLargestId = 9007199254740992.0;
 
 bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -43,6 +46,27 @@ QString textArgument(const QJsonArray& args, qsizetype index) {
   return args.at(index).toString();
 }
 
+// A path as a text argument. A NUL character would cut the name short where
+// the operating system reads it, so another file than the one named would
+// be opened or written.
+QString pathArgument(const QJsonArray& args, qsizetype index) {
+  const QString path = textArgument(args, index);
+  if (path.contains(QChar(u'\0'))) {
+    throw Failure(kBadFileName, QStringLiteral("Bad file name or number: the file name holds a NUL character"));
+  }
+  return path;
+}
+
+// The request's id: a whole number, which the reply carries back.
+std::optional<qint64> requestId(const QJsonObject& request) {
+  const QJsonValue id = request.value(QStringLiteral("id"));
+  if (!id.isDouble()) return std::nullopt;
+  const double value = id.toDouble();
+  if (!(value >= 0 && value <= kLargestId) || value != static_cast<double>(static_cast<qint64>(value)))
+    return std::nullopt;
+  return static_cast<qint64>(value);
+}
+
 bool booleanValue(const QJsonValue& value) {
   if (value.isBool()) return value.toBool();
   if (value.isDouble()) return value.toDouble() != 0.0;
@@ -58,7 +82,13 @@ std::optional<QJsonObject> ServerSession::handle(const QJsonObject& request) {
     if (handle != protocol::kApplicationHandle) objects_.erase(handle);
     return std::nullopt;
   }
-  const qint64 id = request.value(QStringLiteral("id")).toInteger();
+  const std::optional<qint64> validId = requestId(request);
+  if (!validId) {
+    // Not executed: its reply could not be matched to it.
+    return protocol::failureReply(0, code::kAutomationError,
+                                  QStringLiteral("Automation error: the request's id is not a whole number"));
+  }
+  const qint64 id = *validId;
   try {
     QJsonValue result;
     if (op == protocol::kOpCreate) {
@@ -102,7 +132,7 @@ QJsonValue ServerSession::invoke(qint64 handle, const QString& member, const QJs
 QJsonValue ServerSession::invokeApplication(const QString& member, const QJsonArray& args) {
   if (sameName(member, "Open")) {
     Object object;
-    const QString path = textArgument(args, 0);
+    const QString path = pathArgument(args, 0);
     object.document = namingFile(path, "Cannot open", [&] { return openDocument(path); });
     return protocol::objectValue(add(std::move(object)));
   }
@@ -117,7 +147,7 @@ QJsonValue ServerSession::invokeDocument(qint64 handle, const QString& member, c
   Object& object = objectAt(handle);
   if (!object.document) throw memberNotSupported();
   if (sameName(member, "SaveAs")) {
-    const QString destination = textArgument(args, 0);
+    const QString destination = pathArgument(args, 0);
     bool interlaced = false;
     if (args.size() > 1 && !args.at(1).isNull()) {
       const std::optional<qint64> optionsHandle = protocol::objectHandle(args.at(1));
