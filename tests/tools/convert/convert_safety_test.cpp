@@ -114,6 +114,36 @@ TEST_F(ConvertSafety, ResultNamesOfAnyLegalLengthAreWrittenAndSpecialFilesRefuse
       << run.err();
 }
 
+// The order of the system calls that publish a result, as strace sees them:
+// the temporary file flushed, renamed over the destination, the folder
+// flushed, and the replaced file's permission bits kept.
+TEST_F(ConvertSafety, AResultIsFlushedBeforeItsRenameAndItsFolderAfter) {
+  testpsd::writeTinyRgbPsd(docs() / "a.psd", 40, 30);
+  fs::create_directory(docs() / "out");
+  std::ofstream(docs() / "out" / "a.png") << "old";
+  fs::permissions(docs() / "out" / "a.png", fs::perms(0640));
+  const fs::path trace = docs().parent_path() / "trace.txt";
+  const std::string command = "cd '" + docs().string() + "' && strace -f -y -e trace=fsync,rename -o '" +
+                              trace.string() + "' " TESSAVANE_BIN_DIR "/tessavane-convert -o out a.psd >/dev/null 2>&1";
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot run here";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  std::ifstream in(trace);
+  std::vector<std::string> calls;  // "fsync file", "rename", "fsync folder"
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("rename(") != std::string::npos && line.find("\"out/a.png\")") != std::string::npos) {
+      calls.push_back("rename");
+    } else if (line.find("fsync(") != std::string::npos && line.find(".part>") != std::string::npos) {
+      calls.push_back("fsync file");
+    } else if (line.find("fsync(") != std::string::npos && line.find("/out>") != std::string::npos) {
+      calls.push_back("fsync folder");
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"fsync file", "rename", "fsync folder"})) << readText(trace);
+  EXPECT_EQ(fs::status(docs() / "out" / "a.png").permissions(), fs::perms(0640));
+  EXPECT_NE(readText(docs() / "out" / "a.png"), "old");
+}
+
 // Waits until a temporary file shows up in `folder` (the run is writing).
 bool writingStarted(const fs::path& folder) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
