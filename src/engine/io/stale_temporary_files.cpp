@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -17,12 +19,20 @@
 namespace engine {
 namespace {
 
+bool processIsGone(int64_t pid) {
+  if (pid <= 0 || pid == ::getpid()) return false;
+  if (pid > static_cast<int64_t>(INT32_MAX)) return true;  // no such process can exist
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 bool writerIsGone(const TemporaryWriter& writer) {
   if (writer.host != thisHostTag()) return false;  // another machine's: cannot tell
-  if (writer.pid <= 0 || writer.pid == ::getpid()) return false;
-  if (writer.pid > static_cast<int64_t>(INT32_MAX)) return true;  // no such process can exist
-  return ::kill(static_cast<pid_t>(writer.pid), 0) != 0 && errno == ESRCH;
+  return processIsGone(writer.pid);
 }
+
+// Names of earlier versions do not tell the machine: a file a day untouched
+// is no one's work in progress, whichever machine wrote it.
+constexpr time_t kEarlierNamesStaleAfterSeconds = 24 * 60 * 60;
 
 }  // namespace
 
@@ -35,12 +45,16 @@ int removeStaleTemporaryFiles(const std::string& folder) {
     return 0;
   }
   int removed = 0;
+  const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
-    const auto writer = temporaryWriterOf(entry->d_name);
-    if (!writer || !writerIsGone(*writer)) continue;
+    const std::optional<TemporaryWriter> writer = temporaryWriterOf(entry->d_name);
+    const std::optional<int64_t> earlierWriter = writer ? std::nullopt : earlierTemporaryWriterOf(entry->d_name);
+    const bool gone = writer ? writerIsGone(*writer) : earlierWriter && processIsGone(*earlierWriter);
+    if (!gone) continue;
     struct stat st {};
     // Regular files only: never a folder or a link someone named like one.
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (earlierWriter && now - st.st_mtime < kEarlierNamesStaleAfterSeconds) continue;
     if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);

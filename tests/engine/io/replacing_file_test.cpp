@@ -4,6 +4,7 @@
 // temporary files of writers that were killed outright.
 #include "engine/io/replacing_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,6 +138,20 @@ TEST(TemporaryNames, OnlyTheProgramsOwnNamesTellTheirWriter) {
       EXPECT_EQ(writer->pid, c.pid);
     }
   }
+  // The names earlier versions gave their temporary files.
+  const struct {
+    const char* name;
+    int64_t pid;  // 0: not such a name
+  } kEarlierCases[] = {
+      {".photo.png.4242-1-123456.part", 4242}, {".a.b.png.7-0-0.part", 7},      {"..4242-1-2.part", 0},
+      {".photo.png.4242-1.part", 0},           {".photo.png.42x2-1-2.part", 0}, {"photo.png.4242-1-2.part", 0},
+      {".photo.png.4242-1-2.part.png", 0},
+  };
+  for (const auto& c : kEarlierCases) {
+    SCOPED_TRACE(c.name);
+    const auto pid = engine::earlierTemporaryWriterOf(c.name);
+    EXPECT_EQ(pid.value_or(0), c.pid);
+  }
   EXPECT_NE(engine::nextTemporaryName(), engine::nextTemporaryName());
 }
 
@@ -163,9 +178,18 @@ TEST(StaleTemporaryFiles, OnlyThoseOfThisMachinesDeadWritersAreRemoved) {
   writeText(folder.file(stale), "x");
   for (const std::string& name : kept) writeText(folder.file(name), "x");
   ASSERT_EQ(::mkdir(folder.file(".tessavane-" + host + "-" + dead + "-1.part").c_str(), 0700), 0);
+  // Earlier versions' names: a day old and their writer gone, or not.
+  const std::string earlierStale = ".photo.png." + dead + "-0-123.part";
+  const std::string earlierRecent = ".other.png." + dead + "-1-456.part";
+  writeText(folder.file(earlierStale), "x");
+  writeText(folder.file(earlierRecent), "x");
+  const timespec dayAndMinuteAgo[2] = {{::time(nullptr) - 24 * 3600 - 60, 0}, {::time(nullptr) - 24 * 3600 - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(earlierStale).c_str(), dayAndMinuteAgo, 0), 0);
 
-  EXPECT_EQ(engine::removeStaleTemporaryFiles(folder.path().string()), 1);
+  EXPECT_EQ(engine::removeStaleTemporaryFiles(folder.path().string()), 2);
   EXPECT_FALSE(std::filesystem::exists(folder.file(stale)));
+  EXPECT_FALSE(std::filesystem::exists(folder.file(earlierStale)));
+  EXPECT_TRUE(std::filesystem::exists(folder.file(earlierRecent)));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.file(name))) << name;
 
   // Writing a result into a folder sweeps it first.
