@@ -3,6 +3,7 @@
 #include "engine/base/error.h"
 #include "engine_protocol/messages.h"
 #include "platform/failure.h"
+#include "tools/engine_server/native_path.h"
 
 #include <new>
 
@@ -134,6 +135,8 @@ QJsonValue ServerSession::invokeApplication(const QString& member, const QJsonAr
     Object object;
     const QString path = pathArgument(args, 0);
     object.document = namingFile(path, "Cannot open", [&] { return openDocument(path); });
+    for (engine::ProtectedInput& input : engine::protectInputFiles({nativePath(path)}))
+      openedInputs_.push_back(std::move(input));
     return protocol::objectValue(add(std::move(object)));
   }
   if (sameName(member, "Quit")) {

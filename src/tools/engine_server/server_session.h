@@ -2,6 +2,7 @@
 // The objects one server holds and the requests that reach them: the
 // application (handle 1), PNG save options and open documents, each called by
 // member name as the program's automation layer calls them.
+#include "engine/io/protected_inputs.h"
 #include "tools/engine_server/opened_document.h"
 
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine_server {
 
@@ -37,6 +39,9 @@ class ServerSession {
   qint64 add(Object object);
 
   std::map<qint64, Object> objects_;
+  // Every document opened in this session, closed or not: a server lives for
+  // one run, and no result of a run may replace one of its documents.
+  std::vector<engine::ProtectedInput> openedInputs_;
   qint64 nextHandle_ = 2;
   bool quit_ = false;
 };

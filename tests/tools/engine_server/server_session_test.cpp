@@ -100,7 +100,7 @@ TEST(ServerSession, PathsThatAreNotUsableFilesGetAClearErrorReply) {
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.psd", "pipe.psd"}));
 }
 
-TEST(ServerSession, NoSaveReplacesAnOpenDocumentOrSurvivesItsSourceChanging) {
+TEST(ServerSession, NoSaveReplacesADocumentOfTheSessionOrSurvivesItsSourceChanging) {
   TempFolder folder;
   const QString a = QString::fromStdString(document(folder, "a.psd", 512));
   const QString b = QString::fromStdString(document(folder, "b.psd"));
@@ -111,15 +111,19 @@ TEST(ServerSession, NoSaveReplacesAnOpenDocumentOrSurvivesItsSourceChanging) {
   auto save = session.handle(invoke(3, docA, QStringLiteral("SaveAs"), {b}));
   EXPECT_TRUE(describe(*save).contains(QStringLiteral("one of the documents being converted")))
       << describe(*save).toStdString();
+  // Closed, it is still one of the documents of this session's run.
   session.handle(invoke(4, docB, QStringLiteral("Close"), {}));
   save = session.handle(invoke(5, docA, QStringLiteral("SaveAs"), {b}));
+  EXPECT_TRUE(describe(*save).contains(QStringLiteral("one of the documents being converted")))
+      << describe(*save).toStdString();
+  save = session.handle(invoke(5, docA, QStringLiteral("SaveAs"), {QString::fromStdString(folder.file("c.png"))}));
   EXPECT_EQ(describe(*save), QStringLiteral("(ok)"));
 
   ASSERT_EQ(::truncate(a.toLocal8Bit().constData(), 1000), 0);
   save = session.handle(invoke(6, docA, QStringLiteral("SaveAs"), {QString::fromStdString(folder.file("a.png"))}));
   EXPECT_TRUE(describe(*save).contains(QStringLiteral("The document changed while it was being read")))
       << describe(*save).toStdString();
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.psd", "b.psd"}));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.psd", "b.psd", "c.png"}));
 }
 
 }  // namespace
