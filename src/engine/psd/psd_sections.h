@@ -51,9 +51,11 @@ struct PsdSections {
 
 // Hard limits of the format: anything beyond them is not a document the
 // editor could have written, and refusing it early bounds every allocation.
+// The channel count has no such limit: the editor writes up to 56 channels
+// plus the merged transparency, and what a channel costs is bounded by the
+// data the file holds for it (the merged image's reader checks that).
 constexpr uint32_t kMaxPsdDimension = 30000;
 constexpr uint32_t kMaxPsbDimension = 300000;
-constexpr uint16_t kMaxChannels = 56;
 
 // Reads and validates the header and the outline of every section. Throws
 // Error on anything malformed.
