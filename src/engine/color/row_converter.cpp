@@ -138,7 +138,9 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
     if (info.mode == ColorMode::Rgb) transform_ = CmsTransform::create(CmsTransform::Source::Rgb, s.iccProfile, 4);
     spec_.srgb = true;
   } else if (keepsOwnSpace && !s.iccProfile.empty()) {
-    const bool fits = gray ? profileIsGray(s.iccProfile) : profileIsRgb(s.iccProfile);
+    // An indexed image's palette holds RGB colours: its profile is an RGB one.
+    const bool grayData = gray && info.mode != ColorMode::Indexed;
+    const bool fits = grayData ? profileIsGray(s.iccProfile) : profileIsRgb(s.iccProfile);
     if (fits) {
       spec_.iccProfile = s.iccProfile;
     } else {

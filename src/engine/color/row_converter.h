@@ -7,7 +7,8 @@
 //   Grayscale     gray (+ alpha), its ICC profile kept.
 //   Duotone       its grayscale channel, without the inks: the document keeps
 //                 the tone as gray, and PNG has no way to carry the ink curves.
-//   Indexed       palette PNG; the transparency index becomes tRNS.
+//   Indexed       palette PNG; the transparency index becomes tRNS; an RGB
+//                 profile (the palette's colours are RGB) is kept.
 //   RGB           RGB (+ alpha), its ICC profile kept.
 //   CMYK          sRGB through LittleCMS from the embedded profile. Without
 //                 one there is no way to know the press the numbers were

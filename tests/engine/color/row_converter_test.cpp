@@ -2,6 +2,8 @@
 // known pixels.
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <cmath>
 
 #include "engine/support/parsed_document.h"
@@ -60,6 +62,39 @@ TEST(RowConverter, IndexedKeepsPaletteAndMakesTransparencyIndexTrns) {
   EXPECT_EQ(conv.spec().palette, (std::vector<uint8_t>{0, 255, 7, 1, 254, 7, 2, 253, 7}));
   EXPECT_EQ(conv.spec().transparency, (std::vector<uint8_t>{255, 0}));
   EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{0, 1, 2}));
+}
+
+std::vector<uint8_t> savedProfile(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+TEST(RowConverter, IndexedKeepsAnRgbProfileAndRefusesAGrayOne) {
+  // The palette holds RGB colours, so an RGB profile (e.g. Adobe RGB) fits.
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  const std::vector<uint8_t> rgbProfile = savedProfile(cmsCreate_sRGBProfile());
+  const std::vector<uint8_t> grayProfile = savedProfile(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
+  cmsFreeToneCurve(gamma);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* profile;
+    bool kept;
+  } const cases[] = {{"RGB profile", &rgbProfile, true}, {"gray profile", &grayProfile, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PsdBuilder b = onePixelRow(2, {{0, 1}});
+    b.colorModeData.assign(768, 9);
+    b.resources.push_back({1039, *c.profile});
+    const auto doc = parse(b.build());
+    engine::RowConverter conv(doc.sections, *doc.file);
+    EXPECT_EQ(conv.spec().iccProfile.empty(), !c.kept);
+    EXPECT_EQ(conv.warnings().empty(), c.kept);
+    EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{0, 1}));
+  }
 }
 
 TEST(RowConverter, UnblendsWhiteMatteWithRoundingAt8Bits) {
