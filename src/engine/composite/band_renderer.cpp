@@ -106,7 +106,7 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     return;
   }
   if (r.rect.empty()) {
-    if (r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill) {
+    if (LayerRows::isFillLayer(r)) {
       if (LayerRows::isDrawnFill(r)) renderFill(r, dst);
     } else if (r.adjustment.kind != Adjustment::Kind::None) {
       renderAdjustment(r, dst);
@@ -408,8 +408,7 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
 // opacity).
 
 bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
-  return r.isAdjustment && r.rect.empty() && !LayerRows::isDrawnFill(r) &&
-         r.adjustment.kind != Adjustment::Kind::SolidColor && r.adjustment.kind != Adjustment::Kind::GradientFill;
+  return r.isAdjustment && r.rect.empty() && !LayerRows::isFillLayer(r);
 }
 
 namespace {

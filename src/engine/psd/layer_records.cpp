@@ -282,6 +282,7 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (isAdjustmentKey(key)) {
       layer.isAdjustment = true;
       readAdjustment(key, data, layer.adjustment);
+      if (keyIs(key, "PtFl")) readPatternFill(data, layer.patternFill);
     }
     // Writers differ in whether a block's length includes its padding to an
     // even or four-byte boundary: step over up to three bytes to the next
