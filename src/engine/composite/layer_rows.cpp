@@ -40,12 +40,14 @@ float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 bool LayerRows::maskApplies(const LayerMask& mask) { return mask.present && !mask.disabled; }
 
-// A pixel layer or group whose vector mask the editor did not rasterise
-// into a mask channel (vector-mask.psd): its outline is drawn here. A
-// shape layer's stored pixels already follow its outline.
+// A pixel layer, group or adjustment layer whose vector mask the editor
+// did not rasterise into a mask channel (vector-mask.psd; an adjustment's
+// vector mask comes without a mask record): its outline is drawn here. A
+// shape layer's stored pixels already follow its outline, and a fill layer
+// draws its outline with its fill (fillRow).
 static bool drawsOwnVectorMask(const LayerRecord& r) {
-  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() &&
-         !r.mask.present && !r.vectorMask.present;
+  return !(r.isAdjustment && LayerRows::isFillLayer(r)) && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled &&
+         r.vectorPath.drawable() && !r.mask.present && !r.vectorMask.present;
 }
 
 bool LayerRows::maskApplies(const LayerRecord& record) {
