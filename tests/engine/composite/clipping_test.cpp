@@ -216,5 +216,36 @@ TEST(Clipping, AnAdjustmentShapedByItsVectorMaskAdjustsAndClipsWithinIt) {
   }
 }
 
+TEST(Clipping, AnAdjustmentClippedToAPassThroughGroupOfBlendedLayers) {
+  // The group keeps passing through (a screen layer in it); the invert
+  // layer clipped to it changes what shows through the group's shape.
+  LayeredPsd doc = blueCanvas();
+  Layer start;
+  start.kind = Layer::Kind::GroupStart;
+  doc.layers.push_back(start);
+  Layer squares = squaresAsPixels(doc);
+  for (unsigned c = 0; c < 3; ++c) squares.channels[c].assign(kWidth * kHeight, 200);
+  doc.layers.push_back(squares);
+  Layer screen = doc.solid(kAll, {0, 0, 0});
+  screen.blendKey = "scrn";
+  screen.clipped = true;
+  doc.layers.push_back(screen);
+  Layer end;
+  end.kind = Layer::Kind::GroupEnd;
+  doc.layers.push_back(end);
+  Layer invert;
+  invert.name = "Invert";
+  invert.alpha = false;
+  invert.clipped = true;
+  invert.blocks.push_back({"nvrt", {}});
+  doc.layers.push_back(invert);
+  const Pixels p = composite(doc);
+  for (unsigned c = 0; c < 3; ++c) {
+    EXPECT_NEAR(p.at(1, 15)[c], 55, 1);
+    EXPECT_NEAR(p.at(6, 75)[c], 55, 1);
+    EXPECT_NEAR(p.at(3, 40)[c], c == 2 ? 255 : 0, 1);
+  }
+}
+
 }  // namespace
 }  // namespace compositetest
