@@ -300,9 +300,26 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
   Buffer before = acquire();
   std::copy(dst, dst + before.size(), before.begin());
   renderNode(base, dst);
-  // The clipped layers' own coverage, alone.
+  // The clipped layers' own coverage, alone; an adjustment covers wherever
+  // its mask and opacity let it change anything (its result in `clipped`
+  // is already faded by them).
   Buffer alone = acquire();
-  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], alone.data());
+  std::vector<float> adjusted(shape.size(), 0.0f);
+  for (size_t i = 0; i < clipCount; ++i) {
+    const LayerRecord* r = clips[i].record;
+    if (!clips[i].group && r && r->visible && isAdjustmentBase(*r) && r->adjustment.kind != Adjustment::Kind::None) {
+      const bool masked = LayerRows::maskApplies(*r);
+      const float scale = (r->opacity / 255.0f) * (r->fillOpacity / 255.0f);
+      for (uint32_t y = y0_; y < y1_; ++y) {
+        if (masked) rows_.maskRow(*r, y, 0, canvas_.width, maskScratch_.data());
+        for (size_t x = 0; x < width; ++x) {
+          if (scale * (masked ? maskScratch_[x] : 1.0f) > 0) adjusted[size_t{y - y0_} * width + x] = 1;
+        }
+      }
+    } else {
+      renderNode(clips[i], alone.data());
+    }
+  }
   Buffer clipped = acquire();
   std::copy(dst, dst + clipped.size(), clipped.begin());
   for (size_t p = 0; p < shape.size(); ++p)
@@ -310,7 +327,10 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], clipped.data());
   mixBand(clipped.data(), before.data(), clipped.data(), shape.data(), 1.0f);
   std::vector<float> coverage(shape.size());
-  for (size_t p = 0; p < shape.size(); ++p) coverage[p] = alone[p * stride_ + colors];
+  for (size_t p = 0; p < shape.size(); ++p) {
+    const float a = alone[p * stride_ + colors];
+    coverage[p] = a + adjusted[p] - a * adjusted[p];
+  }
   mixBand(dst, dst, clipped.data(), coverage.data(), 1.0f);
   release(std::move(clipped));
   release(std::move(alone));
