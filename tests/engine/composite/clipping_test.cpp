@@ -247,5 +247,35 @@ TEST(Clipping, AnAdjustmentClippedToAPassThroughGroupOfBlendedLayers) {
   }
 }
 
+TEST(Clipping, LayersClippedToAGroupWithABlendModeBlendWithIt) {
+  // A group is isolated in any mode but pass-through: its clipped layers
+  // join its content, and the whole blends with the group's mode. Red
+  // clipped to a multiplying group multiplies blue to black; a screening
+  // group gives magenta.
+  const struct {
+    const char* blend;
+    std::vector<int> inside;
+  } cases[] = {{"mul ", {0, 0, 0}}, {"scrn", {255, 0, 255}}, {"norm", {255, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blend);
+    LayeredPsd doc = blueCanvas();
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+    doc.layers.push_back(squaresAsPixels(doc));
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    end.groupBlendKey = c.blend;
+    doc.layers.push_back(end);
+    doc.layers.push_back(redClipped(doc));
+    const Pixels p = composite(doc);
+    for (unsigned k = 0; k < 3; ++k) {
+      EXPECT_NEAR(p.at(1, 15)[k], c.inside[k], 1);
+      EXPECT_NEAR(p.at(6, 75)[k], c.inside[k], 1);
+      EXPECT_NEAR(p.at(3, 40)[k], k == 2 ? 255 : 0, 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace compositetest
