@@ -67,10 +67,12 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
     } else if (j == i + 1) {
       renderNode(nodes[i], dst);
     } else if (nodes[i].record && nodes[i].record->visible) {
-      // A group as clipping base keeps its own way of blending (pass-through
-      // children reach the backdrop) unless it clips like a layer (see
-      // actsAsIsolated); a layer base clips in isolation.
-      if (nodes[i].group && !actsAsIsolated(nodes[i])) {
+      // A pass-through group as clipping base keeps its own way of blending
+      // (its children reach the backdrop) unless it clips like a layer (see
+      // actsAsIsolated); a layer base, and a group of any other mode, which
+      // is isolated, clip in isolation and blend with the base's mode.
+      if (nodes[i].group && nodes[i].record->effectiveBlendMode() == BlendMode::PassThrough &&
+          !actsAsIsolated(nodes[i])) {
         renderClipGroupInline(nodes[i], &nodes[i + 1], j - i - 1, dst);
       } else if (isAdjustmentBase(*nodes[i].record)) {
         renderClipAdjustment(nodes[i], &nodes[i + 1], j - i - 1, dst);
