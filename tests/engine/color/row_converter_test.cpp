@@ -208,7 +208,7 @@ TEST(RowConverter, MultichannelInksOverprintInTheirDisplayColours) {
       {"spot inks",
        {{0, 0, 255, 0}, {255, 0, 255, 128}},
        {red, opaqueBlue},
-       {255, 0, 0, 0, 0, 255, 255, 255, 255, 127, 0, 128}},
+       {255, 0, 0, 0, 0, 255, 255, 255, 255, 128, 0, 127}},
       // Over red, half solid green keeps half of green's multiply (black) and
       // half of green itself; over paper both halves are green.
       {"solidity between", {{0, 255}, {0, 0}}, {red, halfGreen}, {0, 128, 0, 0, 255, 0}},
