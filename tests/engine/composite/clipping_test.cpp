@@ -277,5 +277,33 @@ TEST(Clipping, LayersClippedToAGroupWithABlendModeBlendWithIt) {
   }
 }
 
+TEST(Clipping, AFillWithASoftVectorMaskClipsThroughTheSoftenedOutline) {
+  // A green fill whose stored pixels follow its outline (the left half)
+  // sharply, its vector mask at half density: the editor shows the fill at
+  // half strength over the right half too, and so the red layer clipped to
+  // it.
+  LayeredPsd doc = blueCanvas();
+  Layer fill = doc.solid({0, 0, int32_t(kHeight), 4}, {0, 255, 0});
+  fill.name = "Fill";
+  fill.blocks.push_back({"SoCo", solidColorSettings(0, 255, 0)});
+  fill.blocks.push_back({"vmsk", vectorMask({{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}})});
+  Mask m;
+  m.rect = {0, 0, int32_t(kHeight), 4};
+  m.samples.assign(size_t{kHeight} * 4, 255);
+  m.fromVector = true;
+  m.vectorDensity = 128;
+  fill.masks.push_back(m);
+  doc.layers.push_back(fill);
+  doc.layers.push_back(redClipped(doc));
+  const Pixels p = composite(doc);
+  const std::vector<int> full{255, 0, 0}, half{128, 0, 127};
+  for (const uint32_t y : {5u, 90u}) {
+    for (unsigned c = 0; c < 3; ++c) {
+      EXPECT_NEAR(p.at(1, y)[c], full[c], 1) << "row " << y;
+      EXPECT_NEAR(p.at(6, y)[c], half[c], 1) << "row " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace compositetest
