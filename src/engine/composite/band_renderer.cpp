@@ -388,7 +388,8 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
       }
     }
   } else if (!br.rect.empty() || LayerRows::isDrawnFill(br)) {
-    const bool fillLayer = br.rect.empty();
+    // A fill with a soft vector mask shows beyond its sharp stored pixels.
+    const bool fillLayer = br.rect.empty() || drawsSoftFill(br);
     const int64_t top = fillLayer ? y0_ : std::max<int64_t>(y0_, br.rect.top);
     const int64_t bottom = fillLayer ? y1_ : std::min<int64_t>(y1_, br.rect.bottom);
     const int64_t x0 = fillLayer ? 0 : std::max<int64_t>(0, br.rect.left);
