@@ -16,6 +16,12 @@ std::vector<Item> patternOverlay(const std::string& id, double scalePercent) {
           percent("Scl ", scalePercent), boolean("Algn", true)};
 }
 
+std::vector<uint8_t> patternFillSettings(const std::string& id, double scalePercent, double phaseX, double phaseY) {
+  return versionedDescriptor(
+      "null", {object("Ptrn", "Ptrn", {text("Nm  ", "Tile"), text("Idnt", id)}), percent("Scl ", scalePercent),
+               object("phase", "Pnt ", {number("Hrzn", phaseX), number("Vrtc", phaseY)})});
+}
+
 std::vector<uint8_t> effectsBlock(const std::vector<Item>& effects, bool master) {
   ByteWriter w;
   w.u32(0);

@@ -21,6 +21,11 @@ std::vector<Item> patternOverlay(const std::string& id, double scalePercent);
 // The lfx2 data: master switch, then the effects ("SoFi", "FrFX", ...).
 std::vector<uint8_t> effectsBlock(const std::vector<Item>& effects, bool master = true);
 
+// A pattern fill layer's "PtFl" settings: pattern `id` at `scalePercent`,
+// its phase in pixels.
+std::vector<uint8_t> patternFillSettings(const std::string& id, double scalePercent = 100, double phaseX = 0,
+                                         double phaseY = 0);
+
 // A "Patt" tagged block (signature, key, length, data) holding one 8-bit
 // RGB pattern of `width` x `height` pixels (`rgb`: rows of R, G, B) with
 // the unique id `id`, its channels raw.

@@ -34,4 +34,16 @@ std::vector<uint8_t> alphaNamesResource(const std::vector<std::string>& names) {
   return w.take();
 }
 
+std::vector<uint8_t> displayInfoResource(const std::vector<ChannelDisplayEntry>& channels) {
+  ByteWriter w;
+  w.u32(1);
+  for (const auto& c : channels) {
+    w.u16(c.space);
+    for (uint16_t v : c.components) w.u16(v);
+    w.u16(c.solidity);
+    w.u8(c.kind);
+  }
+  return w.take();
+}
+
 }  // namespace psdwriter

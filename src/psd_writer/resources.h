@@ -18,4 +18,17 @@ std::vector<uint8_t> resolutionResource(double ppi);
 // Alpha channel names (1006): Pascal strings.
 std::vector<uint8_t> alphaNamesResource(const std::vector<std::string>& names);
 
+// One channel's entry of DisplayInfo (1077): colour space (0 RGB, 2 CMYK,
+// 7 Lab, ...), four components, solidity in percent and kind (0, 1 alpha,
+// 2 spot ink).
+struct ChannelDisplayEntry {
+  uint16_t space = 0;
+  uint16_t components[4] = {0, 0, 0, 0};
+  uint16_t solidity = 0;
+  uint8_t kind = 2;
+};
+
+// DisplayInfo (1077): version 1 and one entry per channel.
+std::vector<uint8_t> displayInfoResource(const std::vector<ChannelDisplayEntry>& channels);
+
 }  // namespace psdwriter

@@ -119,6 +119,25 @@ TEST(Document, ExplainsFilesThatCannotBeOpened) {
   }
 }
 
+TEST(Document, ConvertsTheFiftySevenChannelsTheEditorWrites) {
+  // 56 channels (RGB and 53 alpha channels) plus the merged transparency.
+  TempFolder dir;
+  PsdBuilder b;
+  b.width = 4;
+  b.height = 2;
+  b.channels = 57;
+  b.compression = 1;
+  b.layerSection = true;
+  b.layerCount = -1;
+  b.fillPattern();
+  const std::string src = writeFile(dir.file("many.psd"), b.build());
+  auto doc = engine::Document::open(src);
+  EXPECT_EQ(doc->info().channels, 57);
+  EXPECT_TRUE(doc->info().hasMergedTransparency);
+  EXPECT_TRUE(doc->saveAsPng(dir.file("many.png")).empty());
+  EXPECT_GT(fs::file_size(dir.file("many.png")), 8u);
+}
+
 TEST(Document, RefusesDocumentsWithoutARealCompositeAndWritesNothing) {
   TempFolder dir;
   PsdBuilder b;

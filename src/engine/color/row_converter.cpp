@@ -5,6 +5,7 @@
 
 #include "engine/base/error.h"
 #include "engine/color/cms_transform.h"
+#include "engine/color/ink_overprint.h"
 #include "engine/color/srgb_curve.h"
 #include "engine/color/unblend.h"
 #include "engine/io/mapped_file.h"
@@ -105,9 +106,16 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
       spec_.srgb = true;
       break;
     case ColorMode::Multichannel:
+      alpha_ = false;
+      inks_ = multichannelInks(s);
+      if (!inks_.empty()) {
+        colorIn_ = info.colorChannels;
+        colorOut_ = 3;
+        spec_.srgb = true;
+        break;
+      }
       colorIn_ = info.channels >= 3 ? 3 : info.channels;
       colorOut_ = colorIn_ == 1 ? 1 : 3;
-      alpha_ = false;
       break;
   }
   if (depth == 32) kind_ = Kind::Float;
@@ -138,7 +146,9 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
     if (info.mode == ColorMode::Rgb) transform_ = CmsTransform::create(CmsTransform::Source::Rgb, s.iccProfile, 4);
     spec_.srgb = true;
   } else if (keepsOwnSpace && !s.iccProfile.empty()) {
-    const bool fits = gray ? profileIsGray(s.iccProfile) : profileIsRgb(s.iccProfile);
+    // An indexed image's palette holds RGB colours: its profile is an RGB one.
+    const bool grayData = gray && info.mode != ColorMode::Indexed;
+    const bool fits = grayData ? profileIsGray(s.iccProfile) : profileIsRgb(s.iccProfile);
     if (fits) {
       spec_.iccProfile = s.iccProfile;
     } else {
@@ -179,10 +189,12 @@ void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
 
   const T* out = colors;
   constexpr uint32_t kMax = sizeof(T) == 1 ? 255 : 65535;
-  if (kind_ == Kind::Cmyk || kind_ == Kind::Lab || colorIn_ != colorOut_) {
+  if (kind_ == Kind::Cmyk || kind_ == Kind::Lab || colorIn_ != colorOut_ || !inks_.empty()) {
     T* rgb = reinterpret_cast<T*>(converted_.data());
     if (transform_) {
       transform_->apply(colors, rgb, width);
+    } else if (!inks_.empty()) {
+      overprintInks(inks_, colors, colorIn_, width, kMax, rgb);
     } else if (kind_ == Kind::Cmyk) {
       // Stored values are 1 - ink: light left by each ink times the black's.
       for (uint32_t x = 0; x < width; ++x) {

@@ -7,7 +7,8 @@
 //   Grayscale     gray (+ alpha), its ICC profile kept.
 //   Duotone       its grayscale channel, without the inks: the document keeps
 //                 the tone as gray, and PNG has no way to carry the ink curves.
-//   Indexed       palette PNG; the transparency index becomes tRNS.
+//   Indexed       palette PNG; the transparency index becomes tRNS; an RGB
+//                 profile (the palette's colours are RGB) is kept.
 //   RGB           RGB (+ alpha), its ICC profile kept.
 //   CMYK          sRGB through LittleCMS from the embedded profile. Without
 //                 one there is no way to know the press the numbers were
@@ -16,11 +17,13 @@
 //                 inks and neutrals stay what they look like.
 //   Lab           sRGB through LittleCMS from Lab D50.
 //   Multichannel  each channel is an ink whose stored value is the paper's
-//                 lightness under it (as in CMYK); the first three render as
-//                 cyan, magenta and yellow inks, i.e. their values become red,
-//                 green and blue; two channels leave blue at white; one
-//                 channel renders as gray; further channels (spot inks) are
-//                 not shown.
+//                 lightness under it (as in CMYK). Four or more channels, or
+//                 two or three that are all spot inks, are printed over each
+//                 other in their display colours and solidity
+//                 (ink_overprint.h). Otherwise the first three render as
+//                 cyan, magenta and yellow inks, i.e. their values become
+//                 red, green and blue; two channels leave blue at white; one
+//                 channel renders as gray.
 // Depths: 8 and 16 bits stay as they are; 32-bit samples are linear light
 // and become 16-bit sRGB-encoded (through the embedded RGB profile when there
 // is a usable one, else taken as linear sRGB). Where the merged image has
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "engine/base/row_source.h"
+#include "engine/color/ink_overprint.h"
 #include "engine/png/png_layout.h"
 #include "engine/psd/psd_sections.h"
 
@@ -76,6 +80,7 @@ class RowConverter {
   std::vector<uint32_t> matte_;
   PngImageSpec spec_;
   std::unique_ptr<CmsTransform> transform_;
+  std::vector<Ink> inks_;  // multichannel documents shown as overprinted inks
   std::vector<std::string> warnings_;
   // Working rows, interleaved: colour samples, alpha samples, converted colour.
   std::vector<uint8_t> colors_, alphas_, converted_;

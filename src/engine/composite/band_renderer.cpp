@@ -67,10 +67,12 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
     } else if (j == i + 1) {
       renderNode(nodes[i], dst);
     } else if (nodes[i].record && nodes[i].record->visible) {
-      // A group as clipping base keeps its own way of blending (pass-through
-      // children reach the backdrop) unless it clips like a layer (see
-      // actsAsIsolated); a layer base clips in isolation.
-      if (nodes[i].group && !actsAsIsolated(nodes[i])) {
+      // A pass-through group as clipping base keeps its own way of blending
+      // (its children reach the backdrop) unless it clips like a layer (see
+      // actsAsIsolated); a layer base, and a group of any other mode, which
+      // is isolated, clip in isolation and blend with the base's mode.
+      if (nodes[i].group && nodes[i].record->effectiveBlendMode() == BlendMode::PassThrough &&
+          !actsAsIsolated(nodes[i])) {
         renderClipGroupInline(nodes[i], &nodes[i + 1], j - i - 1, dst);
       } else if (isAdjustmentBase(*nodes[i].record)) {
         renderClipAdjustment(nodes[i], &nodes[i + 1], j - i - 1, dst);
@@ -106,7 +108,7 @@ void BandRenderer::renderNode(const LayerNode& node, float* dst) {
     return;
   }
   if (r.rect.empty()) {
-    if (r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill) {
+    if (LayerRows::isFillLayer(r)) {
       if (LayerRows::isDrawnFill(r)) renderFill(r, dst);
     } else if (r.adjustment.kind != Adjustment::Kind::None) {
       renderAdjustment(r, dst);
@@ -300,9 +302,26 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
   Buffer before = acquire();
   std::copy(dst, dst + before.size(), before.begin());
   renderNode(base, dst);
-  // The clipped layers' own coverage, alone.
+  // The clipped layers' own coverage, alone; an adjustment covers wherever
+  // its mask and opacity let it change anything (its result in `clipped`
+  // is already faded by them).
   Buffer alone = acquire();
-  for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], alone.data());
+  std::vector<float> adjusted(shape.size(), 0.0f);
+  for (size_t i = 0; i < clipCount; ++i) {
+    const LayerRecord* r = clips[i].record;
+    if (!clips[i].group && r && r->visible && isAdjustmentBase(*r) && r->adjustment.kind != Adjustment::Kind::None) {
+      const bool masked = LayerRows::maskApplies(*r);
+      const float scale = (r->opacity / 255.0f) * (r->fillOpacity / 255.0f);
+      for (uint32_t y = y0_; y < y1_; ++y) {
+        if (masked) rows_.maskRow(*r, y, 0, canvas_.width, maskScratch_.data());
+        for (size_t x = 0; x < width; ++x) {
+          if (scale * (masked ? maskScratch_[x] : 1.0f) > 0) adjusted[size_t{y - y0_} * width + x] = 1;
+        }
+      }
+    } else {
+      renderNode(clips[i], alone.data());
+    }
+  }
   Buffer clipped = acquire();
   std::copy(dst, dst + clipped.size(), clipped.begin());
   for (size_t p = 0; p < shape.size(); ++p)
@@ -310,7 +329,10 @@ void BandRenderer::renderClipGroupInline(const LayerNode& base, const LayerNode*
   for (size_t i = 0; i < clipCount; ++i) renderNode(clips[i], clipped.data());
   mixBand(clipped.data(), before.data(), clipped.data(), shape.data(), 1.0f);
   std::vector<float> coverage(shape.size());
-  for (size_t p = 0; p < shape.size(); ++p) coverage[p] = alone[p * stride_ + colors];
+  for (size_t p = 0; p < shape.size(); ++p) {
+    const float a = alone[p * stride_ + colors];
+    coverage[p] = a + adjusted[p] - a * adjusted[p];
+  }
   mixBand(dst, dst, clipped.data(), coverage.data(), 1.0f);
   release(std::move(clipped));
   release(std::move(alone));
@@ -366,7 +388,8 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
       }
     }
   } else if (!br.rect.empty() || LayerRows::isDrawnFill(br)) {
-    const bool fillLayer = br.rect.empty();
+    // A fill with a soft vector mask shows beyond its sharp stored pixels.
+    const bool fillLayer = br.rect.empty() || drawsSoftFill(br);
     const int64_t top = fillLayer ? y0_ : std::max<int64_t>(y0_, br.rect.top);
     const int64_t bottom = fillLayer ? y1_ : std::min<int64_t>(y1_, br.rect.bottom);
     const int64_t x0 = fillLayer ? 0 : std::max<int64_t>(0, br.rect.left);
@@ -408,8 +431,7 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
 // opacity).
 
 bool BandRenderer::isAdjustmentBase(const LayerRecord& r) {
-  return r.isAdjustment && r.rect.empty() && !LayerRows::isDrawnFill(r) &&
-         r.adjustment.kind != Adjustment::Kind::SolidColor && r.adjustment.kind != Adjustment::Kind::GradientFill;
+  return r.isAdjustment && r.rect.empty() && !LayerRows::isFillLayer(r);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/effect_painter.h"
 #include "engine/composite/feather_blur.h"
+#include "engine/composite/layer_rows.h"
 
 namespace engine {
 namespace {
@@ -15,8 +16,7 @@ std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
 // when it draws none (effects of groups, of layers without pixels or shape,
 // or settings it cannot read).
 void describeEffects(const LayerRecord& r, const std::string& name, std::vector<std::string>& out) {
-  const bool fill =
-      r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const bool fill = LayerRows::isFillLayer(r);
   const bool shaped =
       !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable()));
   if (r.effectsUnreadable || !r.effects.present || r.isGroupEnd() || !shaped) {
@@ -48,14 +48,15 @@ bool maskFeathered(const LayerRecord& r) {
 
 void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vector<std::string>& out) {
   const std::string name = quoted(r);
-  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None)
+  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None && !r.patternFill.present)
     out.push_back("adjustment or fill layer " + name + " is not applied");
+  if (r.rect.empty() && r.patternFill.present && r.patternFill.patternIndex < 0)
+    out.push_back("pattern fill layer " + name + " is not rendered: the document does not hold its pattern");
   // Hue and saturation are worked out on RGB only.
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation &&
       mode != ColorMode::Rgb)
     out.push_back("hue/saturation layer " + name + " is not applied in this colour mode");
-  const bool fill =
-      r.adjustment.kind == Adjustment::Kind::SolidColor || r.adjustment.kind == Adjustment::Kind::GradientFill;
+  const bool fill = LayerRows::isFillLayer(r);
   if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.drawable())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
   if (r.hasEffects) describeEffects(r, name, out);

@@ -10,6 +10,7 @@
 #include "engine/composite/fill_color.h"
 #include "engine/composite/gradient_color.h"
 #include "engine/composite/layer_rows.h"
+#include "engine/composite/pattern_sampler.h"
 
 namespace engine {
 
@@ -109,18 +110,7 @@ void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, 
     const Box box = gradientBox(r, true, canvas.width, canvas.height);
     ox += std::floor(box.x), oy += std::floor(box.y);
   }
-  const double u = (double(x) - ox) / e.patternScale, v = (double(y) - oy) / e.patternScale;
-  const auto wrap = [](int64_t i, uint32_t n) {
-    i %= static_cast<int64_t>(n);
-    return static_cast<uint32_t>(i < 0 ? i + n : i);
-  };
-  const double fu = std::floor(u), fv = std::floor(v);
-  const auto wu = static_cast<float>(u - fu), wv = static_cast<float>(v - fv);
-  const uint32_t u0 = wrap(static_cast<int64_t>(fu), p.width), u1 = wrap(static_cast<int64_t>(fu) + 1, p.width);
-  const uint32_t v0 = wrap(static_cast<int64_t>(fv), p.height), v1 = wrap(static_cast<int64_t>(fv) + 1, p.height);
-  const float *a = p.at(u0, v0), *b = p.at(u1, v0), *c = p.at(u0, v1), *d = p.at(u1, v1);
-  for (unsigned k = 0; k < p.channels; ++k)
-    out[k] = (a[k] * (1 - wu) + b[k] * wu) * (1 - wv) + (c[k] * (1 - wu) + d[k] * wu) * wv;
+  samplePattern(p, (double(x) - ox) / e.patternScale, (double(y) - oy) / e.patternScale, out);
 }
 
 // What a stroke paints with at a canvas pixel: its gradient (whose opacity

@@ -9,6 +9,7 @@
 #include "engine/composite/gradient_color.h"
 #include "engine/composite/gradient_geometry.h"
 #include "engine/composite/path_rasterizer.h"
+#include "engine/composite/pattern_sampler.h"
 #include "engine/psd/channel_rows.h"
 
 namespace engine {
@@ -39,12 +40,14 @@ float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 bool LayerRows::maskApplies(const LayerMask& mask) { return mask.present && !mask.disabled; }
 
-// A pixel layer or group whose vector mask the editor did not rasterise
-// into a mask channel (vector-mask.psd): its outline is drawn here. A
-// shape layer's stored pixels already follow its outline.
+// A pixel layer, group or adjustment layer whose vector mask the editor
+// did not rasterise into a mask channel (vector-mask.psd; an adjustment's
+// vector mask comes without a mask record): its outline is drawn here. A
+// shape layer's stored pixels already follow its outline, and a fill layer
+// draws its outline with its fill (fillRow).
 static bool drawsOwnVectorMask(const LayerRecord& r) {
-  return !r.isAdjustment && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() &&
-         !r.mask.present && !r.vectorMask.present;
+  return !(r.isAdjustment && LayerRows::isFillLayer(r)) && !r.isShape && r.hasVectorMask && !r.vectorMaskDisabled &&
+         r.vectorPath.drawable() && !r.mask.present && !r.vectorMask.present;
 }
 
 bool LayerRows::maskApplies(const LayerRecord& record) {
@@ -286,12 +289,29 @@ void LayerRows::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1
   }
 }
 
+namespace {
+
+// The document's pattern a pattern fill tiles, or null (not a pattern fill,
+// or its pattern is not in the document).
+const Pattern* patternOf(const PatternFill& fill, const CanvasSpec& canvas) {
+  if (!fill.present || fill.patternIndex < 0 || !canvas.patterns ||
+      static_cast<size_t>(fill.patternIndex) >= canvas.patterns->size())
+    return nullptr;
+  return &(*canvas.patterns)[static_cast<size_t>(fill.patternIndex)];
+}
+
+}  // namespace
+
+bool LayerRows::isFillLayer(const LayerRecord& r) {
+  const auto kind = r.adjustment.kind;
+  return kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill || r.patternFill.present;
+}
+
 bool LayerRows::isDrawnFill(const LayerRecord& r) {
   // A shape's outline is its vector mask; without one that can be drawn
   // the fill would cover the canvas, so it is left out (and reported).
-  const auto kind = r.adjustment.kind;
-  return r.rect.empty() && (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
-         (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable());
+  if (r.patternFill.present && r.patternFill.patternIndex < 0) return false;
+  return r.rect.empty() && isFillLayer(r) && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable());
 }
 
 void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out) { fillRow(r, y, out, state(r)); }
@@ -300,7 +320,9 @@ void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState&
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   const bool gradient = r.adjustment.kind == Adjustment::Kind::GradientFill;
-  const auto color = gradient ? std::array<float, 8>{} : fillColor(r.adjustment, canvas_.mode, canvas_.depth);
+  const Pattern* pattern = patternOf(r.patternFill, canvas_);
+  const auto color =
+      gradient || pattern ? std::array<float, 8>{} : fillColor(r.adjustment, canvas_.mode, canvas_.depth);
   const bool masked = maskApplies(r);
   const bool outlined = r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable();
   if (gradient && !st.gradient)
@@ -318,6 +340,10 @@ void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState&
       const double t = st.gradient->position(double(i), double(y));
       gradientColor(r.adjustment, t, canvas_.mode, canvas_.depth, stop, opacity);
       for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = stop[c];
+    } else if (pattern) {
+      // Tiled from the canvas's corner moved by the phase, at its scale.
+      const PatternFill& f = r.patternFill;
+      samplePattern(*pattern, (double(i) - f.phaseX) / f.scale, (double(y) - f.phaseY) / f.scale, out + i * stride_);
     } else {
       for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
     }

@@ -22,8 +22,11 @@ class LayerRows final : public ShapeSource {
   // Whether a mask, or any mask of a record, takes part in rendering.
   static bool maskApplies(const LayerMask& mask);
   static bool maskApplies(const LayerRecord& record);
-  // A solid colour or gradient fill layer that can be drawn: without a
-  // vector mask, or with one whose outline can be drawn.
+  // A solid colour, gradient or pattern fill layer (whatever its pixels).
+  static bool isFillLayer(const LayerRecord& record);
+  // A fill layer without stored pixels that can be drawn: without a vector
+  // mask, or with one whose outline can be drawn; a pattern fill also needs
+  // its pattern in the document.
   static bool isDrawnFill(const LayerRecord& record);
 
   // `file` and `info` must outlive the rows.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/error.h"
+#include "engine/psd/display_info.h"
 
 namespace engine {
 namespace {
@@ -94,6 +95,14 @@ void readImageResources(ByteCursor section, PsdSections& out) {
         break;
       case kTransparencyIndex:
         if (block.remaining() >= 2) out.transparencyIndex = block.u16();
+        break;
+      case kDisplayInfo:
+        out.channelDisplay = readDisplayInfo(block, true);
+        out.displayInfoVersioned = true;
+        break;
+      case kDisplayInfoOld:
+        // The newer resource says the same and wins, whichever comes first.
+        if (!out.displayInfoVersioned) out.channelDisplay = readDisplayInfo(block, false);
         break;
       case kIndexedColorCount:
         if (block.remaining() >= 2) out.paletteSize = block.u16();

@@ -11,6 +11,7 @@ namespace engine {
 enum ResourceId : uint16_t {
   kResolutionInfo = 1005,
   kAlphaNames = 1006,
+  kDisplayInfoOld = 1007,
   kGlobalAngle = 1037,
   kIccProfile = 1039,
   kGlobalAltitude = 1049,
@@ -18,6 +19,7 @@ enum ResourceId : uint16_t {
   kIndexedColorCount = 1046,
   kTransparencyIndex = 1047,
   kVersionInfo = 1057,
+  kDisplayInfo = 1077,
 };
 
 // Reads every block in `section` (the section's contents, after its length

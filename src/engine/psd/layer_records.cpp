@@ -17,7 +17,6 @@ namespace {
 // Coordinates the editor can produce: the canvas limit with generous room
 // for layers moved off the canvas. Anything beyond is damage.
 constexpr int32_t kMaxCoordinate = 2 * 300000 + 100000;
-constexpr uint16_t kMaxLayerChannels = 56 + 3;
 constexpr int kMaxLayers = 32767;
 
 [[noreturn]] void damaged(const std::string& what) {
@@ -283,6 +282,7 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (isAdjustmentKey(key)) {
       layer.isAdjustment = true;
       readAdjustment(key, data, layer.adjustment);
+      if (keyIs(key, "PtFl")) readPatternFill(data, layer.patternFill);
     }
     // Writers differ in whether a block's length includes its padding to an
     // even or four-byte boundary: step over up to three bytes to the next
@@ -295,8 +295,12 @@ LayerRecord readRecord(ByteCursor& c, bool psb, size_t index) {
   LayerRecord layer;
   layer.rect = readRect(c, "rectangle", index);
   const uint16_t channelCount = c.u16();
-  if (channelCount > kMaxLayerChannels)
-    damaged("layer " + std::to_string(index + 1) + " has " + std::to_string(channelCount) + " channels");
+  // Each channel's entry (id and length) must lie in the record: the count
+  // is limited by the data present, not by a number of the format's.
+  const uint64_t entryBytes = psb ? 10 : 6;
+  if (channelCount * entryBytes > c.remaining())
+    damaged("layer " + std::to_string(index + 1) + " lists " + std::to_string(channelCount) +
+            " channels, more than its record holds");
   layer.channels.resize(channelCount);
   for (auto& ch : layer.channels) {
     ch.id = c.i16();

@@ -21,6 +21,7 @@
 #include "engine/psd/adjustment.h"
 #include "engine/psd/blend_mode.h"
 #include "engine/psd/layer_effects.h"
+#include "engine/psd/pattern_fill.h"
 #include "engine/psd/vector_path.h"
 
 namespace engine {
@@ -89,6 +90,7 @@ struct LayerRecord {
   bool interiorAsGroup = false;    // "infx": fill opacity fades the overlays too
   bool isAdjustment = false;       // adjustment or fill layer
   Adjustment adjustment;           // what of it the compositor can render
+  PatternFill patternFill;         // a pattern fill layer's settings ("PtFl")
   bool hasVectorMask = false;
   bool vectorMaskDisabled = false;
   VectorPath vectorPath;  // the vector mask's outline

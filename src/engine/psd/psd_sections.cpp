@@ -68,9 +68,8 @@ void readHeader(ByteCursor& c, DocumentInfo& info) {
   info.depth = c.u16();
   const uint16_t mode = c.u16();
 
-  if (info.channels < 1 || info.channels > kMaxChannels)
-    throw Error("The document header is damaged: " + std::to_string(info.channels) +
-                " channels (a document has 1 to 56).");
+  if (info.channels < 1)
+    throw Error("The document header is damaged: it declares no channels (a document has at least one).");
   const uint32_t limit = info.version == 1 ? kMaxPsdDimension : kMaxPsbDimension;
   if (info.width < 1 || info.height < 1 || info.width > limit || info.height > limit)
     throw Error("The document header is damaged: " + std::to_string(info.width) + " x " + std::to_string(info.height) +

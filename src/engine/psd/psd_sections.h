@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/psd/display_info.h"
 #include "engine/psd/document_info.h"
 
 namespace engine {
@@ -41,6 +42,10 @@ struct PsdSections {
   bool negativeLayerCount = false;        // the editor's own marker
   bool transparencyBlock = false;         // an "Mtrn"/"Mt16"/"Mt32" block
   std::optional<uint16_t> namedChannels;  // extra channels named in the alpha-names resources
+  // How each channel beyond the mode's own (every channel of a
+  // multichannel document) is shown: DisplayInfo, 1077 or else 1007.
+  std::vector<ChannelDisplay> channelDisplay;
+  bool displayInfoVersioned = false;      // channelDisplay came from 1077
   std::optional<int32_t> globalAngle;     // degrees: the light of layer effects that use the global light
   std::optional<int32_t> globalAltitude;  // degrees above the horizon, likewise
   FileSpan layerAndMask;                  // the whole section, after its length field
@@ -51,9 +56,11 @@ struct PsdSections {
 
 // Hard limits of the format: anything beyond them is not a document the
 // editor could have written, and refusing it early bounds every allocation.
+// The channel count has no such limit: the editor writes up to 56 channels
+// plus the merged transparency, and what a channel costs is bounded by the
+// data the file holds for it (the merged image's reader checks that).
 constexpr uint32_t kMaxPsdDimension = 30000;
 constexpr uint32_t kMaxPsbDimension = 300000;
-constexpr uint16_t kMaxChannels = 56;
 
 // Reads and validates the header and the outline of every section. Throws
 // Error on anything malformed.

@@ -71,7 +71,8 @@ Comparison compareComposite(const std::string& path) {
   out.differingShare = differing / pixels;
   const double mse = squared / (pixels * channels.size());
   out.psnr = mse == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(255.0 * 255.0 / mse);
-  out.warnings = static_cast<int>(engine::compositeWarnings(*composite).size());
+  out.warningTexts = engine::compositeWarnings(*composite);
+  out.warnings = static_cast<int>(out.warningTexts.size());
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Compares a document's layer composite with its stored merged image.
 #include <string>
+#include <vector>
 
 namespace compositecheck {
 
@@ -9,6 +10,7 @@ struct Comparison {
   double psnr = 0;            // over every sample, 8-bit scale; infinity when equal
   double seconds = 0;         // compositing and comparing
   int warnings = 0;
+  std::vector<std::string> warningTexts;  // what the composite reports it left out
 };
 
 // Throws engine::Error when the document cannot be read or composited.

@@ -3,6 +3,7 @@
 // composite-check --pictures DOCUMENT PREFIX  (composite and merged as PPM)
 // composite-check --layer DOCUMENT INDEX       (a layer's stored pixels as text)
 // composite-check --mask DOCUMENT INDEX ID     (a layer's mask channel -2 or -3, 8-bit)
+// composite-check --one DOCUMENT               (one line: compared, skipped or failed; single_document.h)
 // Reads CORPUS_DIR/manifest.tsv and, for every document with layers whose
 // merged image is real (or of unknown status), composites the layers and
 // compares with the merged image. Prints a Markdown table (document, size,
@@ -20,6 +21,7 @@
 #include "engine/base/error.h"
 #include "tools/composite_check/comparison.h"
 #include "tools/composite_check/inspect.h"
+#include "tools/composite_check/single_document.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     try {
+      if (arg == "--one" && i + 1 < argc) return compositecheck::checkOneDocument(argv[i + 1]);
       if (arg == "--dump" && i + 1 < argc) {
         compositecheck::dumpLayers(argv[i + 1]);
         return 0;

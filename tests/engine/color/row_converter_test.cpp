@@ -2,6 +2,8 @@
 // known pixels.
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <cmath>
 
 #include "engine/support/parsed_document.h"
@@ -60,6 +62,39 @@ TEST(RowConverter, IndexedKeepsPaletteAndMakesTransparencyIndexTrns) {
   EXPECT_EQ(conv.spec().palette, (std::vector<uint8_t>{0, 255, 7, 1, 254, 7, 2, 253, 7}));
   EXPECT_EQ(conv.spec().transparency, (std::vector<uint8_t>{255, 0}));
   EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{0, 1, 2}));
+}
+
+std::vector<uint8_t> savedProfile(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+TEST(RowConverter, IndexedKeepsAnRgbProfileAndRefusesAGrayOne) {
+  // The palette holds RGB colours, so an RGB profile (e.g. Adobe RGB) fits.
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  const std::vector<uint8_t> rgbProfile = savedProfile(cmsCreate_sRGBProfile());
+  const std::vector<uint8_t> grayProfile = savedProfile(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
+  cmsFreeToneCurve(gamma);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* profile;
+    bool kept;
+  } const cases[] = {{"RGB profile", &rgbProfile, true}, {"gray profile", &grayProfile, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PsdBuilder b = onePixelRow(2, {{0, 1}});
+    b.colorModeData.assign(768, 9);
+    b.resources.push_back({1039, *c.profile});
+    const auto doc = parse(b.build());
+    engine::RowConverter conv(doc.sections, *doc.file);
+    EXPECT_EQ(conv.spec().iccProfile.empty(), !c.kept);
+    EXPECT_EQ(conv.warnings().empty(), c.kept);
+    EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{0, 1}));
+  }
 }
 
 TEST(RowConverter, UnblendsWhiteMatteWithRoundingAt8Bits) {
@@ -144,12 +179,56 @@ TEST(RowConverter, LabBecomesSrgb) {
 TEST(RowConverter, MultichannelInksRenderAsRgb) {
   const auto two = parse(onePixelRow(7, {{10, 200}, {20, 255}}).build());
   EXPECT_EQ(pngRows(two), (std::vector<uint8_t>{10, 20, 255, 200, 255, 255}));
-  const auto four = parse(onePixelRow(7, {{1}, {2}, {3}, {4}}).build());
-  EXPECT_EQ(pngRows(four), (std::vector<uint8_t>{1, 2, 3}));
   const auto one = parse(onePixelRow(7, {{9}}).build());
   engine::RowConverter conv(one.sections, *one.file);
   EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Gray);
   EXPECT_EQ(pngRows(one), (std::vector<uint8_t>{9}));
+  // Three channels the editor shows as alpha channels keep the plain mapping.
+  PsdBuilder three = onePixelRow(7, {{1}, {2}, {3}});
+  psdwriter::ChannelDisplayEntry alpha{0, {65535, 0, 0, 0}, 50, 1};
+  three.resources.push_back({1077, psdwriter::displayInfoResource({alpha, alpha, alpha})});
+  EXPECT_EQ(pngRows(parse(three.build())), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(RowConverter, MultichannelInksOverprintInTheirDisplayColours) {
+  using psdwriter::ChannelDisplayEntry;
+  const ChannelDisplayEntry red{0, {65535, 0, 0, 0}, 0, 2}, opaqueBlue{0, {0, 0, 65535, 0}, 100, 2},
+      halfGreen{0, {0, 65535, 0, 0}, 50, 2};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> planes;  // stored values: 255 = no ink
+    std::vector<ChannelDisplayEntry> display;  // empty: no DisplayInfo
+    std::vector<uint8_t> rgb;
+  } const cases[] = {
+      // Without DisplayInfo the four channels are process inks: the black
+      // plate darkens all three (it used to be dropped).
+      {"cyan, magenta, yellow and black", {{255, 0}, {128, 255}, {0, 255}, {128, 0}}, {}, {128, 64, 0, 0, 0, 0}},
+      // A transparent red ink multiplies, an opaque blue one covers, a
+      // half-solid green one does half of each; paper stays white.
+      {"spot inks",
+       {{0, 0, 255, 0}, {255, 0, 255, 128}},
+       {red, opaqueBlue},
+       {255, 0, 0, 0, 0, 255, 255, 255, 255, 128, 0, 127}},
+      // Over red, half solid green keeps half of green's multiply (black) and
+      // half of green itself; over paper both halves are green.
+      {"solidity between", {{0, 255}, {0, 0}}, {red, halfGreen}, {0, 128, 0, 0, 255, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PsdBuilder b = onePixelRow(7, c.planes);
+    if (!c.display.empty()) b.resources.push_back({1077, psdwriter::displayInfoResource(c.display)});
+    const auto doc = parse(b.build());
+    engine::RowConverter conv(doc.sections, *doc.file);
+    EXPECT_EQ(conv.spec().colorType, engine::PngColorType::Rgb);
+    EXPECT_EQ(pngRows(doc), c.rgb);
+  }
+}
+
+TEST(RowConverter, MultichannelInksAtSixteenBits) {
+  PsdBuilder b = onePixelRow(7, {be16({65535, 0}), be16({32768, 65535}), be16({0, 65535}), be16({65535, 65535})});
+  b.depth = 16;
+  b.width = 2;
+  EXPECT_EQ(pngRows(parse(b.build())), be16({65535, 32768, 0, 0, 65535, 65535}));
 }
 
 TEST(RowConverter, ThirtyTwoBitLinearBecomesSixteenBitSrgb) {
