@@ -256,10 +256,10 @@ output with the file and the reason; warnings (the result was written, with a
 remark) likewise. The last line counts the documents converted, skipped (and
 why) and failed.
 
-Exit status: 0 when every document was converted or skipped as asked (up to
-date, or an existing file kept with --no-clobber), 1 when any failed, a path
-could not be read or a collision left a document unconverted, 2 when the
-command line is wrong (nothing is then read or written).
+Exit status: 0 when no document failed (documents skipped for a collision, as
+up to date or to keep an existing file do not fail a run), 1 when any failed
+or a path could not be read, 2 when the command line is wrong (nothing is then
+read or written).
 )";
 }
 

@@ -19,9 +19,9 @@ struct RunTally {
 
   void countSkip(Disposition disposition);
   size_t documents() const { return converted + upToDate + existingKept + collisions + failed; }
-  // Exit status 0 asks that each document has its result or was skipped as
-  // asked; a collision leaves one without, as a failure does.
-  bool succeeded() const { return failed == 0 && collisions == 0; }
+  // Skipped documents do not fail a run: a re-run over an archive with
+  // .psd/.psb pairs must be able to succeed. Each collision is still reported.
+  bool succeeded() const { return failed == 0; }
 };
 
 // The summary line (no line end); `dryRun` words it as a plan ("Would

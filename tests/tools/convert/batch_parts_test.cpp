@@ -246,7 +246,7 @@ TEST(RunSummary, CountsConvertedSkippedByReasonAndFailed) {
             "Would convert 0 of 236 documents; skipped 235 up to date, 1 existing file kept.");
   EXPECT_TRUE(rerun.succeeded());
   rerun.collisions = 1;
-  EXPECT_FALSE(rerun.succeeded());  // a collision leaves a document without its result
+  EXPECT_TRUE(rerun.succeeded());  // reported, but an archive of pairs must re-run cleanly
 
   PlannedDocument entry{{"a/x.psd", "out/x.png"}, Disposition::Convert, ""};
   EXPECT_EQ(planLine(entry), "a/x.psd -> out/x.png");

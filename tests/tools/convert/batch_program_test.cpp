@@ -54,7 +54,7 @@ TEST_F(ConvertProgram, KeepFoldersPlacesResultsAsTheDryRunShowsThem) {
   std::vector<std::string> dryArgs = args;
   dryArgs.insert(dryArgs.begin(), "--dry-run");
   const RunResult dry = run(dryArgs);
-  EXPECT_EQ(dry.exitCode, 1) << "a collision fails the run, planned or real";
+  EXPECT_EQ(dry.exitCode, 0) << "a collision is a skip, planned or real";
   EXPECT_EQ(linesOf(dry.out),
             (std::vector<std::string>{
                 "art/a/b/x.psb -> ../out/a/b/x.png",
@@ -65,7 +65,7 @@ TEST_F(ConvertProgram, KeepFoldersPlacesResultsAsTheDryRunShowsThem) {
   EXPECT_FALSE(fs::exists(dir() / "out")) << "the dry run wrote";
 
   const RunResult real = run(args);
-  EXPECT_EQ(real.exitCode, 1);
+  EXPECT_EQ(real.exitCode, 0);
   EXPECT_NE(real.out.find("Converted 3 of 4 documents"), std::string::npos) << real.out;
   EXPECT_NE(real.out.find("skipped 1 name collision"), std::string::npos) << real.out;
   EXPECT_NE(real.err.find("art/a/b/x.psd: not converted: its result"), std::string::npos) << real.err;
@@ -126,7 +126,7 @@ TEST_F(ConvertProgram, ShardsOfAListCoverEveryDocumentOnceAsOneRunDoes) {
 
   const RunResult whole =
       run({"--files-from", "-", "-0", "--keep-folders", "-o", "../whole", "--report", "../whole.jsonl"}, list);
-  EXPECT_EQ(whole.exitCode, 1) << "a missing path and a collision";
+  EXPECT_EQ(whole.exitCode, 1) << "a missing path";
   const auto wholeStatuses = statusBySource(readReport(dir() / "whole.jsonl"));
   EXPECT_EQ(wholeStatuses.size(), names.size() + 1);
   EXPECT_EQ(wholeStatuses.at("missing.psd"), "failed");
