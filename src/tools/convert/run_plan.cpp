@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 void sortByPath(std::vector<FoundDocument>& documents) {
   std::stable_sort(documents.begin(), documents.end(),
-                   [](const FoundDocument& a, const FoundDocument& b) { return a.path.native() < b.path.native(); });
+                   [](const FoundDocument& a, const FoundDocument& b) { return a.path < b.path; });
 }
 
 std::vector<PlannedDocument> planResults(const std::vector<FoundDocument>& documents, const Placement& placement) {

@@ -25,8 +25,10 @@ struct PlannedDocument {
   std::string reason;  // why it is not converted ("its result is up to date")
 };
 
-// Sorts by path, so workers that read their input in different orders (a
-// list from `find` on each machine) agree on every position.
+// Sorts by path, folder by folder as the folder walk orders them, so workers
+// that read their input in different orders (a list from `find` on each
+// machine) agree on every position, and a sharded run over one folder picks
+// the same collision winners as a run without shards.
 void sortByPath(std::vector<FoundDocument>& documents);
 
 // One entry per document, in order. A document whose result an earlier one

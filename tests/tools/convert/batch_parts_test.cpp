@@ -86,6 +86,11 @@ TEST(RunPlan, CollisionsAreDecidedOnTheWholeInputBeforeItIsSharded) {
   sortByPath(reversed);
   ASSERT_EQ(docs.size(), reversed.size());
   for (size_t i = 0; i < docs.size(); ++i) EXPECT_EQ(docs[i].path, reversed[i].path);
+  // Folder by folder, as the folder walk orders a tree, not character by
+  // character ('-' sorts before '/').
+  std::vector<FoundDocument> dashed = {{"t/a-b.psd", "t"}, {"t/a/x.psd", "t"}};
+  sortByPath(dashed);
+  EXPECT_EQ(dashed[0].path, fs::path("t/a/x.psd"));
 
   const std::vector<PlannedDocument> flat = planResults(docs, {"out", false});
   const std::vector<PlannedDocument> kept = planResults(docs, {"out", true});
