@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ReportFile> reportFile;
   if (!args.reportPath.empty()) {
+    const std::string taken = fileOfTheRun(args.reportPath, sources.documents, plan);
+    if (!taken.empty()) return usageError("the report \"" + args.reportPath + "\" would replace \"" + taken + "\"");
     try {
       reportFile = std::make_unique<ReportFile>(args.reportPath);
     } catch (const std::exception& e) {

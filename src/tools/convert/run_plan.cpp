@@ -39,4 +39,24 @@ std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan,
   return mine;
 }
 
+namespace {
+
+std::string resolved(const fs::path& p) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(p, ec);
+  return ec ? fs::absolute(p, ec).lexically_normal().string() : canonical.string();
+}
+
+}  // namespace
+
+std::string fileOfTheRun(const fs::path& file, const std::vector<FoundDocument>& documents,
+                         const std::vector<PlannedDocument>& plan) {
+  const std::string target = resolved(file);
+  for (const auto& document : documents)
+    if (resolved(document.path) == target) return document.path.string();
+  for (const auto& entry : plan)
+    if (resolved(entry.job.destination) == target) return entry.job.destination.string();
+  return "";
+}
+
 }  // namespace convert_cli

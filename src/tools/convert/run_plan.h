@@ -40,4 +40,10 @@ std::vector<PlannedDocument> planResults(const std::vector<FoundDocument>& docum
 // whole plan first, so the halves of a pair agree whichever shards hold them.
 std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan, const Shard& shard);
 
+// The document or result that a file written beside the run (the report)
+// would replace, or "" when it is neither. Compared as the file system
+// resolves them, so "./a.psd" and "a.psd" are one file.
+std::string fileOfTheRun(const std::filesystem::path& file, const std::vector<FoundDocument>& documents,
+                         const std::vector<PlannedDocument>& plan);
+
 }  // namespace convert_cli

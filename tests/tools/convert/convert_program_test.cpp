@@ -112,7 +112,9 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
                                              {"--shard", "5/4", "-o", "out", "--report", "r.jsonl", "a.psd"},
                                              {"--shard", "0/3", "-o", "out", "--report", "r.jsonl", "a.psd"},
                                              {"--files-from", "missing.txt", "-o", "out", "--report", "r.jsonl"},
-                                             {"--report", "no/such/folder/r.jsonl", "-o", "out", "a.psd"}}) {
+                                             {"--report", "no/such/folder/r.jsonl", "-o", "out", "a.psd"},
+                                             {"--report", "./a.psd", "-o", "out", "a.psd"},
+                                             {"--report", "out/a.png", "-o", "out", "."}}) {
     const RunResult r = run(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
