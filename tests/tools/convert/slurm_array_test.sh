@@ -56,6 +56,10 @@ stop_daemons() {
 }
 on_exit() {
   local status=$?
+  # Nothing may stop the clean-up halfway: not a failing command, nor a
+  # reader of the output that went away.
+  set +e
+  trap '' PIPE
   stop_daemons
   if [[ $status -ne 0 && $status -ne 77 ]]; then
     for log in "$work"/*.log; do
@@ -141,7 +145,10 @@ NodeName=$node NodeHostname=$(hostname -s) NodeAddr=127.0.0.1 CPUs=$cpus State=U
 PartitionName=convert Nodes=$node Default=YES MaxTime=INFINITE State=UP
 CONF
 
-# (no cgroup.conf: proctrack/linuxproc and task/none need no cgroups)
+# proctrack/linuxproc and task/none need no cgroups. slurmd still sets up
+# its cgroup plugin; where systemd would create its scope but cannot (no D-Bus
+# on a minimal machine), it goes on without.
+printf 'CgroupPlugin=autodetect\nIgnoreSystemdOnFailure=yes\n' >"$work/cgroup.conf"
 
 slurmctld -i || fail "slurmctld did not start (see slurmctld.log below)"
 slurmd -N "$node" || fail "slurmd did not start (see slurmd.log below)"
