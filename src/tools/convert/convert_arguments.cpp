@@ -218,7 +218,10 @@ Where results go:
       --no-clobber  never replace an existing file: such documents are skipped
       --skip-up-to-date
                     skip a document whose result exists and is newer than it,
-                    so a re-run converts only new and changed documents
+                    so a re-run converts only new and changed documents; a
+                    result another version of this program wrote (it stamps
+                    the extended attribute user.tessavane.version where the
+                    file system keeps one) is converted again
 
 Which documents:
       --files-from LIST

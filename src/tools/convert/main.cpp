@@ -20,6 +20,7 @@
 #include "tools/convert/parsed_arguments.h"
 #include "tools/convert/progress_line.h"
 #include "tools/convert/report_file.h"
+#include "tools/convert/result_stamp.h"
 #include "tools/convert/run_plan.h"
 #include "tools/convert/run_summary.h"
 #include "tools/convert/skip_rules.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
   observer.finished = [&](size_t index, const ConversionOutcome& outcome) {
     const std::string source = jobs[index].source.string();
     if (outcome.converted) {
+      stampResult(jobs[index].destination);
       for (const auto& w : outcome.warnings) console.warning(source, w);
     } else {
       console.failure(source, outcome.error);

@@ -1,5 +1,7 @@
 #include "tools/convert/skip_rules.h"
 
+#include "tools/convert/result_stamp.h"
+
 namespace convert_cli {
 
 namespace fs = std::filesystem;
@@ -10,7 +12,11 @@ bool resultIsUpToDate(const fs::path& source, const fs::path& result) {
   const auto resultTime = fs::last_write_time(result, ec);
   if (ec) return false;
   const auto sourceTime = fs::last_write_time(source, ec);
-  return !ec && resultTime > sourceTime;
+  if (ec || resultTime <= sourceTime) return false;
+  // Written by another version of the program: its engine may convert the
+  // document differently now.
+  const auto stamp = resultStamp(result);
+  return !stamp || *stamp == programVersion();
 }
 
 void applySkipRules(std::vector<PlannedDocument>& plan, const SkipRules& rules) {

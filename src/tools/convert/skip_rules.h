@@ -15,8 +15,10 @@ struct SkipRules {
 };
 
 // True when `result` is a file whose modification time is later than the
-// source's. Equal times count as out of date: on a file system with coarse
-// times a source saved in the same second as its result is converted again.
+// source's, and which no other version of the program wrote (see
+// result_stamp.h). Equal times count as out of date: on a file system with
+// coarse times a source saved in the same second as its result is converted
+// again.
 bool resultIsUpToDate(const std::filesystem::path& source, const std::filesystem::path& result);
 
 // Marks the Convert entries of `plan` that the rules skip.

@@ -2,6 +2,7 @@
 // options that choose it, where results go, sharding, the skip rules, the
 // list of paths, the report and the summary line.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "tools/convert/parsed_arguments.h"
 #include "tools/convert/report_file.h"
 #include "tools/convert/result_placement.h"
+#include "tools/convert/result_stamp.h"
 #include "tools/convert/run_plan.h"
 #include "tools/convert/run_summary.h"
 #include "tools/convert/shard.h"
@@ -146,6 +148,25 @@ TEST(SkipRules, SkipUpToDateResultsAndKeepExistingFilesOnlyWhenAsked) {
             (std::vector<D>{D::ExistingKept, D::ExistingKept, D::Convert, D::Convert, D::Collision}));
   EXPECT_EQ(dispositions({true, true}),
             (std::vector<D>{D::UpToDate, D::ExistingKept, D::Convert, D::Convert, D::Collision}));
+}
+
+TEST(SkipRules, AResultStampedByAnotherVersionIsOutOfDate) {
+  TempFolder t("stamps");
+  t.touch("doc.psd");
+  t.touch("doc.png");
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(t.path / "doc.psd", now - std::chrono::hours(1));
+  const fs::path result = t.path / "doc.png";
+
+  stampResult(result);
+  if (!resultStamp(result)) GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+  EXPECT_EQ(*resultStamp(result), programVersion());
+  EXPECT_TRUE(resultIsUpToDate(t.path / "doc.psd", result));
+
+  const std::string older = "0.0.1-older";
+  ASSERT_EQ(::setxattr(result.c_str(), "user.tessavane.version", older.data(), older.size(), 0), 0);
+  EXPECT_EQ(*resultStamp(result), older);
+  EXPECT_FALSE(resultIsUpToDate(t.path / "doc.psd", result));
 }
 
 TEST(InputList, ReadsLinesOrNulSeparatedNames) {

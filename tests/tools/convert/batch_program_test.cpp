@@ -2,6 +2,7 @@
 // keep the folder tree, the dry run, existing files left alone, re-runs that
 // skip what is done, lists of paths, shards and the report.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include "support/corpus.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "convert_program.h"
 #include "tiny_psd.h"
+#include "tools/convert/result_stamp.h"
 
 namespace fs = std::filesystem;
 using converttest::ConvertProgram;
@@ -99,13 +101,25 @@ TEST_F(ConvertProgram, SkipUpToDateConvertsOnlyNewAndChangedDocuments) {
   EXPECT_NE(again.out.find("skipped 2 up to date"), std::string::npos) << again.out;
 
   // b.psd changed after its result was written; c.psd is new.
-  fs::last_write_time(docs() / "b.psd", fs::last_write_time(dir() / "out" / "b.png") + std::chrono::seconds(5));
+  fs::last_write_time(dir() / "out" / "b.png", fs::last_write_time(docs() / "b.psd") - std::chrono::seconds(5));
   testpsd::writeTinyRgbPsd(docs() / "c.psd", 4, 4);
   const RunResult changed = run(args);
   EXPECT_EQ(changed.exitCode, 0) << changed.err;
   EXPECT_EQ(
       statusBySource(readReport(dir() / "r.jsonl")),
       (std::map<std::string, std::string>{{"./a.psd", "skipped"}, {"./b.psd", "converted"}, {"./c.psd", "converted"}}));
+
+  // A result an older version wrote is converted again.
+  const fs::path a = dir() / "out" / "a.png";
+  if (!convert_cli::resultStamp(a)) GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+  EXPECT_EQ(*convert_cli::resultStamp(a), convert_cli::programVersion());
+  const std::string older = "0.0.1-older";
+  ASSERT_EQ(::setxattr(a.c_str(), "user.tessavane.version", older.data(), older.size(), 0), 0);
+  ASSERT_EQ(run(args).exitCode, 0);
+  EXPECT_EQ(
+      statusBySource(readReport(dir() / "r.jsonl")),
+      (std::map<std::string, std::string>{{"./a.psd", "converted"}, {"./b.psd", "skipped"}, {"./c.psd", "skipped"}}));
+  EXPECT_EQ(*convert_cli::resultStamp(a), convert_cli::programVersion());
 }
 
 // Names from `find -print0` on standard input, awkward characters included;
