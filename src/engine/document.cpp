@@ -74,6 +74,8 @@ std::unique_ptr<Document> Document::open(const std::string& path, const OpenOpti
 
 const DocumentInfo& Document::info() const { return sections_->info; }
 
+bool Document::composites() const { return needsComposite(*sections_, options_.forceComposite); }
+
 std::vector<std::string> Document::saveAsPng(const std::string& destination, const SaveOptions& options) {
   return guarded([&] {
     ReplacingFile output(destination, file_->device(), file_->inode());

@@ -52,6 +52,9 @@ class Document {
   std::vector<std::string> saveAsPng(const std::string& destination, const SaveOptions& options = {});
 
   const DocumentInfo& info() const;
+  // Whether the image is composited from the layers rather than read from
+  // the stored merged image.
+  bool composites() const;
   const std::string& path() const { return path_; }
 
  private:

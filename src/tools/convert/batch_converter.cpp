@@ -1,52 +1,59 @@
 #include "tools/convert/batch_converter.h"
 
 #include <atomic>
-#include <map>
+#include <chrono>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/document.h"
-#include "tools/convert/output_name.h"
 
 namespace convert_cli {
 
 namespace fs = std::filesystem;
 
-PlannedJobs planJobs(const std::vector<fs::path>& documents, const fs::path& outputFolder) {
-  PlannedJobs plan;
-  std::map<std::string, std::string> claimedBy;  // normalised result path -> source
-  for (const auto& source : documents) {
-    const fs::path destination = pngPathFor(source, outputFolder);
-    std::error_code ec;
-    const std::string key = fs::absolute(destination, ec).lexically_normal().string();
-    const auto [it, fresh] = claimedBy.emplace(key, source.string());
-    if (!fresh) {
-      plan.clashes.emplace_back(source.string(), "not converted: its result \"" + destination.string() +
-                                                     "\" is already the result of \"" + it->second + "\"");
-      continue;
-    }
-    plan.jobs.push_back({source, destination});
-  }
-  return plan;
+namespace {
+
+DocumentFacts factsOf(const engine::Document& document) {
+  const engine::DocumentInfo& info = document.info();
+  return {info.width, info.height, engine::colorModeName(info.mode), info.depth, document.composites()};
 }
+
+// The result's folder, which --keep-folders may need below the output folder.
+void createResultFolder(const fs::path& destination) {
+  const fs::path folder = destination.parent_path();
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) return;
+  fs::create_directories(folder, ec);
+  if (ec) throw std::runtime_error("cannot create the folder \"" + folder.string() + "\": " + ec.message());
+}
+
+}  // namespace
 
 ConversionOutcome convertOne(const ConversionJob& job, const BatchOptions& options) {
   ConversionOutcome outcome;
+  const auto start = std::chrono::steady_clock::now();
   try {
     engine::OpenOptions open;
     open.forceComposite = options.composite;
     auto document = engine::Document::open(job.source.string(), open);
+    outcome.facts = factsOf(*document);
+    createResultFolder(job.destination);
     engine::SaveOptions save;
     save.interlaced = options.interlaced;
     save.threads = options.threadsPerFile;
     outcome.warnings = document->saveAsPng(job.destination.string(), save);
     outcome.converted = true;
+    std::error_code ec;
+    const auto size = fs::file_size(job.destination, ec);
+    outcome.bytesWritten = ec ? 0 : size;
   } catch (const std::bad_alloc&) {
     outcome.error = "there is not enough memory to convert this document";
   } catch (const std::exception& e) {
     outcome.error = e.what();
   }
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
 }
 

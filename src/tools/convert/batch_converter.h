@@ -6,24 +6,18 @@
 #include "tools/convert/batch_options.h"
 #include "tools/convert/conversion_job.h"
 #include "tools/convert/conversion_outcome.h"
-#include "tools/convert/planned_jobs.h"
 
 #include <filesystem>
 #include <vector>
 
 namespace convert_cli {
 
-// Pairs each document with its result path (outputFolder empty: beside the
-// source). A document whose result path is already taken by an earlier one
-// is not converted: `clashes` gets it with the reason, so one result never
-// silently replaces another from the same run.
-PlannedJobs planJobs(const std::vector<std::filesystem::path>& documents, const std::filesystem::path& outputFolder);
-
 // Converts every job; returns the outcomes in job order.
 std::vector<ConversionOutcome> convertAll(const std::vector<ConversionJob>& jobs, const BatchOptions& options,
                                           const BatchObserver& observer);
 
-// One conversion, exceptions turned into an outcome.
+// One conversion, exceptions turned into an outcome; the result's folder is
+// created when missing.
 ConversionOutcome convertOne(const ConversionJob& job, const BatchOptions& options);
 
 }  // namespace convert_cli

@@ -7,8 +7,15 @@
 
 namespace convert_cli {
 
+struct FoundDocument {
+  std::filesystem::path path;
+  // The folder argument the document was found below; empty when the
+  // document itself was named. Results keep the folders in between.
+  std::filesystem::path searchedFolder;
+};
+
 struct CollectedSources {
-  std::vector<std::filesystem::path> documents;  // each file once, in argument order; folders sorted
+  std::vector<FoundDocument> documents;  // each file once, in argument order; folders sorted
   std::vector<SourceProblem> problems;
 };
 

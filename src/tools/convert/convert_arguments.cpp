@@ -20,6 +20,113 @@ bool parseJobs(const std::string& text, int& jobs) {
   return true;
 }
 
+// Stores an option in the arguments: `value` is empty for a flag. Returns a
+// usage error, or "" when the value is accepted.
+using ApplyOption = std::string (*)(ConvertArguments& a, const std::string& name, const std::string& value);
+
+struct OptionSpec {
+  const char* shortName;  // "-o"; nullptr when there is none
+  const char* longName;   // "--output"; nullptr when there is none
+  bool takesValue;
+  ApplyOption apply;
+};
+
+// Every option of the command line. A new option is one row here, one field
+// in ConvertArguments and its lines in convertUsage().
+const OptionSpec kOptions[] = {
+    {"-o", "--output", true,
+     [](ConvertArguments& a, const std::string& name, const std::string& value) -> std::string {
+       if (value.empty()) return "the output folder given with '" + name + "' is empty";
+       a.outputFolder = value;
+       return "";
+     }},
+    {"-j", "--jobs", true,
+     [](ConvertArguments& a, const std::string&, const std::string& value) -> std::string {
+       if (parseJobs(value, a.jobs)) return "";
+       return "'" + value + "' is not a number of jobs from 1 to " + std::to_string(kMaxJobs);
+     }},
+    {nullptr, "--interlaced", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.interlaced = true;
+       return "";
+     }},
+    {nullptr, "--composite", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.composite = true;
+       return "";
+     }},
+    {nullptr, "--keep-folders", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.keepFolders = true;
+       return "";
+     }},
+    {nullptr, "--dry-run", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.dryRun = true;
+       return "";
+     }},
+    {nullptr, "--no-clobber", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.noClobber = true;
+       return "";
+     }},
+    {nullptr, "--skip-up-to-date", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.skipUpToDate = true;
+       return "";
+     }},
+    {nullptr, "--files-from", true,
+     [](ConvertArguments& a, const std::string& name, const std::string& value) -> std::string {
+       if (value.empty()) return "the list file given with '" + name + "' is empty";
+       a.filesFrom = value;
+       return "";
+     }},
+    {"-0", "--null", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.nullSeparated = true;
+       return "";
+     }},
+    {nullptr, "--shard", true,
+     [](ConvertArguments& a, const std::string&, const std::string& value) -> std::string {
+       const auto shard = parseShard(value);
+       if (!shard) return "'" + value + "' is not a shard K/N: N parts, K from 1 to N (for example 1/4)";
+       a.shard = *shard;
+       return "";
+     }},
+    {nullptr, "--report", true,
+     [](ConvertArguments& a, const std::string& name, const std::string& value) -> std::string {
+       if (value.empty()) return "the report file given with '" + name + "' is empty";
+       a.reportPath = value;
+       return "";
+     }},
+    {"-h", "--help", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.help = true;
+       return "";
+     }},
+    {nullptr, "--version", false,
+     [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
+       a.version = true;
+       return "";
+     }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+  for (const OptionSpec& spec : kOptions)
+    if ((spec.shortName != nullptr && name == spec.shortName) || (spec.longName != nullptr && name == spec.longName))
+      return &spec;
+  return nullptr;
+}
+
+// Combinations the table cannot judge option by option.
+std::string checkCombination(const ConvertArguments& a) {
+  if (a.help || a.version) return "";
+  if (a.keepFolders && a.outputFolder.empty()) return "'--keep-folders' needs an output folder (-o DIR)";
+  if (a.nullSeparated && a.filesFrom.empty()) return "'--null' applies only to a list read with '--files-from'";
+  if (a.paths.empty() && a.filesFrom.empty()) return "no documents or folders given";
+  return "";
+}
+
 }  // namespace
 
 ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
@@ -37,20 +144,8 @@ ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    if (arg == "-h" || arg == "--help") {
-      a.help = true;
-      continue;
-    }
-    if (arg == "--interlaced") {
-      a.interlaced = true;
-      continue;
-    }
-    if (arg == "--composite") {
-      a.composite = true;
-      continue;
-    }
 
-    // Options with a value: attached (-oDIR, --output=DIR) or the next argument.
+    // The option's name, and its value when attached (-oDIR, --output=DIR).
     std::string name, value;
     bool hasValue = false;
     if (arg.rfind("--", 0) == 0) {
@@ -67,36 +162,33 @@ ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
         hasValue = true;
       }
     }
-    const bool isOutput = name == "-o" || name == "--output";
-    const bool isJobs = name == "-j" || name == "--jobs";
-    if (!isOutput && !isJobs) {
+    const OptionSpec* spec = findOption(name);
+    // A short flag with letters after it ("-0x", "-hx") is not one of ours.
+    if (spec == nullptr || (!spec->takesValue && hasValue && name.rfind("--", 0) != 0)) {
       result.error = "unknown option '" + arg + "'";
       return result;
     }
-    if (!hasValue) {
+    if (!spec->takesValue && hasValue) {
+      result.error = "option '" + name + "' takes no value";
+      return result;
+    }
+    if (spec->takesValue && !hasValue) {
       if (i + 1 >= args.size()) {
         result.error = "option '" + name + "' needs a value";
         return result;
       }
       value = args[++i];
     }
-    if (isOutput) {
-      if (value.empty()) {
-        result.error = "the output folder given with '" + name + "' is empty";
-        return result;
-      }
-      a.outputFolder = value;
-    } else if (!parseJobs(value, a.jobs)) {
-      result.error = "'" + value + "' is not a number of jobs from 1 to " + std::to_string(kMaxJobs);
-      return result;
-    }
+    result.error = spec->apply(a, name, value);
+    if (!result.error.empty()) return result;
   }
-  if (!a.help && a.paths.empty()) result.error = "no documents or folders given";
+  result.error = checkCombination(a);
   return result;
 }
 
 std::string convertUsage() {
-  return R"(Usage: tessavane-convert [-o DIR] [-j N] [--interlaced] [--composite] PATH...
+  return R"(Usage: tessavane-convert [OPTION]... PATH...
+       tessavane-convert [OPTION]... --files-from LIST [PATH]...
 
 Converts Photoshop documents (.psd, .psb) to PNG images that look as the
 document did in the image editor: every colour mode and depth, embedded colour
@@ -107,29 +199,70 @@ below them, for files ending in .psd or .psb (in any letter case). A document
 named on the command line is converted whatever its extension.
 
 Each result is named after its source: the file name less its last extension,
-plus ".png" (photo.v2.psd gives photo.v2.png). An existing result is replaced;
-a failed conversion leaves no partial file. When two documents of one run
-would give the same result (a.psd and a.psb, or equal names from different
-folders with -o), only the first is converted and the other is reported.
+plus ".png" (photo.v2.psd gives photo.v2.png). An existing result is replaced
+(unless --no-clobber); a failed conversion leaves no partial file. When two
+documents of one run would give the same result (a.psd and a.psb, or equal
+names from different folders with -o), only the first is converted and the
+other is reported as a collision.
 
-Options:
+Where results go:
   -o, --output DIR  write every result into DIR (created if missing) instead
                     of beside its source
+      --keep-folders
+                    with -o: keep the folder tree, putting each result in the
+                    same folder below DIR as its source has below the folder
+                    argument it was found in (-o out art/ writes art/a/x.psd
+                    to out/a/x.png); documents named directly go to DIR itself
+      --dry-run     print every planned "source -> result" pair, collision and
+                    skip, write nothing, and exit as the run would
+      --no-clobber  never replace an existing file: such documents are skipped
+      --skip-up-to-date
+                    skip a document whose result exists and is newer than it,
+                    so a re-run converts only new and changed documents; a
+                    result another version of this program wrote (it stamps
+                    the extended attribute user.tessavane.version where the
+                    file system keeps one) is converted again
+
+Which documents:
+      --files-from LIST
+                    also convert the paths listed in the file LIST, one a line
+                    ("-" reads standard input); a listed folder is searched as
+                    one on the command line
+  -0, --null        the names in LIST end with a NUL character instead (as
+                    "find -print0" writes them)
+      --shard K/N   convert only the K-th of N parts of the input (1 <= K <= N):
+                    N workers given the same arguments and K = 1..N convert
+                    every document exactly once. The input is sorted by path
+                    first, so each worker sees the same list; paths that cannot
+                    be read are reported by shard 1 alone
+
+How:
   -j, --jobs N      convert N files at once (default: one per processor core)
       --interlaced  write Adam7-interlaced PNG files (needs memory for the
                     whole image)
       --composite   build the image from the layers even when the document
                     carries a merged image
+      --report FILE write a report to FILE (replaced if it exists): one JSON
+                    object a line for each document, with "source", "result",
+                    "status" (converted, skipped or failed), "reason" (why
+                    skipped or failed), "warnings", "width", "height",
+                    "color_mode", "depth", "composited" (built from the
+                    layers), "seconds" and "bytes" written. The reports of
+                    the shards of one input concatenate into one.
   -h, --help        show this text
+      --version     show the program's version and those of its libraries
   --                treat every later argument as a path
 
 While converting on a terminal, a progress bar shows the number of files done,
 the current file and the time left. Each failure is reported on the error
 output with the file and the reason; warnings (the result was written, with a
-remark) likewise.
+remark) likewise. The last line counts the documents converted, skipped (and
+why) and failed.
 
-Exit status: 0 when every document was converted, 1 when any failed, 2 when
-the command line is wrong.
+Exit status: 0 when no document failed (documents skipped for a collision, as
+up to date or to keep an existing file do not fail a run), 1 when any failed
+or a path could not be read, 2 when the command line is wrong (nothing is then
+read or written).
 )";
 }
 

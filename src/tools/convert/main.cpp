@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -16,9 +17,16 @@
 #include "engine/io/unfinished_files.h"
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
+#include "tools/convert/input_list.h"
 #include "tools/convert/parsed_arguments.h"
 #include "tools/convert/progress_line.h"
+#include "tools/convert/report_file.h"
+#include "tools/convert/result_stamp.h"
+#include "tools/convert/run_plan.h"
+#include "tools/convert/run_summary.h"
+#include "tools/convert/skip_rules.h"
 #include "tools/convert/source_collector.h"
+#include "tools/convert/version_text.h"
 
 namespace fs = std::filesystem;
 using namespace convert_cli;
@@ -80,6 +88,56 @@ int usageError(const std::string& error) {
   return 2;
 }
 
+// Every path of the run: the command line's, then those of --files-from.
+// Returns false with `error` set when the list cannot be read.
+bool gatherPaths(const ConvertArguments& args, std::vector<std::string>& paths, std::string& error) {
+  paths = args.paths;
+  if (args.filesFrom.empty()) return true;
+  PathList list = readPathListFile(args.filesFrom, args.nullSeparated);
+  if (!list.error.empty()) {
+    error = list.error;
+    return false;
+  }
+  paths.insert(paths.end(), list.paths.begin(), list.paths.end());
+  return true;
+}
+
+// The documents of this run (this shard's, when sharded) with their results
+// and what becomes of each.
+std::vector<PlannedDocument> planRun(const ConvertArguments& args, CollectedSources& sources) {
+  if (!args.shard.wholeInput()) sortByPath(sources.documents);
+  std::vector<PlannedDocument> plan = planResults(sources.documents, {args.outputFolder, args.keepFolders});
+  if (!args.shard.wholeInput()) plan = takeShard(plan, args.shard);
+  applySkipRules(plan, {args.skipUpToDate, args.noClobber});
+  return plan;
+}
+
+// The report lines, written as documents finish; a report that cannot be
+// written is said once and makes the run fail, the conversions go on.
+class Reporter {
+ public:
+  Reporter(std::unique_ptr<ReportFile> file, Console& console, std::string path)
+      : file_(std::move(file)), console_(console), path_(std::move(path)) {}
+
+  void add(const DocumentRecord& record) {
+    if (!file_) return;
+    try {
+      file_->write(record);
+    } catch (const std::exception& e) {
+      console_.failure(path_, e.what());
+      file_.reset();
+      failed_ = true;
+    }
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::unique_ptr<ReportFile> file_;
+  Console& console_;
+  std::string path_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,10 +150,50 @@ int main(int argc, char** argv) {
     std::fputs(convertUsage().c_str(), stdout);
     return 0;
   }
+  if (args.version) {
+    std::fputs(versionText().c_str(), stdout);
+    return 0;
+  }
+  std::vector<std::string> paths;
+  std::string listError;
+  if (!gatherPaths(args, paths, listError)) return usageError(listError);
 
   const auto startTime = std::chrono::steady_clock::now();
-  Console console(isatty(STDERR_FILENO) != 0);
-  size_t failures = 0;
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count(); };
+  Console console(!args.dryRun && isatty(STDERR_FILENO) != 0);
+
+  CollectedSources sources = collectSources(paths);
+  const std::vector<PlannedDocument> plan = planRun(args, sources);
+  // Every shard meets the same unusable paths; the first alone reports them,
+  // so the shards' reports add up to one run's.
+  const bool reportsProblems = args.shard.index == 1;
+  RunTally tally;
+
+  if (args.dryRun) {
+    if (reportsProblems) {
+      for (const auto& problem : sources.problems) console.failure(problem.path, problem.reason);
+      tally.failed += sources.problems.size();
+    }
+    for (const auto& entry : plan) {
+      std::printf("%s\n", planLine(entry).c_str());
+      if (entry.disposition == Disposition::Convert) ++tally.converted;
+      tally.countSkip(entry.disposition);
+    }
+    std::printf("%s\n", formatSummary(tally, elapsed(), true).c_str());
+    return tally.succeeded() ? 0 : 1;
+  }
+
+  std::unique_ptr<ReportFile> reportFile;
+  if (!args.reportPath.empty()) {
+    const std::string taken = fileOfTheRun(args.reportPath, sources.documents, plan);
+    if (!taken.empty()) return usageError("the report \"" + args.reportPath + "\" would replace \"" + taken + "\"");
+    try {
+      reportFile = std::make_unique<ReportFile>(args.reportPath);
+    } catch (const std::exception& e) {
+      return usageError(e.what());
+    }
+  }
+  Reporter report(std::move(reportFile), console, args.reportPath);
 
   if (!args.outputFolder.empty()) {
     std::error_code ec;
@@ -107,27 +205,37 @@ int main(int argc, char** argv) {
     }
   }
 
-  const CollectedSources sources = collectSources(args.paths);
-  for (const auto& problem : sources.problems) {
-    console.failure(problem.path, problem.reason);
-    ++failures;
+  if (reportsProblems) {
+    for (const auto& problem : sources.problems) {
+      console.failure(problem.path, problem.reason);
+      report.add(problemRecord(problem));
+      ++tally.failed;
+    }
   }
   // No result of this run may replace one of its documents, whatever names
   // lead to them (a.psd's result a.png while a.png is a document too).
   std::vector<std::string> documentPaths;
-  for (const auto& document : sources.documents) documentPaths.push_back(document.string());
+  for (const auto& document : sources.documents) documentPaths.push_back(document.path.string());
   const auto protectedDocuments = engine::protectInputFiles(documentPaths);
-  const PlannedJobs plan = planJobs(sources.documents, args.outputFolder);
-  for (const auto& [source, reason] : plan.clashes) {
-    console.failure(source, reason);
-    ++failures;
+  std::vector<const PlannedDocument*> toConvert;
+  std::vector<ConversionJob> jobs;
+  for (const auto& entry : plan) {
+    if (entry.disposition == Disposition::Convert) {
+      toConvert.push_back(&entry);
+      jobs.push_back(entry.job);
+      continue;
+    }
+    if (entry.disposition == Disposition::Collision)
+      console.failure(entry.job.source.string(), "not converted: " + entry.reason);
+    report.add(skippedRecord(entry));
+    tally.countSkip(entry.disposition);
   }
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   BatchOptions options;
   options.parallelFiles = args.jobs > 0 ? args.jobs : static_cast<int>(cores);
-  if (static_cast<size_t>(options.parallelFiles) > plan.jobs.size())
-    options.parallelFiles = static_cast<int>(std::max<size_t>(1, plan.jobs.size()));
+  if (static_cast<size_t>(options.parallelFiles) > jobs.size())
+    options.parallelFiles = static_cast<int>(std::max<size_t>(1, jobs.size()));
   // Files in parallel share the cores; a lone file gets them all.
   options.threadsPerFile = static_cast<int>(std::max(1u, cores / static_cast<unsigned>(options.parallelFiles)));
   options.interlaced = args.interlaced;
@@ -136,35 +244,35 @@ int main(int argc, char** argv) {
   std::mutex stateMutex;
   std::condition_variable changed;
   ProgressState state;
-  state.total = plan.jobs.size();
-  size_t converted = 0;
-  bool allDone = plan.jobs.empty();
-
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count(); };
+  state.total = jobs.size();
+  bool allDone = jobs.empty();
 
   BatchObserver observer;
   observer.started = [&](size_t index) {
     std::lock_guard<std::mutex> lock(stateMutex);
-    state.current = plan.jobs[index].source.string();
+    state.current = jobs[index].source.string();
     changed.notify_one();
   };
+  // The batch makes these calls one at a time, so the report needs no lock.
   observer.finished = [&](size_t index, const ConversionOutcome& outcome) {
-    const std::string source = plan.jobs[index].source.string();
+    const std::string source = jobs[index].source.string();
     if (outcome.converted) {
+      stampResult(jobs[index].destination);
       for (const auto& w : outcome.warnings) console.warning(source, w);
     } else {
       console.failure(source, outcome.error);
     }
+    report.add(conversionRecord(*toConvert[index], outcome));
     std::lock_guard<std::mutex> lock(stateMutex);
     ++state.done;
-    if (outcome.converted) ++converted;
+    ++(outcome.converted ? tally.converted : tally.failed);
     changed.notify_one();
   };
 
   std::thread worker;
-  if (!plan.jobs.empty()) {
+  if (!jobs.empty()) {
     worker = std::thread([&] {
-      convertAll(plan.jobs, options, observer);
+      convertAll(jobs, options, observer);
       std::lock_guard<std::mutex> lock(stateMutex);
       allDone = true;
       changed.notify_one();
@@ -186,16 +294,6 @@ int main(int argc, char** argv) {
   if (worker.joinable()) worker.join();
   console.clearProgress();
 
-  const size_t attempted = plan.jobs.size() + failures;
-  failures += plan.jobs.size() - converted;
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f", elapsed());
-  if (attempted == 0) {
-    std::printf("No Photoshop documents found.\n");
-  } else {
-    std::printf("Converted %zu of %zu document%s in %s s", converted, attempted, attempted == 1 ? "" : "s", seconds);
-    if (failures > 0) std::printf("; %zu failed", failures);
-    std::printf(".\n");
-  }
-  return failures == 0 ? 0 : 1;
+  std::printf("%s\n", formatSummary(tally, elapsed(), false).c_str());
+  return tally.succeeded() && !report.failed() ? 0 : 1;
 }

@@ -13,9 +13,9 @@ struct ParsedArguments {
   std::string error;  // non-empty: a usage error, worded for the user
 };
 
-// `args` excludes the program name. Accepts -o DIR, -oDIR, --output DIR,
-// --output=DIR, -j N, -jN, --jobs N, --jobs=N, --interlaced, --composite,
-// -h/--help, and "--" to end the options.
+// `args` excludes the program name. Options with a value take it attached
+// (-oDIR, --output=DIR) or as the next argument; "--" ends the options. The
+// options themselves are listed in one table in convert_arguments.cpp.
 ParsedArguments parseConvertArguments(const std::vector<std::string>& args);
 
 }  // namespace convert_cli

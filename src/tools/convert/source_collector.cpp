@@ -63,7 +63,7 @@ void walkFolder(const fs::path& folder, CollectedSources& out, Deduplicator& see
   findDocuments(folder, found, out.problems);
   std::sort(found.begin(), found.end());
   for (const auto& p : found)
-    if (seen.firstTime(p)) out.documents.push_back(p);
+    if (seen.firstTime(p)) out.documents.push_back({p, folder});
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ CollectedSources collectSources(const std::vector<std::string>& paths) {
     } else if (fs::is_directory(status)) {
       walkFolder(p, out, seen);
     } else if (seen.firstTime(p)) {
-      out.documents.push_back(p);
+      out.documents.push_back({p, {}});
     }
   }
   return out;

@@ -10,7 +10,10 @@
 #include "tools/convert/output_name.h"
 #include "tools/convert/parsed_arguments.h"
 #include "tools/convert/progress_line.h"
+#include "tools/convert/run_plan.h"
 #include "tools/convert/source_collector.h"
+
+#include "temp_tree.h"
 
 using namespace convert_cli;
 namespace fs = std::filesystem;
@@ -73,6 +76,14 @@ TEST(ConvertArguments, RefusesMistakesWithAMessage) {
       {{"-j2x", "a.psd"}, "'2x' is not a number of jobs from 1 to 256"},
       {{"--jobs=999", "a.psd"}, "'999' is not a number of jobs from 1 to 256"},
       {{"-x", "a.psd"}, "unknown option '-x'"},
+      {{"--shard", "5/4", "a.psd"}, "'5/4' is not a shard K/N: N parts, K from 1 to N (for example 1/4)"},
+      {{"--shard=0/3", "a.psd"}, "'0/3' is not a shard K/N: N parts, K from 1 to N (for example 1/4)"},
+      {{"--keep-folders", "a.psd"}, "'--keep-folders' needs an output folder (-o DIR)"},
+      {{"-0", "a.psd"}, "'--null' applies only to a list read with '--files-from'"},
+      {{"--dry-run=yes", "a.psd"}, "option '--dry-run' takes no value"},
+      {{"-0x", "--files-from", "list"}, "unknown option '-0x'"},
+      {{"--report=", "a.psd"}, "the report file given with '--report' is empty"},
+      {{"--files-from"}, "option '--files-from' needs a value"},
       {{"--interlace", "a.psd"}, "unknown option '--interlace'"},
   };
   for (const auto& [args, error] : cases) EXPECT_EQ(parseConvertArguments(args).error, error);
@@ -96,23 +107,7 @@ TEST(ProgressLine, ShowsCountTimeLeftAndFileWithinTheWidth) {
   EXPECT_EQ(formatProgressLine(s, 80).substr(0, 36), "[####################]  40/40  0:00 ");
 }
 
-namespace {
-
-struct TempFolder {
-  fs::path path;
-  explicit TempFolder(const std::string& name)
-      : path(fs::temp_directory_path() / ("tessavane_" + name + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  void touch(const fs::path& relative) const {
-    fs::create_directories((path / relative).parent_path());
-    std::ofstream(path / relative) << "x";
-  }
-};
-
-}  // namespace
+using converttest::TempFolder;
 
 TEST(SourceCollector, WalksFoldersForPhotoshopFilesInAnyCase) {
   TempFolder t("collect");
@@ -124,7 +119,11 @@ TEST(SourceCollector, WalksFoldersForPhotoshopFilesInAnyCase) {
   const CollectedSources found = collectSources({t.path.string(), (t.path / "b.psd").string(),
                                                  (t.path / "notes.txt").string(), (t.path / "missing.psd").string()});
   std::vector<std::string> names;
-  for (const auto& p : found.documents) names.push_back(fs::relative(p, t.path).string());
+  for (const auto& d : found.documents) {
+    names.push_back(fs::relative(d.path, t.path).string());
+    // Results keep the folders below the argument a document was found in.
+    EXPECT_EQ(d.searchedFolder, d.path.extension() == ".txt" ? fs::path() : t.path) << d.path;
+  }
   // Sorted per folder walk; b.psd given again is not repeated; a file named
   // on the command line is taken whatever its extension.
   EXPECT_EQ(names, (std::vector<std::string>{"a.PSD", "b.psd", "sub/c.Psb", "sub/deeper/d.psb", "notes.txt"}));
@@ -133,18 +132,21 @@ TEST(SourceCollector, WalksFoldersForPhotoshopFilesInAnyCase) {
   EXPECT_EQ(found.problems[0].reason, "no such file or folder");
 }
 
-TEST(PlanJobs, PutsResultsBesideSourcesOrInTheFolderAndRefusesClashes) {
-  const std::vector<fs::path> docs = {"x/a.psb", "x/a.psd", "y/a.psd", "y/b.psd"};
-  PlannedJobs beside = planJobs(docs, "");
-  ASSERT_EQ(beside.jobs.size(), 3u);
-  EXPECT_EQ(beside.jobs[0].destination, fs::path("x/a.png"));
-  EXPECT_EQ(beside.jobs[1].destination, fs::path("y/a.png"));
-  ASSERT_EQ(beside.clashes.size(), 1u);
-  EXPECT_EQ(beside.clashes[0].first, "x/a.psd");
-  EXPECT_EQ(beside.clashes[0].second, "not converted: its result \"x/a.png\" is already the result of \"x/a.psb\"");
+TEST(PlanResults, PutsResultsBesideSourcesOrInTheFolderAndRefusesClashes) {
+  const std::vector<FoundDocument> docs = {{"x/a.psb", {}}, {"x/a.psd", {}}, {"y/a.psd", {}}, {"y/b.psd", {}}};
+  const auto converted = [](const std::vector<PlannedDocument>& plan) {
+    std::vector<fs::path> results;
+    for (const auto& e : plan)
+      if (e.disposition == Disposition::Convert) results.push_back(e.job.destination);
+    return results;
+  };
+  const std::vector<PlannedDocument> beside = planResults(docs, {});
+  ASSERT_EQ(beside.size(), 4u);
+  EXPECT_EQ(converted(beside), (std::vector<fs::path>{"x/a.png", "y/a.png", "y/b.png"}));
+  EXPECT_EQ(beside[1].disposition, Disposition::Collision);
+  EXPECT_EQ(beside[1].job.source, fs::path("x/a.psd"));
+  EXPECT_EQ(beside[1].reason, "its result \"x/a.png\" is already the result of \"x/a.psb\"");
 
-  PlannedJobs together = planJobs(docs, "out");
-  ASSERT_EQ(together.jobs.size(), 2u);
-  EXPECT_EQ(together.jobs[1].destination, fs::path("out/b.png"));
-  EXPECT_EQ(together.clashes.size(), 2u);
+  const std::vector<PlannedDocument> together = planResults(docs, {"out", false});
+  EXPECT_EQ(converted(together), (std::vector<fs::path>{"out/a.png", "out/b.png"}));
 }

@@ -2,76 +2,22 @@
 // temporary folder, judged by its exit code, its output and the files it
 // leaves behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include "support/corpus.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
+#include "convert_program.h"
 #include "tiny_psd.h"
 
 namespace fs = std::filesystem;
 
+using converttest::ConvertProgram;
+using converttest::readText;
+using converttest::RunResult;
+
 namespace {
-
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ConvertProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tessavane_cli_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "docs");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the program in the documents folder; output goes to files so it is
-  // not a terminal (no progress bar).
-  RunResult run(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + quote((dir_ / "docs").string()) + " && " + quote(TESSAVANE_BIN_DIR "/tessavane-convert");
-    for (const auto& a : args) cmd += " " + quote(a);
-    cmd += " >" + quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string()) + " </dev/null";
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readText(dir_ / "out.txt");
-    r.err = readText(dir_ / "err.txt");
-    return r;
-  }
-
-  fs::path docs() const { return dir_ / "docs"; }
-  fs::path dir() const { return dir_; }
-
-  // Every file below `folder`, relative to it.
-  static std::set<std::string> filesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-      if (e.is_regular_file()) names.insert(fs::relative(e.path(), folder).string());
-    return names;
-  }
-
- private:
-  fs::path dir_;
-};
 
 struct PngHeader {
   bool valid = false;
@@ -159,7 +105,16 @@ TEST_F(ConvertProgram, FailuresNameFileAndReasonLeaveNoPartialFileAndDoNotStopTh
 TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
   testpsd::writeTinyRgbPsd(docs() / "a.psd", 4, 4);
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"--frobnicate", "a.psd"}, {"-j", "zero", "a.psd"}, {"a.psd", "-o"}}) {
+       std::vector<std::vector<std::string>>{{},
+                                             {"--frobnicate", "a.psd"},
+                                             {"-j", "zero", "a.psd"},
+                                             {"a.psd", "-o"},
+                                             {"--shard", "5/4", "-o", "out", "--report", "r.jsonl", "a.psd"},
+                                             {"--shard", "0/3", "-o", "out", "--report", "r.jsonl", "a.psd"},
+                                             {"--files-from", "missing.txt", "-o", "out", "--report", "r.jsonl"},
+                                             {"--report", "no/such/folder/r.jsonl", "-o", "out", "a.psd"},
+                                             {"--report", "./a.psd", "-o", "out", "a.psd"},
+                                             {"--report", "out/a.png", "-o", "out", "."}}) {
     const RunResult r = run(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
@@ -169,8 +124,15 @@ TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
   const RunResult help = run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* word :
-       {"Usage: tessavane-convert", "-o, --output DIR", "-j, --jobs N", "--interlaced", "--composite", "Exit status"})
+       {"Usage: tessavane-convert", "-o, --output DIR", "-j, --jobs N", "--interlaced", "--composite", "--keep-folders",
+        "--dry-run", "--no-clobber", "--skip-up-to-date", "--files-from LIST", "-0, --null", "--shard K/N",
+        "--report FILE", "--version", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+
+  const RunResult version = run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  for (const char* word : {"tessavane-convert ", "LittleCMS 2.", "libdeflate 1.", "zlib 1."})
+    EXPECT_NE(version.out.find(word), std::string::npos) << word;
 }
 
 // Real documents from the editor: a 16-bit one stays 16-bit, an indexed one

@@ -1,7 +1,7 @@
 #pragma once
 // Writes the smallest valid Photoshop document: RGB, 8 bits, no resources,
 // no layers, an uncompressed merged image with a pattern that depends on
-// `seed`. Enough to drive the command-line converter end to end.
+// `seed`, creating its folder if needed. Enough to drive the command-line converter end to end.
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -18,6 +18,7 @@ inline void writeTinyRgbPsd(const std::filesystem::path& path, uint32_t width, u
   for (uint32_t c = 0; c < 3; ++c)
     for (uint32_t y = 0; y < height; ++y)
       for (uint32_t x = 0; x < width; ++x) b.planes[c].push_back(uint8_t(x * 3 + y * 5 + c * 70 + seed));
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   psdwriter::writeFile(path.string(), b.build());
 }
 

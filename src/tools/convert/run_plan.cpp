@@ -1,0 +1,62 @@
+#include "tools/convert/run_plan.h"
+
+#include <algorithm>
+#include <map>
+
+namespace convert_cli {
+
+namespace fs = std::filesystem;
+
+void sortByPath(std::vector<FoundDocument>& documents) {
+  std::stable_sort(documents.begin(), documents.end(),
+                   [](const FoundDocument& a, const FoundDocument& b) { return a.path < b.path; });
+}
+
+std::vector<PlannedDocument> planResults(const std::vector<FoundDocument>& documents, const Placement& placement) {
+  std::vector<PlannedDocument> plan;
+  plan.reserve(documents.size());
+  std::map<std::string, std::string> claimedBy;  // normalised result path -> source
+  for (const auto& document : documents) {
+    PlannedDocument entry;
+    entry.job = {document.path, resultPathFor(document, placement)};
+    std::error_code ec;
+    const std::string key = fs::absolute(entry.job.destination, ec).lexically_normal().string();
+    const auto [it, fresh] = claimedBy.emplace(key, document.path.string());
+    if (!fresh) {
+      entry.disposition = Disposition::Collision;
+      entry.reason =
+          "its result \"" + entry.job.destination.string() + "\" is already the result of \"" + it->second + "\"";
+    }
+    plan.push_back(std::move(entry));
+  }
+  return plan;
+}
+
+std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan, const Shard& shard) {
+  std::vector<PlannedDocument> mine;
+  for (size_t i = 0; i < plan.size(); ++i)
+    if (shard.owns(i)) mine.push_back(plan[i]);
+  return mine;
+}
+
+namespace {
+
+std::string resolved(const fs::path& p) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(p, ec);
+  return ec ? fs::absolute(p, ec).lexically_normal().string() : canonical.string();
+}
+
+}  // namespace
+
+std::string fileOfTheRun(const fs::path& file, const std::vector<FoundDocument>& documents,
+                         const std::vector<PlannedDocument>& plan) {
+  const std::string target = resolved(file);
+  for (const auto& document : documents)
+    if (resolved(document.path) == target) return document.path.string();
+  for (const auto& entry : plan)
+    if (resolved(entry.job.destination) == target) return entry.job.destination.string();
+  return "";
+}
+
+}  // namespace convert_cli

@@ -1,0 +1,38 @@
+#include "tools/convert/skip_rules.h"
+
+#include "tools/convert/result_stamp.h"
+
+namespace convert_cli {
+
+namespace fs = std::filesystem;
+
+bool resultIsUpToDate(const fs::path& source, const fs::path& result) {
+  std::error_code ec;
+  if (!fs::is_regular_file(result, ec)) return false;
+  const auto resultTime = fs::last_write_time(result, ec);
+  if (ec) return false;
+  const auto sourceTime = fs::last_write_time(source, ec);
+  if (ec || resultTime <= sourceTime) return false;
+  // Written by another version of the program: its engine may convert the
+  // document differently now.
+  const auto stamp = resultStamp(result);
+  return !stamp || *stamp == programVersion();
+}
+
+void applySkipRules(std::vector<PlannedDocument>& plan, const SkipRules& rules) {
+  for (auto& entry : plan) {
+    if (entry.disposition != Disposition::Convert) continue;
+    if (rules.skipUpToDate && resultIsUpToDate(entry.job.source, entry.job.destination)) {
+      entry.disposition = Disposition::UpToDate;
+      entry.reason = "its result is up to date";
+      continue;
+    }
+    std::error_code ec;
+    if (rules.noClobber && fs::exists(fs::symlink_status(entry.job.destination, ec))) {
+      entry.disposition = Disposition::ExistingKept;
+      entry.reason = "a file is already at \"" + entry.job.destination.string() + "\" (--no-clobber)";
+    }
+  }
+}
+
+}  // namespace convert_cli
