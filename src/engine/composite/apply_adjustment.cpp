@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/composite/color_adjustments.h"
 #include "engine/composite/gradient_map.h"
 #include "engine/composite/hue_saturation.h"
 
@@ -76,7 +77,36 @@ float posterized(float v, float n, uint16_t depth) {
   return std::min(1.0f, step / (n - 1));
 }
 
+// The channel-mixing adjustments (color_adjustments.h) on RGB, or on
+// CMYK's stored C, M and Y (selective colour also on its K).
+void applyColorAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode mode) {
+  if (colors < 3 || !appliesInMode(a.kind, mode)) return;
+  float* black = mode == ColorMode::Cmyk && colors >= 4 ? p + 3 : nullptr;
+  switch (a.kind) {
+    case Adjustment::Kind::Vibrance: applyVibrance(a, p); break;
+    case Adjustment::Kind::ColorBalance: applyColorBalance(a, p); break;
+    case Adjustment::Kind::PhotoFilter: applyPhotoFilter(a, p); break;
+    case Adjustment::Kind::SelectiveColor: applySelectiveColor(a, p, black); break;
+    case Adjustment::Kind::BlackAndWhite: applyBlackAndWhite(a, p); break;
+    case Adjustment::Kind::ColorLookup: applyColorLookup(a, p); break;
+    default: break;
+  }
+}
+
 }  // namespace
+
+bool appliesInMode(Adjustment::Kind kind, ColorMode mode) {
+  switch (kind) {
+    case Adjustment::Kind::HueSaturation:
+    case Adjustment::Kind::BlackAndWhite: return mode == ColorMode::Rgb;
+    case Adjustment::Kind::Vibrance:
+    case Adjustment::Kind::ColorBalance:
+    case Adjustment::Kind::PhotoFilter:
+    case Adjustment::Kind::SelectiveColor:
+    case Adjustment::Kind::ColorLookup: return mode == ColorMode::Rgb || mode == ColorMode::Cmyk;
+    default: return true;
+  }
+}
 
 void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode mode, uint16_t depth) {
   switch (a.kind) {
@@ -125,6 +155,12 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     case Adjustment::Kind::HueSaturation:
       if (colors >= 3 && mode == ColorMode::Rgb) applyHueSaturation(a, p);
       break;
+    case Adjustment::Kind::Vibrance:
+    case Adjustment::Kind::ColorBalance:
+    case Adjustment::Kind::PhotoFilter:
+    case Adjustment::Kind::SelectiveColor:
+    case Adjustment::Kind::BlackAndWhite:
+    case Adjustment::Kind::ColorLookup: applyColorAdjustment(a, p, colors, mode); break;
     case Adjustment::Kind::GradientMap: applyGradientMap(a, p, colors, mode, depth); break;
     case Adjustment::Kind::ChannelMixer: {
       // Stored CMYK values are ink-free = 1; the mixer works on ink.
@@ -143,6 +179,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       break;
     }
     case Adjustment::Kind::Curves:
+      if (a.curves.empty()) break;  // a curves layer left untouched
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];
         if (c + 1 < a.curves.size()) v = applyCurve(a.curves[c + 1], v);

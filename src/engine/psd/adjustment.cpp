@@ -6,6 +6,7 @@
 
 #include "engine/base/error.h"
 #include "engine/io/byte_cursor.h"
+#include "engine/psd/color_adjustments.h"
 #include "engine/psd/descriptor.h"
 
 namespace engine {
@@ -262,7 +263,9 @@ void readCurves(ByteCursor c, Adjustment& out) {
     if (out.curves.size() <= bit) out.curves.resize(bit + 1);
     out.curves[bit] = std::move(curve);
   }
-  if (!out.curves.empty()) out.kind = Adjustment::Kind::Curves;
+  // A block naming no curve at all (the editor's untouched curves layer)
+  // changes nothing.
+  if (!out.curves.empty() || present == 0) out.kind = Adjustment::Kind::Curves;
 }
 
 // Degrees brought into 0..360.
@@ -369,6 +372,7 @@ void readGradientMap(ByteCursor c, Adjustment& out) {
 }  // namespace
 
 void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
+  if (readColorAdjustment(key, c, out)) return;
   if (keyIs(key, "nvrt")) {
     out.kind = Adjustment::Kind::Invert;
   } else if (keyIs(key, "thrs")) {

@@ -40,10 +40,13 @@
 //          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs",
 //          "Algn", "Grad"/"Intr" (smoothness); composite/gradient_geometry.h
 //          places it. Noise gradients are not rendered.
-// Other adjustments (vibrance, colour balance, ...) and pattern fills are
-// not rendered; the compositor reports them.
+//   "vibA" vibrance, "blnc" colour balance, "phfl" photo filter, "selc"
+//          selective colour, "blwh" black & white, "clrL" colour lookup:
+//          psd/color_adjustments.h reads them.
+// Pattern fills are not rendered; the compositor reports them.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -74,7 +77,13 @@ struct Adjustment {
     SolidColor,
     GradientFill,
     ChannelMixer,
-    GradientMap
+    GradientMap,
+    Vibrance,
+    ColorBalance,
+    PhotoFilter,
+    SelectiveColor,
+    BlackAndWhite,
+    ColorLookup
   } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
@@ -100,6 +109,33 @@ struct Adjustment {
   // method, which is rendered only with both settings 0 (no change).
   float brightness = 0, contrast = 0, mean = 127;
   bool modernBrightness = false;
+  // Vibrance: vibrance and saturation, -1..1.
+  float vibrance = 0, vibranceSaturation = 0;
+  // ColorBalance: per tonal range (shadows, midtones, highlights) the
+  // shifts towards red, green and blue (-1..1; negative: towards cyan,
+  // magenta, yellow). PhotoFilter: the filter's RGB colour (0..1) and
+  // density (0..1). Both may keep the pixel's luminosity.
+  std::array<std::array<float, 3>, 3> balance{};
+  std::array<float, 3> filterColor{};
+  float density = 0;
+  bool preserveLuminosity = false;
+  // SelectiveColor: per colour range (reds, yellows, greens, cyans, blues,
+  // magentas, whites, neutrals, blacks) the change of cyan, magenta,
+  // yellow and black ink (-1..1), relative to the ink present or absolute.
+  std::array<std::array<float, 4>, 9> selective{};
+  bool selectiveAbsolute = false;
+  // BlackAndWhite: the share (-2..3) each colour range (reds, yellows,
+  // greens, cyans, blues, magentas) gives the gray, and the tint (RGB 0..1).
+  std::array<float, 6> grayMix{};
+  bool tinted = false;
+  std::array<float, 3> tintColor{};
+  // ColorLookup: a 3D table of size^3 RGB entries (0..1), red varying
+  // fastest; null when the layer names no table (no change).
+  struct LookupTable {
+    size_t size = 0;
+    std::vector<float> rgb;
+  };
+  std::shared_ptr<const LookupTable> lookup;
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};
