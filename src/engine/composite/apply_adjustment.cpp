@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/composite/brightness_contrast.h"
 #include "engine/composite/color_adjustments.h"
 #include "engine/composite/gradient_map.h"
 #include "engine/composite/hue_saturation.h"
@@ -127,10 +128,9 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       break;
     }
     case Adjustment::Kind::BrightnessContrast:
-      // The newer method is only ever set up with its neutral setting.
-      if (a.modernBrightness) break;
-      // Lab documents adjust the lightness only.
-      for (unsigned c = 0; c < (mode == ColorMode::Lab ? 1u : colors); ++c) p[c] = legacyBrightnessContrast(a, p[c]);
+      // Lab documents adjust the lightness only; CMYK its stored values.
+      for (unsigned c = 0; c < (mode == ColorMode::Lab ? 1u : colors); ++c)
+        p[c] = a.modernBrightness ? modernBrightnessContrast(a, p[c]) : legacyBrightnessContrast(a, p[c]);
       break;
     case Adjustment::Kind::Levels:
       for (unsigned c = 0; c < colors; ++c) {

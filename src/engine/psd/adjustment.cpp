@@ -169,9 +169,8 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
 }
 
 // "CgEd": u32 version, then a descriptor with "Brgh", "Cntr", "means" and
-// "useLegacy". The legacy method is rendered; of the newer one only the
-// neutral setting (brightness and contrast 0, which changes nothing) is,
-// its tone curve for other settings not being known.
+// "useLegacy": the legacy method, or the newer one
+// (composite/brightness_contrast.h).
 void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   const std::optional<DescriptorValue> settings = readVersionedDescriptor(c);
   if (!settings) return;  // unreadable settings: reported as not rendered
@@ -186,8 +185,7 @@ void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   out.mean = integer("means", 127, 0, 255);
   const DescriptorValue* legacy = d.find("useLegacy");
   out.modernBrightness = !legacy || !legacy->flag;
-  const bool neutral = out.brightness == 0 && out.contrast == 0;
-  out.kind = out.modernBrightness && !neutral ? Adjustment::Kind::None : Adjustment::Kind::BrightnessContrast;
+  out.kind = Adjustment::Kind::BrightnessContrast;
 }
 
 // Natural cubic spline through points (x ascending, 0..1), sampled into a

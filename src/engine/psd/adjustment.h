@@ -31,9 +31,8 @@
 //          in colorStops / opacityStops, and reverse;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
-//          with "useLegacy"; the newer method (useLegacy false) is
-//          rendered only when brightness and contrast are both 0 (no
-//          change);
+//          with "useLegacy"; the newer method (useLegacy false) follows
+//          another curve (composite/brightness_contrast.h);
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
@@ -104,9 +103,9 @@ struct Adjustment {
   // 0..3 and a constant; monochrome uses the first row for every channel.
   std::vector<std::array<float, 5>> mixer;
   bool monochrome = false;
-  // BrightnessContrast (legacy method): brightness -255..255 (levels),
-  // contrast -100..100, mean level; modernBrightness marks the newer
-  // method, which is rendered only with both settings 0 (no change).
+  // BrightnessContrast: brightness -255..255 (levels; the newer method
+  // -150..150), contrast -100..100, mean level; modernBrightness marks the
+  // newer method.
   float brightness = 0, contrast = 0, mean = 127;
   bool modernBrightness = false;
   // Vibrance: vibrance and saturation, -1..1.
