@@ -101,6 +101,13 @@ TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
     engine::applyAdjustment(a, p, colors, c.mode, 8);
     EXPECT_NEAR(p[0] * 255, c.out, 0.6f) << "exposure " << c.exposure << " level " << c.in;
   }
+  // 32-bit documents hold linear light: exposure scales it as it is, and
+  // may go past white.
+  float linear[3] = {0.25f, 0.5f, 0.8f};
+  engine::applyAdjustment(exposureBlock(1, 0.1f, 2), linear, 3, engine::ColorMode::Rgb, 32);
+  EXPECT_NEAR(linear[0], std::sqrt(0.6f), 1e-5f);
+  EXPECT_NEAR(linear[1], std::sqrt(1.1f), 1e-5f);
+  EXPECT_NEAR(linear[2], std::sqrt(1.7f), 1e-5f);
 }
 
 // A "CgEd" block whose descriptor holds "useLegacy" and, unless both are
