@@ -124,9 +124,10 @@ void readColorLookup(ByteCursor c, Adjustment& out) {
     if (out.lookup) out.kind = Adjustment::Kind::ColorLookup;
     return;
   }
-  // No table and no profile chosen: the layer changes nothing.
-  const bool namesSomething = d->find("lookupType") || d->find("profile") || d->find("LUTFormat");
-  if (!namesSomething) out.kind = Adjustment::Kind::ColorLookup;
+  // Nothing chosen (the descriptor is empty): the layer changes nothing.
+  // Anything else without a table (a profile, settings of another form)
+  // is left out and reported rather than taken as no change.
+  if (d->items.empty()) out.kind = Adjustment::Kind::ColorLookup;
 }
 
 }  // namespace

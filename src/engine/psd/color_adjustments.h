@@ -20,9 +20,10 @@
 //          "Yllw", "Grn ", "Cyn ", "Bl  ", "Mgnt" (percent -200..300),
 //          "useTint" and "tintColor";
 //   "clrL" colour lookup: u16 version, u32 version, descriptor; a 3D
-//          table file in "LUT3DFileData" (.cube or .3dl text) is read; a
-//          descriptor naming no table changes nothing; anything else (an
-//          ICC profile, an unreadable table) leaves the layer unrendered.
+//          table file in "LUT3DFileData" (.cube or .3dl text) is read; an
+//          empty descriptor (nothing chosen) changes nothing; anything
+//          else (an ICC profile, an unreadable table) leaves the layer
+//          unrendered.
 #include <cstdint>
 
 #include "engine/psd/adjustment.h"

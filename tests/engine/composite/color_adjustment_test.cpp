@@ -229,6 +229,7 @@ TEST(ColorAdjustment, ColourLookupAppliesTheTableTheDocumentHolds) {
   // 0..1: nothing usable, so the layer is left out (and reported).
   const std::vector<std::vector<psdwriter::Item>> unusable = {
       {psdwriter::enumeration("lookupType", "colorLookupType", "abstractProfile")},
+      {psdwriter::text("Nm  ", "Some look")},
       {lutFile("LUT_3D_SIZE 2\n0 0 0\n1 1 1\n")},
       {lutFile("LUT_1D_SIZE 2\n0 0 0\n1 1 1\n")},
       {lutFile("LUT_3D_SIZE 2\nDOMAIN_MAX 2 2 2\n" + swap.substr(swap.find("0 0 0")))},
