@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/composite/brightness_contrast.h"
 #include "engine/composite/color_adjustments.h"
 #include "engine/composite/gradient_map.h"
 #include "engine/composite/hue_saturation.h"
@@ -127,11 +126,15 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       for (unsigned c = 0; c < colors; ++c) p[c] = posterized(p[c], n, depth);
       break;
     }
-    case Adjustment::Kind::BrightnessContrast:
+    case Adjustment::Kind::BrightnessContrast: {
       // Lab documents adjust the lightness only; CMYK its stored values.
-      for (unsigned c = 0; c < (mode == ColorMode::Lab ? 1u : colors); ++c)
-        p[c] = a.modernBrightness ? modernBrightnessContrast(a, p[c]) : legacyBrightnessContrast(a, p[c]);
+      // The newer method's curve was built when it was read.
+      const unsigned adjusted = mode == ColorMode::Lab ? 1u : colors;
+      if (a.modernBrightness && a.curves.empty()) break;
+      for (unsigned c = 0; c < adjusted; ++c)
+        p[c] = a.modernBrightness ? applyCurve(a.curves[0], p[c]) : legacyBrightnessContrast(a, p[c]);
       break;
+    }
     case Adjustment::Kind::Levels:
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];

@@ -6,6 +6,7 @@
 
 #include "engine/base/error.h"
 #include "engine/io/byte_cursor.h"
+#include "engine/psd/brightness_curve.h"
 #include "engine/psd/color_adjustments.h"
 #include "engine/psd/descriptor.h"
 
@@ -169,8 +170,8 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
 }
 
 // "CgEd": u32 version, then a descriptor with "Brgh", "Cntr", "means" and
-// "useLegacy": the legacy method, or the newer one
-// (composite/brightness_contrast.h).
+// "useLegacy": the legacy method, or the newer one, whose curve
+// (psd/brightness_curve.h) goes into curves[0].
 void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   const std::optional<DescriptorValue> settings = readVersionedDescriptor(c);
   if (!settings) return;  // unreadable settings: reported as not rendered
@@ -185,6 +186,8 @@ void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   out.mean = integer("means", 127, 0, 255);
   const DescriptorValue* legacy = d.find("useLegacy");
   out.modernBrightness = !legacy || !legacy->flag;
+  out.curves.clear();
+  if (out.modernBrightness) out.curves.push_back(newerBrightnessCurve(out.brightness, out.contrast, out.mean));
   out.kind = Adjustment::Kind::BrightnessContrast;
 }
 

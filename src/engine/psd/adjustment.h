@@ -32,7 +32,7 @@
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
 //          with "useLegacy"; the newer method (useLegacy false) follows
-//          another curve (composite/brightness_contrast.h);
+//          another curve (psd/brightness_curve.h), kept in curves[0];
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
