@@ -63,6 +63,13 @@ Value listValue(const std::vector<Value>& values) {
   });
 }
 
+Value rawDataValue(const std::vector<uint8_t>& data) {
+  return value("tdta", [&](ByteOutput& o) {
+    o.u32(static_cast<uint32_t>(data.size()));
+    o.append(data);
+  });
+}
+
 Item item(std::string_view key, const Value& v) {
   ByteWriter w;
   writeKey(w, key);

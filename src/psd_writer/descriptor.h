@@ -31,6 +31,7 @@ Value enumerationValue(std::string_view type, std::string_view value);  // "enum
 Value textValue(std::string_view ascii);                                // "TEXT": UTF-16 with its terminating zero
 Value objectValue(std::string_view classId, const std::vector<Item>& items);  // "Objc"
 Value listValue(const std::vector<Value>& values);                            // "VlLs"
+Value rawDataValue(const std::vector<uint8_t>& data);                         // "tdta"
 
 Item item(std::string_view key, const Value& value);
 Item boolean(std::string_view key, bool value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/composite/color_adjustments.h"
 #include "engine/composite/gradient_map.h"
 #include "engine/composite/hue_saturation.h"
 
@@ -76,7 +77,36 @@ float posterized(float v, float n, uint16_t depth) {
   return std::min(1.0f, step / (n - 1));
 }
 
+// The channel-mixing adjustments (color_adjustments.h) on RGB, or on
+// CMYK's stored C, M and Y (selective colour also on its K).
+void applyColorAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode mode) {
+  if (colors < 3 || !appliesInMode(a.kind, mode)) return;
+  float* black = mode == ColorMode::Cmyk && colors >= 4 ? p + 3 : nullptr;
+  switch (a.kind) {
+    case Adjustment::Kind::Vibrance: applyVibrance(a, p); break;
+    case Adjustment::Kind::ColorBalance: applyColorBalance(a, p); break;
+    case Adjustment::Kind::PhotoFilter: applyPhotoFilter(a, p); break;
+    case Adjustment::Kind::SelectiveColor: applySelectiveColor(a, p, black); break;
+    case Adjustment::Kind::BlackAndWhite: applyBlackAndWhite(a, p); break;
+    case Adjustment::Kind::ColorLookup: applyColorLookup(a, p); break;
+    default: break;
+  }
+}
+
 }  // namespace
+
+bool appliesInMode(Adjustment::Kind kind, ColorMode mode) {
+  switch (kind) {
+    case Adjustment::Kind::HueSaturation:
+    case Adjustment::Kind::BlackAndWhite: return mode == ColorMode::Rgb;
+    case Adjustment::Kind::Vibrance:
+    case Adjustment::Kind::ColorBalance:
+    case Adjustment::Kind::PhotoFilter:
+    case Adjustment::Kind::SelectiveColor:
+    case Adjustment::Kind::ColorLookup: return mode == ColorMode::Rgb || mode == ColorMode::Cmyk;
+    default: return true;
+  }
+}
 
 void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode mode, uint16_t depth) {
   switch (a.kind) {
@@ -96,12 +126,15 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       for (unsigned c = 0; c < colors; ++c) p[c] = posterized(p[c], n, depth);
       break;
     }
-    case Adjustment::Kind::BrightnessContrast:
-      // The newer method is only ever set up with its neutral setting.
-      if (a.modernBrightness) break;
-      // Lab documents adjust the lightness only.
-      for (unsigned c = 0; c < (mode == ColorMode::Lab ? 1u : colors); ++c) p[c] = legacyBrightnessContrast(a, p[c]);
+    case Adjustment::Kind::BrightnessContrast: {
+      // Lab documents adjust the lightness only; CMYK its stored values.
+      // The newer method's curve was built when it was read.
+      const unsigned adjusted = mode == ColorMode::Lab ? 1u : colors;
+      if (a.modernBrightness && a.curves.empty()) break;
+      for (unsigned c = 0; c < adjusted; ++c)
+        p[c] = a.modernBrightness ? applyCurve(a.curves[0], p[c]) : legacyBrightnessContrast(a, p[c]);
       break;
+    }
     case Adjustment::Kind::Levels:
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];
@@ -115,6 +148,11 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       // 20%, which the corpus's grayscale document follows within a level).
       const float tone = mode == ColorMode::Grayscale ? 1.74f : 2.2f;
       const float scale = std::exp2(a.exposure);
+      if (depth == 32) {
+        // 32-bit documents hold linear light already, unbounded above.
+        for (unsigned c = 0; c < colors; ++c) p[c] = std::pow(std::max(0.0f, p[c] * scale + a.offset), 1.0f / a.gamma);
+        break;
+      }
       for (unsigned c = 0; c < colors; ++c) {
         float v = std::pow(std::clamp(p[c], 0.0f, 1.0f), tone) * scale + a.offset;
         v = std::pow(std::clamp(v, 0.0f, 1.0f), 1.0f / a.gamma);
@@ -125,6 +163,12 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
     case Adjustment::Kind::HueSaturation:
       if (colors >= 3 && mode == ColorMode::Rgb) applyHueSaturation(a, p);
       break;
+    case Adjustment::Kind::Vibrance:
+    case Adjustment::Kind::ColorBalance:
+    case Adjustment::Kind::PhotoFilter:
+    case Adjustment::Kind::SelectiveColor:
+    case Adjustment::Kind::BlackAndWhite:
+    case Adjustment::Kind::ColorLookup: applyColorAdjustment(a, p, colors, mode); break;
     case Adjustment::Kind::GradientMap: applyGradientMap(a, p, colors, mode, depth); break;
     case Adjustment::Kind::ChannelMixer: {
       // Stored CMYK values are ink-free = 1; the mixer works on ink.
@@ -143,6 +187,7 @@ void applyAdjustment(const Adjustment& a, float* p, unsigned colors, ColorMode m
       break;
     }
     case Adjustment::Kind::Curves:
+      if (a.curves.empty()) break;  // a curves layer left untouched
       for (unsigned c = 0; c < colors; ++c) {
         float v = p[c];
         if (c + 1 < a.curves.size()) v = applyCurve(a.curves[c + 1], v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/composite/apply_adjustment.h"
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/effect_painter.h"
 #include "engine/composite/feather_blur.h"
@@ -11,6 +12,20 @@ namespace engine {
 namespace {
 
 std::string quoted(const LayerRecord& r) { return "'" + r.name + "'"; }
+
+// The adjustments that apply in some colour modes only (appliesInMode).
+std::string adjustmentName(Adjustment::Kind kind) {
+  switch (kind) {
+    case Adjustment::Kind::HueSaturation: return "hue/saturation";
+    case Adjustment::Kind::Vibrance: return "vibrance";
+    case Adjustment::Kind::ColorBalance: return "colour balance";
+    case Adjustment::Kind::PhotoFilter: return "photo filter";
+    case Adjustment::Kind::SelectiveColor: return "selective colour";
+    case Adjustment::Kind::BlackAndWhite: return "black & white";
+    case Adjustment::Kind::ColorLookup: return "colour lookup";
+    default: return "adjustment";
+  }
+}
 
 // The enabled effects the compositor does not draw, by name; all of them
 // when it draws none (effects of groups, of layers without pixels or shape,
@@ -52,10 +67,8 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
     out.push_back("adjustment or fill layer " + name + " is not applied");
   if (r.rect.empty() && r.patternFill.present && r.patternFill.patternIndex < 0)
     out.push_back("pattern fill layer " + name + " is not rendered: the document does not hold its pattern");
-  // Hue and saturation are worked out on RGB only.
-  if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::HueSaturation &&
-      mode != ColorMode::Rgb)
-    out.push_back("hue/saturation layer " + name + " is not applied in this colour mode");
+  if (r.isAdjustment && r.rect.empty() && !appliesInMode(r.adjustment.kind, mode))
+    out.push_back(adjustmentName(r.adjustment.kind) + " layer " + name + " is not applied in this colour mode");
   const bool fill = LayerRows::isFillLayer(r);
   if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.drawable())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");

@@ -6,6 +6,8 @@
 
 #include "engine/base/error.h"
 #include "engine/io/byte_cursor.h"
+#include "engine/psd/brightness_curve.h"
+#include "engine/psd/color_adjustments.h"
 #include "engine/psd/descriptor.h"
 
 namespace engine {
@@ -168,9 +170,8 @@ void readGradientFill(ByteCursor c, Adjustment& out) {
 }
 
 // "CgEd": u32 version, then a descriptor with "Brgh", "Cntr", "means" and
-// "useLegacy". The legacy method is rendered; of the newer one only the
-// neutral setting (brightness and contrast 0, which changes nothing) is,
-// its tone curve for other settings not being known.
+// "useLegacy": the legacy method, or the newer one, whose curve
+// (psd/brightness_curve.h) goes into curves[0].
 void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   const std::optional<DescriptorValue> settings = readVersionedDescriptor(c);
   if (!settings) return;  // unreadable settings: reported as not rendered
@@ -185,8 +186,9 @@ void readBrightnessContrast(ByteCursor c, Adjustment& out) {
   out.mean = integer("means", 127, 0, 255);
   const DescriptorValue* legacy = d.find("useLegacy");
   out.modernBrightness = !legacy || !legacy->flag;
-  const bool neutral = out.brightness == 0 && out.contrast == 0;
-  out.kind = out.modernBrightness && !neutral ? Adjustment::Kind::None : Adjustment::Kind::BrightnessContrast;
+  out.curves.clear();
+  if (out.modernBrightness) out.curves.push_back(newerBrightnessCurve(out.brightness, out.contrast, out.mean));
+  out.kind = Adjustment::Kind::BrightnessContrast;
 }
 
 // Natural cubic spline through points (x ascending, 0..1), sampled into a
@@ -262,7 +264,9 @@ void readCurves(ByteCursor c, Adjustment& out) {
     if (out.curves.size() <= bit) out.curves.resize(bit + 1);
     out.curves[bit] = std::move(curve);
   }
-  if (!out.curves.empty()) out.kind = Adjustment::Kind::Curves;
+  // A block naming no curve at all (the editor's untouched curves layer)
+  // changes nothing.
+  if (!out.curves.empty() || present == 0) out.kind = Adjustment::Kind::Curves;
 }
 
 // Degrees brought into 0..360.
@@ -369,6 +373,7 @@ void readGradientMap(ByteCursor c, Adjustment& out) {
 }  // namespace
 
 void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
+  if (readColorAdjustment(key, c, out)) return;
   if (keyIs(key, "nvrt")) {
     out.kind = Adjustment::Kind::Invert;
   } else if (keyIs(key, "thrs")) {

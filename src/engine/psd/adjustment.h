@@ -31,19 +31,21 @@
 //          in colorStops / opacityStops, and reverse;
 //   "brit" brightness/contrast (legacy): s16 brightness, s16 contrast, s16
 //          mean level, u8 Lab only; "CgEd" holds the same in a descriptor
-//          with "useLegacy"; the newer method (useLegacy false) is
-//          rendered only when brightness and contrast are both 0 (no
-//          change);
+//          with "useLegacy"; the newer method (useLegacy false) follows
+//          another curve (psd/brightness_curve.h), kept in curves[0];
 //   "SoCo" solid colour fill: a descriptor holding the colour ("Clr ");
 //   "GdFl" gradient fill: a descriptor with the gradient ("Grad": colour
 //          stops "Clrs", opacity stops "Trns"), "Type" (linear, radial,
 //          angle, reflected, diamond), "Angl", "Scl ", "Ofst", "Rvrs",
 //          "Algn", "Grad"/"Intr" (smoothness); composite/gradient_geometry.h
 //          places it. Noise gradients are not rendered.
-// Other adjustments (vibrance, colour balance, ...) and pattern fills are
-// not rendered; the compositor reports them.
+//   "vibA" vibrance, "blnc" colour balance, "phfl" photo filter, "selc"
+//          selective colour, "blwh" black & white, "clrL" colour lookup:
+//          psd/color_adjustments.h reads them.
+// Pattern fills are not rendered; the compositor reports them.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -74,7 +76,13 @@ struct Adjustment {
     SolidColor,
     GradientFill,
     ChannelMixer,
-    GradientMap
+    GradientMap,
+    Vibrance,
+    ColorBalance,
+    PhotoFilter,
+    SelectiveColor,
+    BlackAndWhite,
+    ColorLookup
   } kind = Kind::None;
   float threshold = 0.5f;  // 0..1
   int levels = 2;
@@ -95,11 +103,38 @@ struct Adjustment {
   // 0..3 and a constant; monochrome uses the first row for every channel.
   std::vector<std::array<float, 5>> mixer;
   bool monochrome = false;
-  // BrightnessContrast (legacy method): brightness -255..255 (levels),
-  // contrast -100..100, mean level; modernBrightness marks the newer
-  // method, which is rendered only with both settings 0 (no change).
+  // BrightnessContrast: brightness -255..255 (levels; the newer method
+  // -150..150), contrast -100..100, mean level; modernBrightness marks the
+  // newer method.
   float brightness = 0, contrast = 0, mean = 127;
   bool modernBrightness = false;
+  // Vibrance: vibrance and saturation, -1..1.
+  float vibrance = 0, vibranceSaturation = 0;
+  // ColorBalance: per tonal range (shadows, midtones, highlights) the
+  // shifts towards red, green and blue (-1..1; negative: towards cyan,
+  // magenta, yellow). PhotoFilter: the filter's RGB colour (0..1) and
+  // density (0..1). Both may keep the pixel's luminosity.
+  std::array<std::array<float, 3>, 3> balance{};
+  std::array<float, 3> filterColor{};
+  float density = 0;
+  bool preserveLuminosity = false;
+  // SelectiveColor: per colour range (reds, yellows, greens, cyans, blues,
+  // magentas, whites, neutrals, blacks) the change of cyan, magenta,
+  // yellow and black ink (-1..1), relative to the ink present or absolute.
+  std::array<std::array<float, 4>, 9> selective{};
+  bool selectiveAbsolute = false;
+  // BlackAndWhite: the share (-2..3) each colour range (reds, yellows,
+  // greens, cyans, blues, magentas) gives the gray, and the tint (RGB 0..1).
+  std::array<float, 6> grayMix{};
+  bool tinted = false;
+  std::array<float, 3> tintColor{};
+  // ColorLookup: a 3D table of size^3 RGB entries (0..1), red varying
+  // fastest; null when the layer names no table (no change).
+  struct LookupTable {
+    size_t size = 0;
+    std::vector<float> rgb;
+  };
+  std::shared_ptr<const LookupTable> lookup;
   // SolidColor, as read: model and components in the descriptor's units.
   enum class Model : uint8_t { Rgb, Gray, Cmyk, Lab } model = Model::Rgb;
   std::array<double, 4> color{};

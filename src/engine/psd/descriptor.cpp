@@ -82,7 +82,11 @@ DescriptorValue readValue(ByteCursor& c, const uint8_t* type, int depth) {
   } else if (is("type") || is("GlbC")) {
     skipUnicode(c);
     v.text = readId(c);
-  } else if (is("tdta") || is("alis") || is("Pth ")) {
+  } else if (is("tdta")) {
+    v.type = DescriptorValue::Type::Data;
+    v.dataSize = c.u32();
+    v.data = c.bytes(v.dataSize);
+  } else if (is("alis") || is("Pth ")) {
     c.skip(c.u32());
   } else if (is("UnFl")) {
     c.skip(4);

@@ -5,7 +5,8 @@
 // items of key, four-letter type and value; class ids and keys are a u32
 // length and that many bytes, or 0 and four bytes. Only what the
 // compositor reads is kept: numbers, booleans, enumerations, texts,
-// objects and lists; other values are skipped by their length.
+// objects, lists and raw data (as a view); other values are skipped by
+// their length.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ class ByteCursor;
 struct DescriptorItem;
 
 struct DescriptorValue {
-  enum class Type : uint8_t { None, Number, Integer, Bool, Enum, Text, Object, List } type = Type::None;
+  enum class Type : uint8_t { None, Number, Integer, Bool, Enum, Text, Object, List, Data } type = Type::None;
   double number = 0;    // "doub", "UntF" (with `unit`)
   int64_t integer = 0;  // "long", "comp"
   bool flag = false;
@@ -25,6 +26,11 @@ struct DescriptorValue {
   std::string text;                   // enumeration value, or the class of an object
   std::vector<DescriptorItem> items;  // Object
   std::vector<DescriptorValue> list;  // List
+  // Data ("tdta", e.g. a colour lookup's table file): a view of the bytes
+  // the descriptor was read from, valid only while they are, so not copied
+  // for settings that may be large.
+  const uint8_t* data = nullptr;
+  uint64_t dataSize = 0;
 
   // The item `key` of an object, or null.
   const DescriptorValue* find(const char* key) const;

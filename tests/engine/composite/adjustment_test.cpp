@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/composite/apply_adjustment.h"
@@ -100,6 +101,13 @@ TEST(Adjustment, ExposureWorksInTheLinearLightOfTheDocumentsSpace) {
     engine::applyAdjustment(a, p, colors, c.mode, 8);
     EXPECT_NEAR(p[0] * 255, c.out, 0.6f) << "exposure " << c.exposure << " level " << c.in;
   }
+  // 32-bit documents hold linear light: exposure scales it as it is, and
+  // may go past white.
+  float linear[3] = {0.25f, 0.5f, 0.8f};
+  engine::applyAdjustment(exposureBlock(1, 0.1f, 2), linear, 3, engine::ColorMode::Rgb, 32);
+  EXPECT_NEAR(linear[0], std::sqrt(0.6f), 1e-5f);
+  EXPECT_NEAR(linear[1], std::sqrt(1.1f), 1e-5f);
+  EXPECT_NEAR(linear[2], std::sqrt(1.7f), 1e-5f);
 }
 
 // A "CgEd" block whose descriptor holds "useLegacy" and, unless both are
@@ -122,8 +130,8 @@ TEST(Adjustment, LegacyBrightnessContrast) {
   // 255 -> 198.72, 0 -> 10.02.
   const Adjustment lowered = read("brit", {0xff, 0xe9, 0xff, 0xe6, 0, 127, 0});
   expectNear(applied(lowered, {128 / 255.0f, 1, 0}), {104.74f / 255, 198.72f / 255, 10.02f / 255});
-  // The newer method, named by "CgEd" before or after "brit", is left out
-  // (and so reported) rather than drawn the legacy way.
+  // The newer method, named by "CgEd" before or after "brit", follows its
+  // own curve, not the legacy one.
   const std::vector<uint8_t> legacyBlock = {0, 20, 0, 57, 0, 127, 0};
   for (bool britFirst : {true, false}) {
     const std::vector<uint8_t> modern = brightnessDescriptor(false);
@@ -134,14 +142,16 @@ TEST(Adjustment, LegacyBrightnessContrast) {
       engine::readAdjustment(reinterpret_cast<const uint8_t*>(brit ? "brit" : "CgEd"),
                              engine::ByteCursor(block.data(), block.size(), 0, "test block", false), a);
     }
-    EXPECT_EQ(a.kind, Adjustment::Kind::None) << "brit first: " << britFirst;
+    ASSERT_EQ(a.kind, Adjustment::Kind::BrightnessContrast) << "brit first: " << britFirst;
+    EXPECT_TRUE(a.modernBrightness);
+    EXPECT_GT(std::abs(applied(a, {128 / 255.0f, 0, 1})[0] - 175.84f / 255), 10 / 255.0f);
   }
   // "CgEd" asking for the legacy method carries the settings itself.
   const Adjustment described = read("CgEd", brightnessDescriptor(true));
   ASSERT_EQ(described.kind, Adjustment::Kind::BrightnessContrast);
   expectNear(applied(described, {128 / 255.0f, 0, 1}), {175.84f / 255, 0, 1});
   // The newer method at brightness and contrast 0 changes nothing, whatever
-  // a legacy block beside it says; other settings of it are left out.
+  // a legacy block beside it says.
   for (bool britFirst : {true, false}) {
     Adjustment a;
     for (int i = 0; i < 2; ++i) {
@@ -153,7 +163,45 @@ TEST(Adjustment, LegacyBrightnessContrast) {
     ASSERT_EQ(a.kind, Adjustment::Kind::BrightnessContrast) << "brit first: " << britFirst;
     expectNear(applied(a, {128 / 255.0f, 0, 1}), {128 / 255.0f, 0, 1});
   }
-  EXPECT_EQ(read("CgEd", brightnessDescriptor(false, 0, 12)).kind, Adjustment::Kind::None);
+}
+
+TEST(Adjustment, NewerBrightnessContrastFollowsTheEditorsCurve) {
+  // Levels the editor stored for the corpus's brightnesscontrast_*.psd
+  // (the same in RGB and gray): brightness, contrast, then input level and
+  // output level. The fitted curve comes within the tolerance of each;
+  // docs/compositing.md gives the errors over all levels.
+  struct Case {
+    int brightness, contrast;
+    float in, out, tolerance;
+  };
+  const Case cases[] = {
+      {150, -21, 64, 158, 8}, {150, -21, 192, 252, 4}, {23, 70, 64, 57, 6},    {23, 70, 128, 157, 8},
+      {23, 70, 192, 229, 6},  {-31, 47, 128, 99, 6},   {-31, 47, 240, 230, 6}, {-95, -50, 128, 110, 12},
+  };
+  for (const Case& c : cases) {
+    const Adjustment a = read("CgEd", brightnessDescriptor(false, c.brightness, c.contrast));
+    ASSERT_EQ(a.kind, Adjustment::Kind::BrightnessContrast);
+    EXPECT_NEAR(applied(a, {c.in / 255, 0, 1})[0] * 255, c.out, c.tolerance)
+        << "brightness " << c.brightness << " contrast " << c.contrast << " level " << c.in;
+  }
+  // Black and white stay, the curve rises throughout, and the settings
+  // move it the way they say.
+  const Adjustment brighter = read("CgEd", brightnessDescriptor(false, 60, 0));
+  const Adjustment darker = read("CgEd", brightnessDescriptor(false, -60, 0));
+  const Adjustment steeper = read("CgEd", brightnessDescriptor(false, 0, 60));
+  for (const Adjustment* a : {&brighter, &darker, &steeper}) {
+    expectNear(applied(*a, {0, 1, 0}), {0, 1, 0});
+    float previous = 0;
+    for (int level = 1; level < 256; ++level) {
+      const float v = applied(*a, {level / 255.0f, 0, 0})[0];
+      EXPECT_GE(v, previous) << "level " << level;
+      previous = v;
+    }
+  }
+  EXPECT_GT(applied(brighter, {0.5f, 0, 0})[0], 0.55f);
+  EXPECT_LT(applied(darker, {0.5f, 0, 0})[0], 0.45f);
+  EXPECT_LT(applied(steeper, {0.25f, 0, 0})[0], 0.23f);
+  EXPECT_GT(applied(steeper, {0.75f, 0, 0})[0], 0.77f);
 }
 
 TEST(Adjustment, LevelsApplyTheChannelRecordThenTheCommonOne) {
