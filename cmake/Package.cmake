@@ -1,0 +1,1 @@
+# The Debian package: see below.
