@@ -18,6 +18,7 @@
 #include "tools/convert/parsed_arguments.h"
 #include "tools/convert/progress_line.h"
 #include "tools/convert/source_collector.h"
+#include "tools/convert/thumbnail_command.h"
 
 namespace fs = std::filesystem;
 using namespace convert_cli;
@@ -84,11 +85,15 @@ int usageError(const std::string& error) {
 int main(int argc, char** argv) {
   // Ctrl-C or a kill while a result is written removes the unfinished file.
   engine::removeUnfinishedFilesOnTermination();
+  if (argc > 1 && std::string(argv[1]) == kThumbnailOption) {
+    return runThumbnailCommand(std::vector<std::string>(argv + 2, argv + argc));
+  }
   const ParsedArguments parsed = parseConvertArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) return usageError(parsed.error);
   const ConvertArguments& args = parsed.arguments;
   if (args.help) {
     std::fputs(convertUsage().c_str(), stdout);
+    std::fputs(thumbnailUsage().c_str(), stdout);
     return 0;
   }
 
