@@ -20,11 +20,12 @@ uint8_t sample(const uint8_t* row, uint64_t index, unsigned depth, bool scale) {
 
 }  // namespace
 
-void pngRowToRgba(const PngImageSpec& spec, const uint8_t* pngRow, uint8_t* rgba) {
+void pngRowToRgba(const PngImageSpec& spec, const uint8_t* pngRow, const std::vector<uint32_t>& columns,
+                  uint8_t* rgba) {
   const unsigned channels = pngChannels(spec.colorType);
   const unsigned depth = spec.bitDepth;
-  for (uint32_t x = 0; x < spec.width; ++x) {
-    uint8_t* out = rgba + size_t{x} * 4;
+  uint8_t* out = rgba;
+  for (const uint32_t x : columns) {
     const uint64_t first = uint64_t{x} * channels;
     switch (spec.colorType) {
       case PngColorType::Gray:
@@ -46,6 +47,7 @@ void pngRowToRgba(const PngImageSpec& spec, const uint8_t* pngRow, uint8_t* rgba
         break;
       }
     }
+    out += 4;
   }
 }
 

@@ -60,8 +60,12 @@ ThumbnailResult fromStoredPreview(const MappedFile& file, const StoredThumbnail&
   const ThumbnailSize size = fitThumbnail(picture.width, picture.height, longSide);
   writePng(file, destination, thumbnailSpec(size, nullptr), [&](PngWriter& writer) {
     ThumbnailScaler scaler(picture.width, picture.height, size, [&](const uint8_t* row) { writer.writeRows(row, 1); });
+    std::vector<uint8_t> samples(scaler.wantedColumns().size() * 4);
     for (uint32_t y = 0; (y = scaler.nextWantedRow()) < picture.height;) {
-      scaler.addRow(picture.pixels.data() + size_t{y} * picture.width * 4);
+      const uint8_t* row = picture.pixels.data() + size_t{y} * picture.width * 4;
+      uint8_t* out = samples.data();
+      for (const uint32_t x : scaler.wantedColumns()) out = std::copy_n(row + size_t{x} * 4, 4, out);
+      scaler.addRow(samples.data());
     }
   });
   return {size.width, size.height, true};
@@ -77,7 +81,7 @@ ThumbnailResult fromDocumentImage(const MappedFile& file, const PsdSections& sec
     ThumbnailScaler scaler(rowSpec.width, rowSpec.height, size, [&](const uint8_t* row) { writer.writeRows(row, 1); });
     std::vector<uint8_t> sourceRow(rows->format().rowBytes());
     std::vector<uint8_t> pngRow(pngRowBytes(rowSpec.width, rowSpec));
-    std::vector<uint8_t> rgba(size_t{rowSpec.width} * 4);
+    std::vector<uint8_t> rgba(scaler.wantedColumns().size() * 4);
     // Only the rows the scaler samples are decoded; RLE and raw rows in
     // between are stepped over.
     uint32_t y = 0;
@@ -85,7 +89,7 @@ ThumbnailResult fromDocumentImage(const MappedFile& file, const PsdSections& sec
       if (wanted > y) rows->skipRows(wanted - y);
       rows->readRow(sourceRow.data());
       converter.convert(sourceRow.data(), pngRow.data());
-      pngRowToRgba(rowSpec, pngRow.data(), rgba.data());
+      pngRowToRgba(rowSpec, pngRow.data(), scaler.wantedColumns(), rgba.data());
       scaler.addRow(rgba.data());
     }
   });

@@ -14,14 +14,15 @@ ThumbnailSize fitThumbnail(uint32_t width, uint32_t height, uint32_t longSide) {
 }
 
 // Thumbnail pixel t covers source positions [t * S / T, (t + 1) * S / T);
-// up to kSamplesPerPixel of them are taken, spread evenly over that span.
-std::vector<ThumbnailScaler::Sample> ThumbnailScaler::samples(uint32_t sourceLength, uint32_t targetLength) {
+// up to `perPixel` of them are taken, spread evenly over that span.
+std::vector<ThumbnailScaler::Sample> ThumbnailScaler::samples(uint32_t sourceLength, uint32_t targetLength,
+                                                              uint32_t perPixel) {
   std::vector<Sample> out;
   for (uint32_t t = 0; t < targetLength; ++t) {
     const uint64_t begin = uint64_t{t} * sourceLength / targetLength;
     const uint64_t end = std::max(begin + 1, uint64_t{t + 1} * sourceLength / targetLength);
     const uint64_t span = end - begin;
-    const uint64_t taken = std::min<uint64_t>(span, kSamplesPerPixel);
+    const uint64_t taken = std::min<uint64_t>(span, perPixel);
     for (uint64_t i = 0; i < taken; ++i) {
       out.push_back({static_cast<uint32_t>(begin + (2 * i + 1) * span / (2 * taken)), t});
     }
@@ -33,24 +34,26 @@ ThumbnailScaler::ThumbnailScaler(uint32_t sourceWidth, uint32_t sourceHeight, Th
     : sourceHeight_(sourceHeight),
       size_(size),
       emit_(std::move(emit)),
-      rows_(samples(sourceHeight, size.height)),
-      columns_(samples(sourceWidth, size.width)),
+      rows_(samples(sourceHeight, size.height, kRowsPerPixel)),
+      columns_(samples(sourceWidth, size.width, kColumnsPerPixel)),
       sums_(size_t{size.width} * 5),
-      row_(size_t{size.width} * 4) {}
+      row_(size_t{size.width} * 4) {
+  for (const Sample& column : columns_) wantedColumns_.push_back(column.source);
+}
 
 uint32_t ThumbnailScaler::nextWantedRow() const {
   return nextRow_ < rows_.size() ? rows_[nextRow_].source : sourceHeight_;
 }
 
-void ThumbnailScaler::addRow(const uint8_t* rgbaRow) {
+void ThumbnailScaler::addRow(const uint8_t* rgbaSamples) {
   if (nextRow_ >= rows_.size()) return;
   const uint32_t target = rows_[nextRow_].target;
   if (target != targetY_) {
     emitRow();
     targetY_ = target;
   }
+  const uint8_t* p = rgbaSamples;
   for (const Sample& column : columns_) {
-    const uint8_t* p = rgbaRow + size_t{column.source} * 4;
     uint64_t* s = &sums_[size_t{column.target} * 5];
     const uint32_t alpha = p[3];
     s[0] += uint64_t{p[0]} * alpha;
@@ -58,6 +61,7 @@ void ThumbnailScaler::addRow(const uint8_t* rgbaRow) {
     s[2] += uint64_t{p[2]} * alpha;
     s[3] += alpha;
     s[4] += 1;
+    p += 4;
   }
   if (++nextRow_ == rows_.size()) emitRow();
 }

@@ -119,8 +119,8 @@ TEST(Thumbnail, TheScalerAveragesByOpacity) {
 }
 
 TEST(Thumbnail, AStrongReductionSamplesAFewRowsOfEachThumbnailRow) {
-  // 1000 rows into 10: at most four rows of each band of 100, spread over it,
-  // and every thumbnail row emitted once.
+  // 1000 rows into 10: two rows of each band of 100, spread over it, and
+  // every thumbnail row emitted once; four columns of each band of 10.
   std::vector<uint8_t> row(size_t{50} * 4, 255);
   int emitted = 0;
   engine::ThumbnailScaler scaler(50, 1000, {5, 10}, [&](const uint8_t*) { ++emitted; });
@@ -129,11 +129,12 @@ TEST(Thumbnail, AStrongReductionSamplesAFewRowsOfEachThumbnailRow) {
     wanted.push_back(y);
     scaler.addRow(row.data());
   }
-  EXPECT_EQ(wanted.size(), 40u);
+  EXPECT_EQ(wanted.size(), 20u);
   EXPECT_TRUE(std::is_sorted(wanted.begin(), wanted.end()));
-  EXPECT_EQ(wanted.front(), 12u);
-  EXPECT_EQ(wanted.back(), 987u);
+  EXPECT_EQ(wanted.front(), 25u);
+  EXPECT_EQ(wanted.back(), 975u);
   EXPECT_EQ(emitted, 10);
+  EXPECT_EQ(scaler.wantedColumns().size(), 20u);
 }
 
 TEST(Thumbnail, ALargeEnoughStoredPreviewIsUsedElseTheImageIsShrunk) {

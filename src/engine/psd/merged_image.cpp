@@ -58,8 +58,9 @@ class MergedRows final : public RowSource {
     if (count > format_.height - row_) throw Error("Internal error: rows skipped past the image's end.");
     scratch_.resize(format_.channelRowBytes());
     for (auto& d : decoders_) d->skipTo(row_ + count, scratch_.data());
+    const uint32_t before = row_;
     row_ += count;
-    if (releases_) releaseConsumed();
+    if (releases_ && row_ / kReleaseEveryRows != before / kReleaseEveryRows) releaseConsumed();
   }
 
  private:
