@@ -73,6 +73,7 @@ read -r width height <<<"$size"
 echo "== the installed window, offscreen, finds its samples"
 home=$work/home
 mkdir -p "$home"
+chmod 700 "$home"
 HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home QT_QPA_PLATFORM=offscreen \
   timeout 5 /usr/bin/tessavane || [[ $? -eq 124 ]]
 # The first start records the sample documents it finds (scrambled); with no
