@@ -1,4 +1,5 @@
 // Tessavane: batch conversion of Photoshop documents to PNG files.
+#include "app/command_line_files.h"
 #include "app/main_window_controller.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/seeded_random.h"
@@ -11,7 +12,9 @@
 #include "platform/qt/widgets/qt_main_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
   platform::QtEventPump pump;
   // The conversion engine runs as its own process, started by a conversion
   // run; while it works the window keeps drawing but takes no input.
-  platform::EngineServerHost automation({platform::engineServerBesideProgram(), 120000, {}});
+  platform::EngineServerHost automation({platform::locateEngineServer(), 120000, {}});
 
   platform::Services services;
   services.view = &window;
@@ -54,5 +57,10 @@ int main(int argc, char** argv) {
   });
   controller.load();
   window.show();
+  // Documents given by the file manager ("Open with") join the list once the
+  // window is up, exactly as if they had been dropped onto it.
+  const app::CommandLineFiles files = app::commandLineFiles(QApplication::arguments().mid(1), QDir::currentPath());
+  for (const QString& problem : files.problems) std::fprintf(stderr, "tessavane: %s\n", qPrintable(problem));
+  QTimer::singleShot(0, &window, [&controller, paths = files.paths] { controller.openFiles(paths); });
   return QApplication::exec();
 }

@@ -23,6 +23,10 @@ MainWindowController::~MainWindowController() {
 
 void MainWindowController::load() { shell::runStartup(context_, hooks_); }
 
+void MainWindowController::openFiles(const QStringList& paths) {
+  if (!paths.isEmpty()) filelist::dropPaths(context_, paths);
+}
+
 void MainWindowController::buttonClicked(Control button) {
   switch (button) {
     case Control::AddFilesButton: filelist::addFilesByDialogClick(context_); break;

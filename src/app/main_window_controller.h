@@ -21,6 +21,10 @@ class MainWindowController final : public platform::MainViewEvents {
   // The start-up sequence; the caller shows the window afterwards.
   void load();
 
+  // Adds files named on the command line to the list, as a drop of them
+  // would; nothing happens for an empty list.
+  void openFiles(const QStringList& paths);
+
   // What closing the window does after the run has let go of the outside
   // world; the application ends the program here.
   void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }

@@ -17,6 +17,10 @@ class Desktop {
   virtual QString desktopFolder() = 0;
   // The folder of the program's executable, without a trailing separator.
   virtual QString programFolder() = 0;
+  // Where an installed program keeps the files that a build keeps beside the
+  // program (pointer images, Samples, Splash), without a trailing separator;
+  // the empty text when there is no such folder.
+  virtual QString sharedDataFolder() = 0;
 };
 
 }  // namespace platform

@@ -35,6 +35,12 @@ void recordSampleFiles(shell::AppContext& context) {
   context.settings.save(kSnapshotKey, scrambleText(list, kScrambleKey, context.services.pump));
 }
 
+QString cannotOpenSamplesFolderText(const QString& folder) {
+  return QStringLiteral(
+             "The folder of the sample files could not be opened on this desktop. You will find them in:\n") +
+         folder;
+}
+
 bool isListed(platform::MainView& view, const QString& text) {
   const int count = view.listCount();
   for (int i = 1; i <= count; ++i) {
@@ -56,7 +62,9 @@ void loadSampleFiles(shell::AppContext& context) {
   const platform::MessageResult answer = context.dialogs().messageBox(
       kOpenSamplesQuestion, platform::MessageButtons::YesNo, platform::MessageIcon::None, context.applicationTitle);
   if (answer == platform::MessageResult::Yes) {
-    context.services.desktop->openFolder(context.programFile(shell::kSamplesFolder));
+    const QString folder = context.programFile(shell::kSamplesFolder);
+    // A desktop without a file manager opens nothing; say where to look.
+    if (!context.services.desktop->openFolder(folder)) context.message(cannotOpenSamplesFolderText(folder));
   }
 }
 

@@ -20,8 +20,12 @@ inline const QString kOpenSamplesQuestion = QStringLiteral(
 void recordSampleFiles(shell::AppContext& context);
 
 // Adds the recorded samples to the file list and asks whether to show the
-// Samples folder; raises the first failure to the caller.
+// Samples folder; when the desktop cannot show it, a plain message names the
+// folder instead. Raises the first failure to the caller.
 void loadSampleFiles(shell::AppContext& context);
+
+// What the user is told when the desktop cannot show the Samples folder.
+QString cannotOpenSamplesFolderText(const QString& folder);
 
 // The "Load Sample/Example Files" button.
 void loadSampleFilesClick(shell::AppContext& context);

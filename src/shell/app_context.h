@@ -1,6 +1,7 @@
 #pragma once
 // What every handler of the main window works with: the platform services,
 // the settings store, the error report and the application title.
+#include "platform/program_file.h"
 #include "platform/services.h"
 #include "shell/error_report.h"
 #include "shell/settings_store.h"
@@ -24,8 +25,11 @@ struct AppContext {
   platform::FileSystem& fileSystem() { return *services.fileSystem; }
   platform::PathStyle pathStyle() const { return services.pathStyle; }
   QString programFolder() { return services.desktop->programFolder(); }
-  // A file or folder beside the program.
-  QString programFile(const QString& name) { return programFolder() + platform::separator(services.pathStyle) + name; }
+  // A file or folder beside the program, or in the installed tree's shared
+  // data folder when it is not beside the program.
+  QString programFile(const QString& name) {
+    return platform::locateProgramFile(*services.desktop, *services.fileSystem, services.pathStyle, name);
+  }
 
   Trap trap(const QString& location) { return Trap(errorReport, location); }
 

@@ -1,6 +1,7 @@
 #include "splash/splash.h"
 
 #include "platform/failure.h"
+#include "platform/program_file.h"
 #include "splash/splash_layout.h"
 
 namespace splash {
@@ -55,7 +56,7 @@ bool Splash::shouldShow() {
 
 QString Splash::firstPicture() {
   const QString sep = platform::separatorText(pathStyle_);
-  const QString folder = desktop_.programFolder() + sep + QStringLiteral("Splash");
+  const QString folder = platform::locateProgramFile(desktop_, fileSystem_, pathStyle_, QStringLiteral("Splash"));
   QStringList names;
   try {
     names = fileSystem_.findFiles(folder, QStringLiteral("*.*"));

@@ -14,15 +14,20 @@ class FakeDesktop final : public platform::Desktop {
   }
   bool openFolder(const QString& path) override {
     openedFolders.append(path);
-    return true;
+    return opensFolders;
   }
   QString desktopFolder() override { return desktop; }
   QString programFolder() override { return program; }
+  QString sharedDataFolder() override { return sharedData; }
 
   QStringList openedUrls;
   QStringList openedFolders;
+  // False: a desktop without a file manager, where opening a folder fails.
+  bool opensFolders = true;
   QString desktop = QStringLiteral("C:\\Users\\ann\\Desktop");
   QString program = QStringLiteral("C:\\Program Files\\Tessavane");
+  // Empty: the files are looked up beside the program only.
+  QString sharedData;
 };
 
 }  // namespace fakes

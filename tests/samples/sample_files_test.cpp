@@ -112,6 +112,41 @@ TEST_F(SamplesFixture, YesOpensTheSamplesFolder) {
   EXPECT_EQ(world.view.listCount(), 3);
 }
 
+TEST_F(SamplesFixture, YesOnADesktopThatCannotOpenFoldersSaysWhereTheSamplesAre) {
+  addSamples(kThree);
+  samples::recordSampleFiles(context);
+  world.dialogs.answerYes = true;
+  world.desktop.opensFolders = false;
+  press();
+  EXPECT_EQ(world.view.listCount(), 3);
+  ASSERT_EQ(world.dialogs.messages.size(), 2u);
+  const fakes::ShownMessage& told = world.dialogs.messages[1];
+  EXPECT_TRUE(told.text.endsWith(QLatin1Char('\n') + samplesFolder())) << told.text.toStdString();
+  EXPECT_EQ(told.buttons, platform::MessageButtons::Ok);
+  EXPECT_EQ(told.icon, platform::MessageIcon::None);
+  EXPECT_EQ(told.caption, QStringLiteral("Tessavane"));
+}
+
+// An installed program keeps its samples in the shared data folder, not
+// beside itself; a build keeps them beside the program, which wins.
+TEST_F(SamplesFixture, SamplesOfAnInstalledTreeComeFromTheSharedDataFolder) {
+  const QString shared = QStringLiteral("C:\\Shared\\Tessavane");
+  const QString installed = shared + QStringLiteral("\\Samples");
+  world.desktop.sharedData = shared;
+  world.fileSystem.addFolder(installed);
+  world.fileSystem.addFile(installed + QStringLiteral("\\a.psd"));
+  samples::recordSampleFiles(context);
+  EXPECT_EQ(snapshotPlain(), installed + QStringLiteral("\\a.psd"));
+  world.dialogs.answerYes = true;
+  press();
+  EXPECT_EQ(world.view.texts(), QStringList{installed + QStringLiteral("\\a.psd")});
+  EXPECT_EQ(world.desktop.openedFolders, QStringList{installed});
+
+  addSamples({QStringLiteral("b.psd")});
+  samples::recordSampleFiles(context);
+  EXPECT_EQ(snapshotPlain(), sample(QStringLiteral("b.psd")));
+}
+
 TEST_F(SamplesFixture, PressingTwiceAddsEachSampleOnceAndAsksTwice) {
   addSamples(kThree);
   samples::recordSampleFiles(context);

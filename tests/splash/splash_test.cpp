@@ -117,6 +117,20 @@ TEST_F(SplashTest, NoFolderOrNoPictureMeansNoWindowAndNoMessage) {
   EXPECT_TRUE(view.loadedPictures.isEmpty());
 }
 
+// An installed program has its Splash folder in the shared data folder; a
+// Splash folder beside the program still comes first.
+TEST_F(SplashTest, AnInstalledTreesPictureComesFromTheSharedDataFolder) {
+  const QString installed = QStringLiteral("C:\\Shared\\Tessavane\\Splash\\logo.png");
+  world.fileSystem.addFile(installed);
+  view.pictureSizes.insert(installed, QSize(10, 10));
+  world.desktop.sharedData = QStringLiteral("C:\\Shared\\Tessavane");
+  splash::Splash(view, world.services).splashShow();
+  world.fileSystem.remove(kPicture);
+  world.fileSystem.remove(kSplashFolder);
+  splash::Splash(view, world.services).splashShow();
+  EXPECT_EQ(view.loadedPictures, (QStringList{kPicture, installed}));
+}
+
 TEST_F(SplashTest, PictureTheLoaderCannotReadFails) {
   view.pictureSizes.clear();
   splash::Splash splash(view, world.services);

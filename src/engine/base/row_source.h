@@ -4,6 +4,7 @@
 // row source never needs to hold more than a few rows of the image.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +29,13 @@ class RowSource {
   // document stores them (32-bit samples are IEEE floats). Throws Error when
   // the data is damaged; must not be called more than height times.
   virtual void readRow(uint8_t* out) = 0;
+  // Moves past the next `count` rows without producing them, for readers
+  // that need only some rows (a thumbnail). Sources that can step over rows
+  // cheaply do so; the others read them and drop them.
+  virtual void skipRows(uint32_t count) {
+    std::vector<uint8_t> scratch(format().rowBytes());
+    for (uint32_t i = 0; i < count; ++i) readRow(scratch.data());
+  }
 };
 
 }  // namespace engine

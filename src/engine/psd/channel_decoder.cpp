@@ -191,6 +191,18 @@ void ChannelDecoder::skipTo(uint32_t y, uint8_t* scratch) {
     next_ = y;
     return;
   }
+  // RLE rows are stepped over by their lengths in the row table.
+  if (layout_.compression == Compression::Rle) {
+    const uint8_t* data = file_.data();
+    for (; next_ < y; ++next_) {
+      const uint8_t* e = data + layout_.lengths + uint64_t{next_} * (layout_.psb ? 4 : 2);
+      const uint64_t length = layout_.psb ? (uint64_t{e[0]} << 24 | uint64_t{e[1]} << 16 | uint64_t{e[2]} << 8 | e[3])
+                                          : (uint64_t{e[0]} << 8 | e[1]);
+      if (length > layout_.end - rleAt_) damaged("has an RLE row running past its end");
+      rleAt_ += length;
+    }
+    return;
+  }
   while (next_ < y) decodeRow(scratch);
 }
 

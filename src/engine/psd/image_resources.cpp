@@ -52,6 +52,25 @@ uint16_t countUnicodeNames(ByteCursor block) {
   return n;
 }
 
+// Thumbnail: u32 format (1 = JFIF), u32 width, u32 height, u32 bytes per
+// row, u32 total size, u32 compressed size, u16 bits per pixel (24), u16
+// planes (1), then the JFIF data. Other formats and odd headers are ignored:
+// the preview only ever saves time.
+void readThumbnail(ByteCursor block, bool bgr, PsdSections& out) {
+  constexpr uint32_t kJfif = 1;
+  if (block.remaining() < 28) return;
+  const uint32_t format = block.u32();
+  const uint32_t width = block.u32();
+  const uint32_t height = block.u32();
+  block.skip(12);
+  const uint16_t bitsPerPixel = block.u16();
+  const uint16_t planes = block.u16();
+  if (format != kJfif || width == 0 || height == 0 || bitsPerPixel != 24 || planes != 1) return;
+  // A newer preview wins over the oldest form.
+  if (out.thumbnail && bgr && !out.thumbnail->bgr) return;
+  out.thumbnail = StoredThumbnail{width, height, {block.fileOffset(), block.remaining()}, bgr};
+}
+
 void noteNamedChannels(PsdSections& out, uint16_t count) {
   if (!out.namedChannels || count > *out.namedChannels) out.namedChannels = count;
 }
@@ -104,6 +123,8 @@ void readImageResources(ByteCursor section, PsdSections& out) {
         // The newer resource says the same and wins, whichever comes first.
         if (!out.displayInfoVersioned) out.channelDisplay = readDisplayInfo(block, false);
         break;
+      case kThumbnail: readThumbnail(block, false, out); break;
+      case kThumbnailBgr: readThumbnail(block, true, out); break;
       case kIndexedColorCount:
         if (block.remaining() >= 2) out.paletteSize = block.u16();
         break;

@@ -20,6 +20,8 @@ enum ResourceId : uint16_t {
   kTransparencyIndex = 1047,
   kVersionInfo = 1057,
   kDisplayInfo = 1077,
+  kThumbnailBgr = 1033,  // the oldest form of the preview, colours in BGR order
+  kThumbnail = 1036,
 };
 
 // Reads every block in `section` (the section's contents, after its length

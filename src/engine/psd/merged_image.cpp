@@ -54,6 +54,15 @@ class MergedRows final : public RowSource {
     if (releases_ && row_ % kReleaseEveryRows == 0) releaseConsumed();
   }
 
+  void skipRows(uint32_t count) override {
+    if (count > format_.height - row_) throw Error("Internal error: rows skipped past the image's end.");
+    scratch_.resize(format_.channelRowBytes());
+    for (auto& d : decoders_) d->skipTo(row_ + count, scratch_.data());
+    const uint32_t before = row_;
+    row_ += count;
+    if (releases_ && row_ / kReleaseEveryRows != before / kReleaseEveryRows) releaseConsumed();
+  }
+
  private:
   // Uncompressed: each plane is height rows of packed samples.
   void openRaw(const PsdSections& s, ChannelDecoder::Layout layout) {
@@ -150,6 +159,7 @@ class MergedRows final : public RowSource {
   bool releases_ = false;
   std::vector<uint64_t> released_;
   uint32_t row_ = 0;
+  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace

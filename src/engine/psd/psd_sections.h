@@ -32,6 +32,14 @@ struct FileSpan {
   uint64_t length = 0;
 };
 
+// The small preview the editor stores among the image resources: a JFIF
+// (JPEG) picture, its colours in RGB order, or BGR in the oldest form.
+struct StoredThumbnail {
+  uint32_t width = 0, height = 0;
+  FileSpan jpeg;
+  bool bgr = false;
+};
+
 struct PsdSections {
   DocumentInfo info;
   FileSpan colorModeData;
@@ -52,6 +60,7 @@ struct PsdSections {
   FileSpan layerInfo;                     // the layer records and their channel data (may be inside a Lr16/Lr32 block)
   FileSpan taggedBlocks;                  // global additional layer information
   FileSpan imageData;                     // merged image data, after its compression field
+  std::optional<StoredThumbnail> thumbnail;  // the stored preview, when one in JPEG form is there
 };
 
 // Hard limits of the format: anything beyond them is not a document the

@@ -26,6 +26,7 @@
 #include "tools/convert/run_summary.h"
 #include "tools/convert/skip_rules.h"
 #include "tools/convert/source_collector.h"
+#include "tools/convert/thumbnail_command.h"
 #include "tools/convert/version_text.h"
 
 namespace fs = std::filesystem;
@@ -143,11 +144,15 @@ class Reporter {
 int main(int argc, char** argv) {
   // Ctrl-C or a kill while a result is written removes the unfinished file.
   engine::removeUnfinishedFilesOnTermination();
+  if (argc > 1 && std::string(argv[1]) == kThumbnailOption) {
+    return runThumbnailCommand(std::vector<std::string>(argv + 2, argv + argc));
+  }
   const ParsedArguments parsed = parseConvertArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) return usageError(parsed.error);
   const ConvertArguments& args = parsed.arguments;
   if (args.help) {
     std::fputs(convertUsage().c_str(), stdout);
+    std::fputs(thumbnailUsage().c_str(), stdout);
     return 0;
   }
   if (args.version) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 
@@ -289,6 +290,16 @@ int EngineServerHost::serversStarted() const { return connection_->serversStarte
 
 QString engineServerBesideProgram() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessavane-engine"));
+}
+
+QString locateEngineServer() {
+  const QString beside = engineServerBesideProgram();
+  if (QFileInfo(beside).isExecutable()) return beside;
+  // An installed window sits in bin/, its server in libexec/tessavane/.
+  const QDir installed(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TESSAVANE_ENGINE_FOLDER_FROM_BIN)));
+  const QString server = QDir::cleanPath(installed.filePath(QStringLiteral("tessavane-engine")));
+  return QFileInfo(server).isExecutable() ? server : beside;
 }
 
 }  // namespace platform

@@ -46,4 +46,9 @@ class EngineServerHost final : public AutomationHost {
 // tessavane-engine beside the running program.
 QString engineServerBesideProgram();
 
+// The server the window runs: beside the program (a build folder), else in
+// the installed tree's libexec/tessavane/; the one beside the program when
+// neither is there, so the failure names the usual place.
+QString locateEngineServer();
+
 }  // namespace platform

@@ -27,4 +27,12 @@ QString QtDesktop::desktopFolder() {
 
 QString QtDesktop::programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()); }
 
+// An installed program sits in bin/ and its files in share/tessavane/ of the
+// same tree; the build fixes the relative way from one to the other.
+QString QtDesktop::sharedDataFolder() {
+  const QString folder =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TESSAVANE_SHARED_DATA_FROM_BIN));
+  return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
 }  // namespace platform

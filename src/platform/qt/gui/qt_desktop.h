@@ -11,6 +11,7 @@ class QtDesktop final : public Desktop {
   bool openFolder(const QString& path) override;
   QString desktopFolder() override;
   QString programFolder() override;
+  QString sharedDataFolder() override;
 };
 
 }  // namespace platform

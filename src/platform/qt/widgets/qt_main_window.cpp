@@ -73,6 +73,13 @@ QStringList localFiles(const QMimeData* data) {
   return paths;
 }
 
+// A control that does not want a plain pointer move (a push button or an
+// option button with no mouse button held) passes it on to its parent: the
+// window or a frame then sees a move at a point that lies on one of its
+// children. That move belongs to the child, not to the background, and must
+// not put the default pointer back over it.
+bool passedOnByChild(const QWidget* receiver, QPoint position) { return receiver->childAt(position) != nullptr; }
+
 }  // namespace
 
 QtMainWindow::QtMainWindow(QWidget* parent) : QWidget(parent) {
@@ -210,8 +217,9 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove: {
       const auto it = moveSources_.constFind(watched);
-      if (it != moveSources_.cend() && sink_) {
-        sink_->mouseMoved(*it, static_cast<QMouseEvent*>(event)->position().toPoint());
+      const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+      if (it != moveSources_.cend() && sink_ && !passedOnByChild(static_cast<QWidget*>(watched), position)) {
+        sink_->mouseMoved(*it, position);
       }
       // A held button over the list belongs to the in-list drag, not to the
       // list's own selection-by-dragging.

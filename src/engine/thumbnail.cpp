@@ -1,0 +1,126 @@
+#include "engine/thumbnail.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "engine/base/error.h"
+#include "engine/color/row_converter.h"
+#include "engine/document_rows.h"
+#include "engine/io/mapped_file.h"
+#include "engine/io/replacing_file.h"
+#include "engine/png/file_sink.h"
+#include "engine/png/png_writer.h"
+#include "engine/psd/psd_sections.h"
+#include "engine/rgba_row.h"
+#include "engine/thumbnail_jpeg.h"
+#include "engine/thumbnail_scaler.h"
+
+namespace engine {
+namespace {
+
+// The editor's previews are at most a few hundred pixels wide; anything far
+// beyond is not one.
+constexpr uint64_t kMaxPreviewPixels = uint64_t{8192} * 8192;
+
+// The thumbnail PNG: 8-bit RGBA, in the colour space of the rows it is made
+// from: the document's RGB profile, or sRGB. (A gray profile cannot describe
+// RGB samples; gray rows made RGB are shown as sRGB gray.)
+PngImageSpec thumbnailSpec(ThumbnailSize size, const PngImageSpec* colors) {
+  PngImageSpec spec;
+  spec.width = size.width;
+  spec.height = size.height;
+  spec.colorType = PngColorType::Rgba;
+  const bool rgbRows = colors && (colors->colorType == PngColorType::Rgb || colors->colorType == PngColorType::Rgba ||
+                                  colors->colorType == PngColorType::Palette);
+  if (rgbRows && !colors->iccProfile.empty()) {
+    spec.iccProfile = colors->iccProfile;
+    spec.iccName = colors->iccName;
+  } else {
+    spec.srgb = colors ? colors->srgb : true;
+  }
+  return spec;
+}
+
+template <typename Fill>
+void writePng(const MappedFile& source, const std::string& destination, const PngImageSpec& spec, Fill fill) {
+  ReplacingFile output(destination, source.device(), source.inode());
+  FileSink sink(output.releaseDescriptor(), destination);
+  PngWriter writer(sink, spec, 1);
+  fill(writer);
+  writer.finish();
+  sink.close();
+  output.commit();
+}
+
+ThumbnailResult fromStoredPreview(const MappedFile& file, const StoredThumbnail& stored, uint32_t longSide,
+                                  const std::string& destination) {
+  const RgbaPicture picture =
+      decodeJpegThumbnail(file.data() + stored.jpeg.offset, stored.jpeg.length, stored.bgr, kMaxPreviewPixels);
+  const ThumbnailSize size = fitThumbnail(picture.width, picture.height, longSide);
+  writePng(file, destination, thumbnailSpec(size, nullptr), [&](PngWriter& writer) {
+    ThumbnailScaler scaler(picture.width, picture.height, size, [&](const uint8_t* row) { writer.writeRows(row, 1); });
+    std::vector<uint8_t> samples(scaler.wantedColumns().size() * 4);
+    for (uint32_t y = 0; (y = scaler.nextWantedRow()) < picture.height;) {
+      const uint8_t* row = picture.pixels.data() + size_t{y} * picture.width * 4;
+      uint8_t* out = samples.data();
+      for (const uint32_t x : scaler.wantedColumns()) out = std::copy_n(row + size_t{x} * 4, 4, out);
+      scaler.addRow(samples.data());
+    }
+  });
+  return {size.width, size.height, true};
+}
+
+ThumbnailResult fromDocumentImage(const MappedFile& file, const PsdSections& sections, uint32_t longSide,
+                                  const std::string& destination) {
+  RowConverter converter(sections, file);
+  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), false);
+  const PngImageSpec& rowSpec = converter.spec();
+  const ThumbnailSize size = fitThumbnail(rowSpec.width, rowSpec.height, longSide);
+  writePng(file, destination, thumbnailSpec(size, &rowSpec), [&](PngWriter& writer) {
+    ThumbnailScaler scaler(rowSpec.width, rowSpec.height, size, [&](const uint8_t* row) { writer.writeRows(row, 1); });
+    std::vector<uint8_t> sourceRow(rows->format().rowBytes());
+    std::vector<uint8_t> pngRow(pngRowBytes(rowSpec.width, rowSpec));
+    std::vector<uint8_t> rgba(scaler.wantedColumns().size() * 4);
+    // Only the rows the scaler samples are decoded; RLE and raw rows in
+    // between are stepped over.
+    uint32_t y = 0;
+    for (uint32_t wanted = 0; (wanted = scaler.nextWantedRow()) < rowSpec.height; y = wanted + 1) {
+      if (wanted > y) rows->skipRows(wanted - y);
+      rows->readRow(sourceRow.data());
+      converter.convert(sourceRow.data(), pngRow.data());
+      pngRowToRgba(rowSpec, pngRow.data(), scaler.wantedColumns(), rgba.data());
+      scaler.addRow(rgba.data());
+    }
+  });
+  return {size.width, size.height, false};
+}
+
+}  // namespace
+
+ThumbnailResult writeThumbnail(const std::string& source, const std::string& destination, uint32_t longSide) {
+  if (longSide == 0 || longSide > kMaxThumbnailSide) {
+    throw Error("The thumbnail size must be between 1 and " + std::to_string(kMaxThumbnailSide) + " pixels.");
+  }
+  try {
+    const MappedFile file(source);
+    const PsdSections sections = readPsdSections(file);
+    const auto& stored = sections.thumbnail;
+    if (stored && std::max(stored->width, stored->height) >= longSide) {
+      try {
+        return fromStoredPreview(file, *stored, longSide, destination);
+      } catch (const Error&) {
+        // A damaged preview is no reason to fail: the image itself follows.
+      }
+    }
+    return fromDocumentImage(file, sections, longSide, destination);
+  } catch (const Error&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw Error("There is not enough memory to make a thumbnail of this document.");
+  } catch (const std::exception& e) {
+    throw Error(std::string("Unexpected failure: ") + e.what());
+  }
+}
+
+}  // namespace engine
