@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/memory_budget.h"
 #include "engine/color/row_converter.h"
 #include "engine/composite/layer_composite.h"
 #include "engine/document_rows.h"
@@ -18,8 +19,9 @@ constexpr size_t kBatchBytes = size_t{256} << 10;
 
 std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections& sections, ByteSink& sink,
                                       const PngConversionOptions& options) {
+  MemoryBudget budget(options.memoryBudget);
   RowConverter converter(sections, file);
-  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite);
+  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite, &budget);
   PngImageSpec spec = converter.spec();
   spec.interlaced = options.interlaced;
   PngWriter writer(sink, spec, options.threads);

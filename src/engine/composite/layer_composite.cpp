@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/memory_budget.h"
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/canvas_spec.h"
 #include "engine/composite/describe_unrendered.h"
@@ -21,15 +22,23 @@
 namespace engine {
 namespace {
 
-// Budget of one band buffer; a band is at most kMaxBandRows rows. Nested
-// groups and clipping groups each hold one more buffer of this size.
-constexpr size_t kBandBytes = size_t{8} << 20;
+// Band memory the compositor aims at: the band rows are as many as fit
+// this with every buffer the layer tree needs at once (deeper nesting of
+// groups, fewer rows), but never more than kMaxBandRows, and at least one
+// row if the memory budget allows it.
+constexpr size_t kWorkingBytes = size_t{8} << 20;
 constexpr uint32_t kMaxBandRows = 64;
 
 class LayerComposite final : public RowSource {
  public:
-  LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels)
+  LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels,
+                 MemoryBudget* budget)
       : info_(readLayerInfo(file, sections)), tree_(buildLayerTree(info_)) {
+    if (!budget) {
+      ownBudget_ = std::make_unique<MemoryBudget>();
+      budget = ownBudget_.get();
+    }
+    budget_ = budget;
     const DocumentInfo& doc = sections.info;
     if (doc.depth != 8 && doc.depth != 16 && doc.depth != 32)
       throw Error(std::string("Compositing layers of ") + std::to_string(doc.depth) +
@@ -56,15 +65,14 @@ class LayerComposite final : public RowSource {
       const float mid = doc.depth == 16 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
       for (unsigned c = 1; c < colors_ && c < 3; ++c) white_[c] = mid;
     }
-    const size_t pixelBytes = (size_t{colors_} + 1) * sizeof(float);
-    const size_t rowBytes = std::max<size_t>(1, size_t{doc.width} * pixelBytes);
-    bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
-    band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
+    chooseBandRows();
     EffectPainter::markOversized(info_, canvas_, bandRows_);
     markOversizedFeathers(info_, doc.width);
-    renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
+    renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_, budget_);
     warnings_ = describeUnrendered(info_, doc.mode);
   }
+
+  ~LayerComposite() override { budget_->giveBack(bandBytesTaken_); }
 
   const RowFormat& format() const override { return format_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -83,6 +91,24 @@ class LayerComposite final : public RowSource {
   }
 
  private:
+  // Band rows that keep the buffers of the whole tree near kWorkingBytes;
+  // fails when even one row of them passes the memory budget.
+  void chooseBandRows() {
+    const size_t planes = BandRenderer::planesNeeded(tree_, colors_) + colors_ + 1;
+    const uint64_t rowBytes = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float));
+    if (rowBytes > budget_->limit())
+      throw Error("Compositing this document's layers needs " + MemoryBudget::describe(rowBytes) +
+                  " for each row of its canvas (" + std::to_string(format_.width) +
+                  " pixels wide, with groups nested " + std::to_string(layerTreeDepth(tree_)) +
+                  " deep), more than the conversion's memory budget of " + MemoryBudget::describe(budget_->limit()) +
+                  ".");
+    bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(kWorkingBytes / rowBytes, 1, kMaxBandRows));
+    const size_t bandFloats = size_t{format_.width} * bandRows_ * (colors_ + 1);
+    budget_->take(bandFloats * sizeof(float), "the layer compositor's band");
+    bandBytesTaken_ = bandFloats * sizeof(float);
+    band_.resize(bandFloats);
+  }
+
   // One channel of the current row in the document's sample format.
   void writePlane(const float* pixels, uint16_t channel, uint8_t* out) const {
     const unsigned stride = colors_ + 1;
@@ -118,6 +144,9 @@ class LayerComposite final : public RowSource {
     }
   }
 
+  std::unique_ptr<MemoryBudget> ownBudget_;  // when the caller gives none
+  MemoryBudget* budget_ = nullptr;
+  size_t bandBytesTaken_ = 0;
   LayerInfo info_;
   std::vector<Pattern> patterns_;
   LayerNode tree_;
@@ -136,7 +165,7 @@ class LayerComposite final : public RowSource {
 }  // namespace
 
 std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
-                                              const std::vector<uint16_t>& channels) {
+                                              const std::vector<uint16_t>& channels, MemoryBudget* budget) {
   if (sections.info.layerCount == 0) {
     if (sections.info.hasRealMergedData == false)
       throw Error(
@@ -144,7 +173,7 @@ std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdS
           "Re-save it in Photoshop with \"Maximize PSD and PSB File Compatibility\" turned on.");
     return openMergedImage(file, sections, channels);
   }
-  return std::make_unique<LayerComposite>(file, sections, channels);
+  return std::make_unique<LayerComposite>(file, sections, channels, budget);
 }
 
 std::vector<std::string> compositeWarnings(const RowSource& rows) {

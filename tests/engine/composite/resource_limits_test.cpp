@@ -1,0 +1,122 @@
+// What the compositor's memory and work are bounded by: nested groups cost
+// band rows, not band buffers, within the conversion's memory budget (and
+// are refused past it); rows that no layer reaches cost no layer work.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/error.h"
+#include "engine/base/memory_budget.h"
+#include "engine/composite/composite_fixture.h"
+
+namespace compositetest {
+
+using namespace psdwriter;  // the documents are built with the project's writer
+
+namespace {
+
+// `depth` groups, one inside the other, each isolated (multiply, so no
+// level can be flattened into the one around it), around a red square at
+// rows [top, top + 2) of a gray background.
+LayeredPsd nestedGroups(uint32_t width, uint32_t height, size_t depth, int32_t top) {
+  LayeredPsd doc;
+  doc.width = width;
+  doc.height = height;
+  Layer bg = doc.solid({0, 0, static_cast<int32_t>(height), static_cast<int32_t>(width)}, {128, 128, 128});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  bg.compression = 1;
+  doc.layers.push_back(bg);
+  for (size_t i = 0; i < depth; ++i) {
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+  }
+  doc.layers.push_back(doc.solid({top, 1, top + 2, 3}, {255, 0, 0}));
+  for (size_t i = 0; i < depth; ++i) {
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    end.groupBlendKey = "mul ";
+    doc.layers.push_back(end);
+  }
+  return doc;
+}
+
+std::vector<int> pixel(const Pixels& p, uint32_t x, uint32_t y) {
+  return std::vector<int>(p.at(x, y), p.at(x, y) + p.channels);
+}
+
+TEST(ResourceLimits, DeepNestingCostsRowsAndStaysWithinTheBudget) {
+  // 300 levels on a canvas 4000 wide: a band buffer a level would be
+  // 300 x 4 MB; with the band shrunk to what the budget allows, each
+  // level holds a few rows.
+  struct Case {
+    size_t depth;
+    uint32_t width;
+  } cases[] = {{1, 40}, {300, 4000}, {1000, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + " levels, " + std::to_string(c.width) + " wide");
+    engine::MemoryBudget budget(uint64_t{64} << 20);
+    const Pixels p = composite(nestedGroups(c.width, 80, c.depth, 70), &budget);
+    EXPECT_EQ(pixel(p, 2, 70), (std::vector<int>{128, 0, 0})) << "red multiplied with gray";
+    EXPECT_EQ(pixel(p, 2, 69), (std::vector<int>{128, 128, 128}));
+    EXPECT_EQ(pixel(p, 0, 71), (std::vector<int>{128, 128, 128}));
+    EXPECT_LE(budget.peak(), uint64_t{24} << 20) << "a band buffer a level would take 300 x 4 MB";
+    EXPECT_EQ(budget.used(), 0u) << "every buffer given back";
+  }
+}
+
+TEST(ResourceLimits, NestingPastTheBudgetOrTheDepthLimitIsRefused) {
+  struct Case {
+    const char* name;
+    size_t depth;
+    uint32_t width;
+    uint64_t budget;
+    const char* message;
+  } cases[] = {
+      {"a row of every level passes the budget", 300, 4000, uint64_t{8} << 20, "memory budget of 8 MB"},
+      {"deeper than the renderer walks", 1001, 8, 0, "nest more than 1000 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::MemoryBudget budget(c.budget);
+    try {
+      composite(nestedGroups(c.width, 4, c.depth, 0), &budget);
+      ADD_FAILURE() << "not refused";
+    } catch (const engine::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(budget.used(), 0u);
+  }
+}
+
+TEST(ResourceLimits, BandsNoLayerReachesStayEmptyButFillsReachEveryBand) {
+  // A canvas wide enough for bands of a few rows; a small layer far down,
+  // and (in the second case) a fill layer, which covers every row.
+  for (bool fill : {false, true}) {
+    SCOPED_TRACE(fill ? "with a fill layer" : "a small layer alone");
+    LayeredPsd doc;
+    doc.width = 20000;
+    doc.height = 200;
+    if (fill) {
+      Layer solid;
+      solid.name = "Fill";
+      solid.channels.assign(4, {});
+      solid.blocks.push_back({"SoCo", solidColorSettings(0, 0, 255)});
+      doc.layers.push_back(solid);
+    }
+    doc.layers.push_back(doc.solid({150, 10, 152, 12}, {255, 0, 0}));
+    const Pixels p = composite(doc);
+    ASSERT_EQ(p.channels, 4u);
+    EXPECT_EQ(pixel(p, 10, 150), (std::vector<int>{255, 0, 0, 255}));
+    for (uint32_t y : {0u, 100u, 149u, 199u}) {
+      SCOPED_TRACE("row " + std::to_string(y));
+      EXPECT_EQ(pixel(p, 10, y), fill ? (std::vector<int>{0, 0, 255, 255}) : (std::vector<int>{255, 255, 255, 0}));
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace compositetest
