@@ -20,6 +20,18 @@ bool parseJobs(const std::string& text, int& jobs) {
   return true;
 }
 
+// A whole number from `low` to `high`, the text and nothing else.
+bool parseCount(const std::string& text, uint64_t low, uint64_t high, uint64_t& out) {
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+constexpr uint64_t kMaxPixelsLimit = uint64_t{300000} * 300000;  // the editor's largest canvas
+constexpr uint64_t kMinBudgetMb = 16, kMaxBudgetMb = uint64_t{1} << 20;
+
 }  // namespace
 
 ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
@@ -69,7 +81,8 @@ ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
     }
     const bool isOutput = name == "-o" || name == "--output";
     const bool isJobs = name == "-j" || name == "--jobs";
-    if (!isOutput && !isJobs) {
+    const bool isMaxPixels = name == "--max-pixels", isBudget = name == "--memory-budget";
+    if (!isOutput && !isJobs && !isMaxPixels && !isBudget) {
       result.error = "unknown option '" + arg + "'";
       return result;
     }
@@ -86,6 +99,17 @@ ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
         return result;
       }
       a.outputFolder = value;
+    } else if (isMaxPixels) {
+      if (!parseCount(value, 1, kMaxPixelsLimit, a.maxPixels)) {
+        result.error = "'" + value + "' is not a number of pixels from 1 to " + std::to_string(kMaxPixelsLimit);
+        return result;
+      }
+    } else if (isBudget) {
+      if (!parseCount(value, kMinBudgetMb, kMaxBudgetMb, a.memoryBudgetMb)) {
+        result.error = "'" + value + "' is not a memory budget in MB from " + std::to_string(kMinBudgetMb) + " to " +
+                       std::to_string(kMaxBudgetMb);
+        return result;
+      }
     } else if (!parseJobs(value, a.jobs)) {
       result.error = "'" + value + "' is not a number of jobs from 1 to " + std::to_string(kMaxJobs);
       return result;
@@ -96,7 +120,8 @@ ParsedArguments parseConvertArguments(const std::vector<std::string>& args) {
 }
 
 std::string convertUsage() {
-  return R"(Usage: tessavane-convert [-o DIR] [-j N] [--interlaced] [--composite] PATH...
+  return R"(Usage: tessavane-convert [-o DIR] [-j N] [--interlaced] [--composite]
+                         [--max-pixels N] [--memory-budget MB] PATH...
 
 Converts Photoshop documents (.psd, .psb) to PNG images that look as the
 document did in the image editor: every colour mode and depth, embedded colour
@@ -120,6 +145,13 @@ Options:
                     whole image)
       --composite   build the image from the layers even when the document
                     carries a merged image
+      --max-pixels N
+                    refuse documents whose canvas has more than N pixels
+                    (default: 90000000000, the editor's largest canvas)
+      --memory-budget MB
+                    the working memory each conversion may take; a document
+                    that needs more fails with a message (default: a quarter
+                    of the machine's memory, at most 1024)
   -h, --help        show this text
   --                treat every later argument as a path
 

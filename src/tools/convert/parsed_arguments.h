@@ -15,7 +15,8 @@ struct ParsedArguments {
 
 // `args` excludes the program name. Accepts -o DIR, -oDIR, --output DIR,
 // --output=DIR, -j N, -jN, --jobs N, --jobs=N, --interlaced, --composite,
-// -h/--help, and "--" to end the options.
+// --max-pixels N, --memory-budget MB (each also with "="), -h/--help, and
+// "--" to end the options.
 ParsedArguments parseConvertArguments(const std::vector<std::string>& args);
 
 }  // namespace convert_cli
