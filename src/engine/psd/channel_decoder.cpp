@@ -112,6 +112,9 @@ class ChannelDecoder::Inflater {
     }
   }
 
+  // The next byte of coded data the inflater will read.
+  const uint8_t* input() const { return z_.next_in; }
+
   // Inflates and drops `size` bytes.
   void skip(uint64_t size) {
     uint8_t scratch[16384];
@@ -157,6 +160,7 @@ ChannelDecoder::~ChannelDecoder() = default;
 
 uint64_t ChannelDecoder::position() const {
   if (layout_.compression == Compression::Raw) return layout_.rows + uint64_t{next_} * layout_.rowBytes;
+  if (inflater_) return static_cast<uint64_t>(inflater_->input() - file_.data());
   return rleAt_;
 }
 

@@ -3,7 +3,10 @@
 // Each channel's data starts with its own u16 compression (0 raw, 1 RLE,
 // 2 ZIP, 3 ZIP with prediction; channel_decoder.h), and its RLE row table
 // holds `height` entries. Rows are decoded on demand and never kept, so a
-// layer costs a row buffer and, for ZIP, one inflater, however large it is.
+// layer costs a row buffer and, for ZIP, one inflater, however large it is;
+// the file pages of the coded rows already read go back to the system as
+// the reader moves on, as the merged image's do, so the mapping does not
+// grow with the layers' data either.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +25,7 @@ class ChannelRows {
   // Throws Error.
   ChannelRows(const MappedFile& file, const LayerChannel& channel, uint32_t width, uint32_t height, uint16_t depth,
               bool psb);
+  // Hands back the pages of all the channel's data.
   ~ChannelRows();
   ChannelRows(const ChannelRows&) = delete;
   ChannelRows& operator=(const ChannelRows&) = delete;
@@ -35,7 +39,13 @@ class ChannelRows {
   void read(uint32_t y, uint8_t* out);
 
  private:
+  // Hands back the pages of coded data behind the decoder, once they make
+  // up a worthwhile run.
+  void releaseConsumed();
+
   const MappedFile& file_;
+  uint64_t start_ = 0;     // the channel's data in the file
+  uint64_t released_ = 0;  // pages before this offset were handed back
   uint32_t height_;
   ChannelDecoder::Layout layout_;
   std::unique_ptr<ChannelDecoder> decoder_;
