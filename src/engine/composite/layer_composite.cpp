@@ -14,6 +14,7 @@
 #include "engine/composite/layer_rows.h"
 #include "engine/composite/layer_tree.h"
 #include "engine/composite/resolve_patterns.h"
+#include "engine/psd/channel_rows.h"
 #include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/patterns.h"
@@ -181,18 +182,67 @@ std::vector<std::string> compositeWarnings(const RowSource& rows) {
   return {};
 }
 
+namespace {
+
+bool samplesAreOpaque(const MappedFile& file, const PsdSections& sections, const LayerRecord& layer,
+                      const LayerChannel& channel) {
+  const auto width = static_cast<uint32_t>(layer.rect.width());
+  const auto height = static_cast<uint32_t>(layer.rect.height());
+  const uint16_t depth = sections.info.depth;
+  ChannelRows rows(file, channel, width, height, depth, sections.info.version == 2);
+  std::vector<uint8_t> row(rows.rowBytes());
+  for (uint32_t y = 0; y < height; ++y) {
+    rows.read(y, row.data());
+    for (uint32_t x = 0; x < width; ++x) {
+      bool opaque = false;
+      switch (depth) {
+        case 8: opaque = row[x] == 0xff; break;
+        case 16: opaque = row[2 * x] == 0xff && row[2 * x + 1] == 0xff; break;
+        default: {
+          const uint8_t* p = row.data() + 4 * x;
+          const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+          float f;
+          std::memcpy(&f, &bits, sizeof f);
+          opaque = f >= 1.0f;
+        }
+      }
+      if (!opaque) return false;
+    }
+  }
+  return true;
+}
+
+// Whether every sample of the layer's transparency channel (if it has one)
+// is fully opaque: read row by row, stopping at the first that is not.
+// Damaged data proves nothing (the composite reports it).
+bool transparencyIsOpaque(const MappedFile& file, const PsdSections& sections, const LayerRecord& layer) {
+  const LayerChannel* channel = layer.channel(kTransparencyChannel);
+  if (!channel) return true;
+  const uint16_t depth = sections.info.depth;
+  if (depth != 8 && depth != 16 && depth != 32) return false;
+  try {
+    return samplesAreOpaque(file, sections, layer, *channel);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void prepareLayerComposite(const MappedFile& file, PsdSections& sections) {
   if (sections.info.layerCount == 0) return;
   const LayerInfo info = readLayerInfo(file, sections);
   if (info.layers.empty()) return;
-  // The editor's background layer: the bottom layer, without transparency.
+  // The editor's background layer: the bottom layer, covering the canvas
+  // without transparency; or any bottom layer that does so in fact, its
+  // transparency channel fully opaque. Nothing above it can make the
+  // composite less opaque, so the result is written without alpha.
   const LayerRecord& bottom = info.layers.front();
-  const bool opaqueBackground = bottom.visible && bottom.section == SectionType::None &&
-                                !bottom.channel(kTransparencyChannel) && bottom.rect.top <= 0 &&
-                                bottom.rect.left <= 0 &&
-                                bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
-                                bottom.rect.right >= static_cast<int64_t>(sections.info.width) &&
-                                bottom.opacity == 255 && !LayerRows::maskApplies(bottom);
+  const bool opaqueBackground =
+      bottom.visible && bottom.section == SectionType::None && !bottom.isAdjustment && bottom.rect.top <= 0 &&
+      bottom.rect.left <= 0 && bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
+      bottom.rect.right >= static_cast<int64_t>(sections.info.width) && bottom.opacity == 255 &&
+      bottom.fillOpacity == 255 && !LayerRows::maskApplies(bottom) && transparencyIsOpaque(file, sections, bottom);
   if (!opaqueBackground && sections.info.mode != ColorMode::Bitmap && sections.info.mode != ColorMode::Indexed)
     sections.info.hasMergedTransparency = true;
 }
