@@ -25,7 +25,7 @@ struct PsdSections;
 
 struct SaveOptions {
   bool interlaced = false;    // Adam7 (the writer then holds the whole image)
-  int threads = 0;            // compression threads; 0 = one per core
+  int threads = 0;            // compression and compositing threads; 0 = one per core
   uint64_t memoryBudget = 0;  // bytes the working buffers may take; 0 = defaultMemoryBudget()
 };
 

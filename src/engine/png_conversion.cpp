@@ -1,6 +1,7 @@
 #include "engine/png_conversion.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/base/memory_budget.h"
 #include "engine/color/row_converter.h"
@@ -21,7 +22,9 @@ std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections&
                                       const PngConversionOptions& options) {
   MemoryBudget budget(options.memoryBudget);
   RowConverter converter(sections, file);
-  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite, &budget);
+  const unsigned threads =
+      options.threads > 0 ? static_cast<unsigned>(options.threads) : std::max(1u, std::thread::hardware_concurrency());
+  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite, &budget, threads);
   PngImageSpec spec = converter.spec();
   spec.interlaced = options.interlaced;
   PngWriter writer(sink, spec, options.threads);

@@ -14,7 +14,7 @@ struct PsdSections;
 
 struct PngConversionOptions {
   bool interlaced = false;
-  int threads = 0;  // 0 = one per core
+  int threads = 0;  // compression and compositing threads; 0 = one per core
   bool forceComposite = false;
   // Bytes the conversion's working buffers may take; 0 = defaultMemoryBudget().
   uint64_t memoryBudget = 0;

@@ -13,6 +13,7 @@
 #include "engine/composite/feather_blur.h"
 #include "engine/composite/layer_rows.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/ordered_bands.h"
 #include "engine/composite/resolve_patterns.h"
 #include "engine/psd/channel_rows.h"
 #include "engine/psd/layer_records.h"
@@ -23,17 +24,18 @@
 namespace engine {
 namespace {
 
-// Band memory the compositor aims at: the band rows are as many as fit
-// this with every buffer the layer tree needs at once (deeper nesting of
-// groups, fewer rows), but never more than kMaxBandRows, and at least one
-// row if the memory budget allows it.
-constexpr size_t kWorkingBytes = size_t{8} << 20;
+// Band memory the compositor aims at, per lane and in all: the band rows
+// are as many as fit this with every buffer the layer tree needs at once
+// (deeper nesting of groups, fewer rows), but never more than
+// kMaxBandRows, and at least one row if the memory budget allows it.
+constexpr size_t kWorkingBytesPerLane = size_t{8} << 20;
+constexpr size_t kWorkingBytesInAll = size_t{32} << 20;
 constexpr uint32_t kMaxBandRows = 64;
 
 class LayerComposite final : public RowSource {
  public:
   LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels,
-                 MemoryBudget* budget)
+                 MemoryBudget* budget, unsigned lanes)
       : info_(readLayerInfo(file, sections)), tree_(buildLayerTree(info_)) {
     if (!budget) {
       ownBudget_ = std::make_unique<MemoryBudget>();
@@ -66,48 +68,77 @@ class LayerComposite final : public RowSource {
       const float mid = doc.depth == 16 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
       for (unsigned c = 1; c < colors_ && c < 3; ++c) white_[c] = mid;
     }
-    chooseBandRows();
+    chooseBands(lanes);
     EffectPainter::markOversized(info_, canvas_, bandRows_);
     markOversizedFeathers(info_, doc.width);
-    renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_, budget_);
+    for (auto& lane : lanes_) lane.renderer = std::make_unique<BandRenderer>(file, info_, tree_, canvas_, budget_);
     warnings_ = describeUnrendered(info_, doc.mode);
+    bands_ = std::make_unique<OrderedBands>(
+        format_.height, bandRows_, format_.rowBytes(), static_cast<unsigned>(lanes_.size()),
+        [this](unsigned lane, uint32_t y0, uint32_t y1, uint8_t* out) { renderBand(lanes_[lane], y0, y1, out); });
   }
 
-  ~LayerComposite() override { budget_->giveBack(bandBytesTaken_); }
+  ~LayerComposite() override {
+    bands_.reset();  // the lanes stop before their renderers go
+    lanes_.clear();
+    budget_->giveBack(bandBytesTaken_);
+  }
 
   const RowFormat& format() const override { return format_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
 
   void readRow(uint8_t* out) override {
     if (row_ >= format_.height) throw Error("Internal error: more rows read than the image has.");
-    if (row_ == bandEnd_) {
-      bandStart_ = row_;
-      bandEnd_ = std::min(format_.height, row_ + bandRows_);
-      renderer_->render(bandStart_, bandEnd_, band_.data());
-    }
-    const float* pixels = band_.data() + size_t{row_ - bandStart_} * format_.width * (colors_ + 1);
-    const size_t planeBytes = format_.channelRowBytes();
-    for (size_t i = 0; i < channels_.size(); ++i) writePlane(pixels, channels_[i], out + i * planeBytes);
+    const uint8_t* row = bands_->row(row_);
+    std::copy(row, row + format_.rowBytes(), out);
     ++row_;
   }
 
  private:
-  // Band rows that keep the buffers of the whole tree near kWorkingBytes;
-  // fails when even one row of them passes the memory budget.
-  void chooseBandRows() {
+  // A renderer of its own and its band, for one thread.
+  struct Lane {
+    std::unique_ptr<BandRenderer> renderer;
+    std::vector<float> band;
+  };
+
+  // Band rows that keep the buffers of the whole tree, in every lane, near
+  // the working size; fewer lanes when one row of each would pass the
+  // memory budget, and a refusal when one row of one lane would.
+  void chooseBands(unsigned lanes) {
     const size_t planes = BandRenderer::planesNeeded(tree_, colors_) + colors_ + 1;
-    const uint64_t rowBytes = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float));
-    if (rowBytes > budget_->limit())
-      throw Error("Compositing this document's layers needs " + MemoryBudget::describe(rowBytes) +
+    const uint64_t perRow = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float)) +
+                            uint64_t{format_.rowBytes()} * 2;  // the lane's rows and the reader's copy
+    if (perRow > budget_->limit())
+      throw Error("Compositing this document's layers needs " + MemoryBudget::describe(perRow) +
                   " for each row of its canvas (" + std::to_string(format_.width) +
                   " pixels wide, with groups nested " + std::to_string(layerTreeDepth(tree_)) +
                   " deep), more than the conversion's memory budget of " + MemoryBudget::describe(budget_->limit()) +
                   ".");
-    bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(kWorkingBytes / rowBytes, 1, kMaxBandRows));
+    // Half the budget at most for the bands, the rest for the layers'
+    // decoders and the writer; at least a row in each lane.
+    const uint64_t limit = budget_->limit();
+    lanes = static_cast<unsigned>(std::clamp<uint64_t>(lanes, 1, std::max<uint64_t>(1, limit / 2 / perRow)));
+    const uint64_t working = std::min({kWorkingBytesPerLane * lanes, kWorkingBytesInAll, limit / 2});
+    bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(working / lanes / perRow, 1, kMaxBandRows));
+    const uint64_t bands = (uint64_t{format_.height} + bandRows_ - 1) / bandRows_;
+    lanes = static_cast<unsigned>(std::clamp<uint64_t>(bands, 1, lanes));
     const size_t bandFloats = size_t{format_.width} * bandRows_ * (colors_ + 1);
-    budget_->take(bandFloats * sizeof(float), "the layer compositor's band");
-    bandBytesTaken_ = bandFloats * sizeof(float);
-    band_.resize(bandFloats);
+    const size_t laneBytes = bandFloats * sizeof(float) + size_t{bandRows_} * format_.rowBytes();
+    budget_->take(laneBytes * lanes, "the layer compositor's bands");
+    bandBytesTaken_ = laneBytes * lanes;
+    lanes_.resize(lanes);
+    for (auto& lane : lanes_) lane.band.resize(bandFloats);
+  }
+
+  // Rows [y0, y1) rendered on `lane` and written in the document's format.
+  void renderBand(Lane& lane, uint32_t y0, uint32_t y1, uint8_t* out) const {
+    lane.renderer->render(y0, y1, lane.band.data());
+    const size_t planeBytes = format_.channelRowBytes();
+    for (uint32_t y = y0; y < y1; ++y) {
+      const float* pixels = lane.band.data() + size_t{y - y0} * format_.width * (colors_ + 1);
+      uint8_t* row = out + size_t{y - y0} * format_.rowBytes();
+      for (size_t i = 0; i < channels_.size(); ++i) writePlane(pixels, channels_[i], row + i * planeBytes);
+    }
   }
 
   // One channel of the current row in the document's sample format.
@@ -157,16 +188,17 @@ class LayerComposite final : public RowSource {
   int alphaChannel_ = -1;
   std::vector<uint16_t> channels_;
   std::vector<float> white_;
-  std::vector<float> band_;
-  uint32_t bandRows_ = 1, bandStart_ = 0, bandEnd_ = 0, row_ = 0;
-  std::unique_ptr<BandRenderer> renderer_;
+  uint32_t bandRows_ = 1, row_ = 0;
+  std::vector<Lane> lanes_;
+  std::unique_ptr<OrderedBands> bands_;
   std::vector<std::string> warnings_;
 };
 
 }  // namespace
 
 std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
-                                              const std::vector<uint16_t>& channels, MemoryBudget* budget) {
+                                              const std::vector<uint16_t>& channels, MemoryBudget* budget,
+                                              unsigned threads) {
   if (sections.info.layerCount == 0) {
     if (sections.info.hasRealMergedData == false)
       throw Error(
@@ -174,7 +206,7 @@ std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdS
           "Re-save it in Photoshop with \"Maximize PSD and PSB File Compatibility\" turned on.");
     return openMergedImage(file, sections, channels);
   }
-  return std::make_unique<LayerComposite>(file, sections, channels, budget);
+  return std::make_unique<LayerComposite>(file, sections, channels, budget, threads);
 }
 
 std::vector<std::string> compositeWarnings(const RowSource& rows) {

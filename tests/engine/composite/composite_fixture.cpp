@@ -9,7 +9,7 @@ namespace compositetest {
 
 using namespace psdwriter;  // the documents are built with the project's writer
 
-Pixels composite(const LayeredPsd& doc, engine::MemoryBudget* budget) {
+Pixels composite(const LayeredPsd& doc, engine::MemoryBudget* budget, unsigned threads) {
   enginetest::TempFolder dir;
   const std::string path = writeFile(dir.file("doc.psd"), doc.build());
   engine::MappedFile file(path);
@@ -18,7 +18,7 @@ Pixels composite(const LayeredPsd& doc, engine::MemoryBudget* budget) {
   std::vector<uint16_t> channels;
   for (uint16_t c = 0; c < sections.info.colorChannels; ++c) channels.push_back(c);
   if (sections.info.hasMergedTransparency) channels.push_back(sections.info.colorChannels);
-  auto rows = engine::openLayerComposite(file, sections, channels, budget);
+  auto rows = engine::openLayerComposite(file, sections, channels, budget, threads);
   Pixels out;
   out.width = doc.width;
   out.height = doc.height;

@@ -21,7 +21,8 @@ struct Pixels {
 };
 
 // The composite of `doc`, colours matted against white where transparent;
-// its buffers counted against `budget` when one is given.
-Pixels composite(const psdwriter::LayeredPsd& doc, engine::MemoryBudget* budget = nullptr);
+// its buffers counted against `budget` when one is given, its bands
+// rendered on `threads` threads.
+Pixels composite(const psdwriter::LayeredPsd& doc, engine::MemoryBudget* budget = nullptr, unsigned threads = 1);
 
 }  // namespace compositetest

@@ -117,6 +117,32 @@ TEST(ResourceLimits, BandsNoLayerReachesStayEmptyButFillsReachEveryBand) {
   }
 }
 
+TEST(ResourceLimits, BandsOnSeveralThreadsComeOutAsOnOne) {
+  // A tall document of many bands: nested groups with a feathered mask, a
+  // layer with effects, a clipped layer, a layer that starts bands below
+  // the top. Each thread's renderer sees only every third band.
+  LayeredPsd doc = nestedGroups(30, 700, 3, 300);
+  Mask feathered;
+  feathered.rect = {100, 0, 600, 30};
+  feathered.samples.assign(500 * 30, 200);
+  feathered.feather = 4;
+  doc.layers.back().masks.push_back(feathered);
+  Layer shadowed = doc.solid({40, 5, 650, 20}, {0, 200, 0}, 180);
+  shadowed.effects = true;
+  doc.layers.push_back(shadowed);
+  Layer clipped = doc.solid({0, 0, 700, 10}, {0, 0, 255});
+  clipped.clipped = true;
+  doc.layers.push_back(clipped);
+  doc.layers.push_back(doc.solid({450, 2, 460, 28}, {250, 250, 0}, 90));
+  const Pixels one = composite(doc, nullptr, 1);
+  for (unsigned threads : {2u, 3u, 8u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const Pixels many = composite(doc, nullptr, threads);
+    EXPECT_TRUE(many.samples == one.samples);
+    EXPECT_EQ(many.warnings, one.warnings);
+  }
+}
+
 }  // namespace
 
 }  // namespace compositetest
