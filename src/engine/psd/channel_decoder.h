@@ -65,8 +65,8 @@ class ChannelDecoder {
   // produced: rowBytes(), or fewer for an RLE row whose data ran out first.
   // Throws Error when the data is damaged.
   size_t decodeRow(uint8_t* out);
-  // Moves on to row y (not above nextRow()): raw rows are stepped over,
-  // others decoded into `scratch` (rowBytes()) and dropped.
+  // Moves on to row y (not above nextRow()): raw and RLE rows are stepped
+  // over, ZIP rows decoded into `scratch` (rowBytes()) and dropped.
   void skipTo(uint32_t y, uint8_t* scratch);
   // ZIP: inflates and drops `bytes` bytes of the stream (the merged image's
   // planes before the wanted one).
@@ -75,6 +75,8 @@ class ChannelDecoder {
  private:
   class Inflater;
   [[noreturn]] void damaged(const std::string& what) const;
+  // RLE: the coded length of row next_, checked against the channel's end.
+  uint64_t rleRowLength() const;
 
   const MappedFile& file_;
   Layout layout_;
