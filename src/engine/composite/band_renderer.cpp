@@ -102,6 +102,14 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
   }
 }
 
+bool BandRenderer::reachesRows(uint32_t y0, uint32_t y1) const {
+  for (const auto& node : tree_.children) {
+    if (!node.record) return true;
+    if (reach_[static_cast<size_t>(node.record - info_.layers.data())].meets(y0, y1)) return true;
+  }
+  return false;
+}
+
 bool BandRenderer::reachesBand(const LayerNode* nodes, size_t count) const {
   for (size_t k = 0; k < count; ++k) {
     if (!nodes[k].record) return true;

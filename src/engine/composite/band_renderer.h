@@ -47,8 +47,12 @@ class BandRenderer {
   BandRenderer& operator=(const BandRenderer&) = delete;
 
   // Renders rows [y0, y1) into `out` (width x (y1 - y0) pixels of
-  // colors + 1 floats). Bands must come in order, top to bottom.
+  // colors + 1 floats). Bands must come in order, top to bottom; a band
+  // may be left out.
   void render(uint32_t y0, uint32_t y1, float* out);
+  // Whether any layer can change a row of [y0, y1): if not, the band is
+  // transparent and need not be rendered.
+  bool reachesRows(uint32_t y0, uint32_t y1) const;
 
  private:
   using Buffer = std::vector<float>;

@@ -132,8 +132,16 @@ class LayerComposite final : public RowSource {
 
   // Rows [y0, y1) rendered on `lane` and written in the document's format.
   void renderBand(Lane& lane, uint32_t y0, uint32_t y1, uint8_t* out) const {
-    lane.renderer->render(y0, y1, lane.band.data());
     const size_t planeBytes = format_.channelRowBytes();
+    if (!lane.renderer->reachesRows(y0, y1)) {
+      // No layer reaches the band: every row is the first, transparent.
+      std::fill(lane.band.begin(), lane.band.begin() + format_.width * (colors_ + 1), 0.0f);
+      for (size_t i = 0; i < channels_.size(); ++i) writePlane(lane.band.data(), channels_[i], out + i * planeBytes);
+      for (uint32_t y = y0 + 1; y < y1; ++y)
+        std::copy(out, out + format_.rowBytes(), out + size_t{y - y0} * format_.rowBytes());
+      return;
+    }
+    lane.renderer->render(y0, y1, lane.band.data());
     for (uint32_t y = y0; y < y1; ++y) {
       const float* pixels = lane.band.data() + size_t{y - y0} * format_.width * (colors_ + 1);
       uint8_t* row = out + size_t{y - y0} * format_.rowBytes();
@@ -141,38 +149,41 @@ class LayerComposite final : public RowSource {
     }
   }
 
-  // One channel of the current row in the document's sample format.
-  void writePlane(const float* pixels, uint16_t channel, uint8_t* out) const {
-    const unsigned stride = colors_ + 1;
-    const uint32_t width = format_.width;
-    for (uint32_t x = 0; x < width; ++x) {
-      const float* p = pixels + size_t{x} * stride;
-      const float a = std::clamp(p[colors_], 0.0f, 1.0f);
-      float v = 0;
-      if (channel < colors_) {
-        // Matted against white, as the editor stores a merged image.
-        v = p[channel] * a + white_[channel] * (1 - a);
-      } else if (static_cast<int>(channel) == alphaChannel_) {
-        v = a;
-      }
-      writeSample(v, x, out);
-    }
-  }
+  // 0..1, NaN as 0.
+  static float unit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
-  void writeSample(float v, uint32_t x, uint8_t* out) const {
+  // One channel of a row in the document's sample format. The loops are
+  // plain enough for the compiler to vectorise: a large canvas spends a
+  // good part of its time here.
+  void writePlane(const float* pixels, uint16_t channel, uint8_t* out) const {
+    const bool color = channel < colors_, alpha = static_cast<int>(channel) == alphaChannel_;
+    const float white = color ? white_[channel] : 0.0f;
+    const unsigned stride = colors_ + 1, c = color ? channel : 0, a = colors_;
+    const uint32_t width = format_.width;
+    // Colours matted against white, as the editor stores a merged image.
+    const auto sample = [&](uint32_t x) {
+      const float* p = pixels + size_t{x} * stride;
+      const float k = unit(p[a]);
+      return color ? p[c] * k + white * (1 - k) : (alpha ? k : 0.0f);
+    };
     switch (format_.depth) {
-      case 8: out[x] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); break;
-      case 16: {
-        const auto s = static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
-        out[2 * x] = static_cast<uint8_t>(s >> 8);
-        out[2 * x + 1] = static_cast<uint8_t>(s);
+      case 8:
+        for (uint32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(unit(sample(x)) * 255.0f + 0.5f);
         break;
-      }
-      default: {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int b = 0; b < 4; ++b) out[4 * x + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
-      }
+      case 16:
+        for (uint32_t x = 0; x < width; ++x) {
+          const auto v = static_cast<uint16_t>(unit(sample(x)) * 65535.0f + 0.5f);
+          out[2 * x] = static_cast<uint8_t>(v >> 8);
+          out[2 * x + 1] = static_cast<uint8_t>(v);
+        }
+        break;
+      default:
+        for (uint32_t x = 0; x < width; ++x) {
+          const float v = sample(x);
+          uint32_t bits;
+          std::memcpy(&bits, &v, sizeof bits);
+          for (int b = 0; b < 4; ++b) out[4 * x + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
+        }
     }
   }
 
