@@ -27,7 +27,7 @@ BandRenderer::BandRenderer(const MappedFile& file, const LayerInfo& info, const 
     : tree_(tree),
       canvas_(supported(canvas)),
       stride_(canvas.target.colors + 1),
-      rows_(file, info, canvas),
+      rows_(file, info, canvas, budget),
       effects_(info, canvas, rows_),
       info_(info),
       reach_(rowReach(info, tree, canvas)),

@@ -68,7 +68,7 @@ class LayerComposite final : public RowSource {
       const float mid = doc.depth == 16 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
       for (unsigned c = 1; c < colors_ && c < 3; ++c) white_[c] = mid;
     }
-    chooseBands(lanes);
+    chooseBands(lanes, LayerRows::decoderBytesAtMost(file, info_, canvas_));
     EffectPainter::markOversized(info_, canvas_, bandRows_);
     markOversizedFeathers(info_, doc.width);
     for (auto& lane : lanes_) lane.renderer = std::make_unique<BandRenderer>(file, info_, tree_, canvas_, budget_);
@@ -102,9 +102,10 @@ class LayerComposite final : public RowSource {
   };
 
   // Band rows that keep the buffers of the whole tree, in every lane, near
-  // the working size; fewer lanes when one row of each would pass the
-  // memory budget, and a refusal when one row of one lane would.
-  void chooseBands(unsigned lanes) {
+  // the working size; fewer lanes when one row of each, with all the
+  // layers' decoders, would pass half the memory budget, and a refusal
+  // when one row of one lane would pass the budget.
+  void chooseBands(unsigned lanes, uint64_t decoderBytes) {
     const size_t planes = BandRenderer::planesNeeded(tree_, colors_) + colors_ + 1;
     const uint64_t perRow = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float)) +
                             uint64_t{format_.rowBytes()} * 2;  // the lane's rows and the reader's copy
@@ -117,7 +118,8 @@ class LayerComposite final : public RowSource {
     // Half the budget at most for the bands, the rest for the layers'
     // decoders and the writer; at least a row in each lane.
     const uint64_t limit = budget_->limit();
-    lanes = static_cast<unsigned>(std::clamp<uint64_t>(lanes, 1, std::max<uint64_t>(1, limit / 2 / perRow)));
+    lanes = static_cast<unsigned>(
+        std::clamp<uint64_t>(lanes, 1, std::max<uint64_t>(1, limit / 2 / (perRow + decoderBytes))));
     const uint64_t working = std::min({kWorkingBytesPerLane * lanes, kWorkingBytesInAll, limit / 2});
     bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(working / lanes / perRow, 1, kMaxBandRows));
     const uint64_t bands = (uint64_t{format_.height} + bandRows_ - 1) / bandRows_;

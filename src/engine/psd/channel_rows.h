@@ -30,6 +30,10 @@ class ChannelRows {
   ChannelRows(const ChannelRows&) = delete;
   ChannelRows& operator=(const ChannelRows&) = delete;
 
+  // The memory a reader of `channel` holds, `width` samples of `depth` bits
+  // a row: its row buffers and, for ZIP, its inflater.
+  static size_t heldBytes(const MappedFile& file, const LayerChannel& channel, uint32_t width, uint16_t depth);
+
   uint32_t nextRow() const { return decoder_->nextRow(); }
   size_t rowBytes() const { return layout_.rowBytes; }
   // Decodes row `y` (< height) into `out` (rowBytes()), skipping the rows

@@ -91,6 +91,30 @@ TEST(ResourceLimits, NestingPastTheBudgetOrTheDepthLimitIsRefused) {
   }
 }
 
+TEST(ResourceLimits, LayersOpenAtOnceCountAgainstTheBudget) {
+  // Every ZIP channel's reader holds an inflater: 300 overlapping layers
+  // of four channels pass a 16 MB budget, 30 do not.
+  for (size_t count : {30u, 300u}) {
+    SCOPED_TRACE(std::to_string(count) + " layers");
+    LayeredPsd doc;
+    doc.width = doc.height = 8;
+    for (size_t i = 0; i < count; ++i) {
+      Layer l = doc.solid({0, 0, 8, 8}, {static_cast<uint16_t>(i % 256), 0, 0}, 128);
+      l.compression = 2;
+      doc.layers.push_back(l);
+    }
+    engine::MemoryBudget budget(uint64_t{16} << 20);
+    try {
+      composite(doc, &budget);
+      EXPECT_EQ(count, 30u) << "not refused";
+    } catch (const engine::Error& e) {
+      EXPECT_EQ(count, 300u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("the row decoders of the layers"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(budget.used(), 0u) << "every decoder given back";
+  }
+}
+
 TEST(ResourceLimits, BandsNoLayerReachesStayEmptyButFillsReachEveryBand) {
   // A canvas wide enough for bands of a few rows; a small layer far down,
   // and (in the second case) a fill layer, which covers every row.
