@@ -227,11 +227,46 @@ void BandRenderer::blendBand(float* dst, float* src, BlendMode mode, float scale
   }
 }
 
+const LayerNode* BandRenderer::foldedChild(const LayerNode& group) {
+  if (group.children.size() != 1) return nullptr;
+  const LayerNode& child = group.children.front();
+  if (!child.group || !child.record || !child.record->visible || child.record->clipped || child.record->isArtboard)
+    return nullptr;
+  const BlendMode mode = child.record->effectiveBlendMode();
+  if (mode == BlendMode::PassThrough || mode == BlendMode::Dissolve || mode == BlendMode::HardMix) return nullptr;
+  return &child;
+}
+
 void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode) {
+  // An isolated group holding only another isolated group: the inner one
+  // lands on a transparent backdrop, where any mode but dissolve and hard
+  // mix leaves it as it is, faded by its opacity and mask. So a chain of
+  // such groups renders its innermost content into one buffer, fades it by
+  // every inner group, and blends it as the outermost group: depth costs no
+  // buffers.
+  const LayerNode* inner = &group;
+  std::vector<const LayerRecord*> fades;
+  while (const LayerNode* child = foldedChild(*inner)) {
+    inner = child;
+    fades.push_back(child->record);
+  }
   Buffer content = acquire();
-  renderChildren(group, content.data(), nullptr);
+  renderChildren(*inner, content.data(), nullptr);
+  for (const LayerRecord* r : fades) fadeBand(content.data(), *r);
   blendBand(dst, content.data(), mode, group.record->opacity / 255.0f, group.record);
   release(std::move(content));
+}
+
+void BandRenderer::fadeBand(float* band, const LayerRecord& r) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  const float opacity = r.opacity / 255.0f;
+  const bool masked = LayerRows::maskApplies(r);
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    float* s = band + size_t{y - y0_} * width * stride_;
+    if (masked) rows_.maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    for (size_t i = 0; i < width; ++i) s[i * stride_ + colors] *= opacity * (masked ? maskScratch_[i] : 1.0f);
+  }
 }
 
 void BandRenderer::renderArtboard(const LayerNode& group, float* dst, BlendMode mode) {
@@ -612,8 +647,13 @@ size_t BandRenderer::nodePlanes(const LayerNode& node, size_t buffer) {
   if (!node.record || !node.record->visible) return 0;
   const LayerRecord& r = *node.record;
   if (!node.group) return EffectPainter::drawsEffects(r) ? buffer + 1 : 0;
-  const size_t children = listPlanes(node.children, buffer, true);
   const BlendMode mode = r.effectiveBlendMode();
+  if (mode != BlendMode::PassThrough && !(r.isArtboard && r.artboard.known)) {
+    const LayerNode* inner = &node;
+    while (const LayerNode* child = foldedChild(*inner)) inner = child;
+    return buffer + listPlanes(inner->children, buffer, true);
+  }
+  const size_t children = listPlanes(node.children, buffer, true);
   const size_t artboard = r.isArtboard && r.artboard.known ? buffer : 0;
   if (mode != BlendMode::PassThrough) return artboard + buffer + children;
   const bool plain = r.opacity == 255 && r.fillOpacity == 255 && !LayerRows::maskApplies(r);

@@ -69,6 +69,11 @@ class BandRenderer {
   void renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
+  // The group's only child when it is an isolated group that renders as
+  // part of it (renderGroupIsolated), or null.
+  static const LayerNode* foldedChild(const LayerNode& group);
+  // Scales the band's alpha by the group's opacity and mask.
+  void fadeBand(float* band, const LayerRecord& group);
   void renderGroupPassThrough(const LayerNode& group, float* dst);
   // An artboard: its background below its layers, all clipped to its rect.
   void renderArtboard(const LayerNode& group, float* dst, BlendMode mode);

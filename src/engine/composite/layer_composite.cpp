@@ -120,6 +120,9 @@ class LayerComposite final : public RowSource {
     const uint64_t limit = budget_->limit();
     lanes = static_cast<unsigned>(
         std::clamp<uint64_t>(lanes, 1, std::max<uint64_t>(1, limit / 2 / (perRow + decoderBytes))));
+    // Rows so costly (deep nesting on a wide canvas) that a row in each lane
+    // would pass the working size: one lane, the depth paid once.
+    lanes = static_cast<unsigned>(std::min<uint64_t>(lanes, std::max<uint64_t>(1, kWorkingBytesInAll / perRow)));
     const uint64_t working = std::min({kWorkingBytesPerLane * lanes, kWorkingBytesInAll, limit / 2});
     bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(working / lanes / perRow, 1, kMaxBandRows));
     const uint64_t bands = (uint64_t{format_.height} + bandRows_ - 1) / bandRows_;

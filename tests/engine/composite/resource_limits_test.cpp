@@ -16,10 +16,11 @@ using namespace psdwriter;  // the documents are built with the project's writer
 
 namespace {
 
-// `depth` groups, one inside the other, each isolated (multiply, so no
-// level can be flattened into the one around it), around a red square at
-// rows [top, top + 2) of a gray background.
-LayeredPsd nestedGroups(uint32_t width, uint32_t height, size_t depth, int32_t top) {
+// `depth` groups, one inside the other, each isolated (multiply), around a
+// red square at rows [top, top + 2) of a gray background. With `hiddenLayers`
+// each group also holds a hidden layer, so no group holds only the next
+// and each level renders into a buffer of its own.
+LayeredPsd nestedGroups(uint32_t width, uint32_t height, size_t depth, int32_t top, bool hiddenLayers = true) {
   LayeredPsd doc;
   doc.width = width;
   doc.height = height;
@@ -32,6 +33,11 @@ LayeredPsd nestedGroups(uint32_t width, uint32_t height, size_t depth, int32_t t
     Layer start;
     start.kind = Layer::Kind::GroupStart;
     doc.layers.push_back(start);
+    if (hiddenLayers) {
+      Layer hidden = doc.solid({0, 0, 1, 1}, {0, 255, 0});
+      hidden.hidden = true;
+      doc.layers.push_back(hidden);
+    }
   }
   doc.layers.push_back(doc.solid({top, 1, top + 2, 3}, {255, 0, 0}));
   for (size_t i = 0; i < depth; ++i) {
@@ -65,6 +71,48 @@ TEST(ResourceLimits, DeepNestingCostsRowsAndStaysWithinTheBudget) {
     EXPECT_LE(budget.peak(), uint64_t{24} << 20) << "a band buffer a level would take 300 x 4 MB";
     EXPECT_EQ(budget.used(), 0u) << "every buffer given back";
   }
+}
+
+TEST(ResourceLimits, ChainsOfGroupsHoldingOnlyTheNextFoldIntoOneBuffer) {
+  // The same chain of groups, with and without a hidden layer beside each
+  // inner group: folded, the inner groups only fade the content, in any
+  // mode, opacity and mask, and the pixels are the same.
+  struct Case {
+    const char* mode;
+    uint8_t opacity;
+    bool masked;
+  } cases[] = {
+      {"mul ", 255, false}, {"norm", 128, false}, {"scrn", 200, true}, {"diff", 90, true}, {"lum ", 255, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " opacity " + std::to_string(c.opacity) + (c.masked ? " masked" : ""));
+    Pixels both[2];
+    for (bool hidden : {false, true}) {
+      LayeredPsd doc = nestedGroups(4, 6, 3, 2, hidden);
+      doc.layers[doc.layers.size() - 4] = doc.solid({2, 0, 4, 4}, {0, 90, 255}, 220);  // the content: a band
+      for (size_t i = doc.layers.size() - 3; i < doc.layers.size(); ++i) {
+        Layer& end = doc.layers[i];
+        end.groupBlendKey = c.mode;
+        end.opacity = c.opacity;
+        if (c.masked) {
+          Mask m;
+          m.rect = {0, 0, 6, 2};
+          m.samples = {255, 100, 255, 100, 255, 100, 255, 100, 255, 100, 255, 100};
+          end.masks.push_back(m);
+        }
+      }
+      both[hidden] = composite(doc);
+    }
+    for (uint32_t y = 0; y < 6; ++y)
+      for (uint32_t x = 0; x < 4; ++x)
+        for (unsigned ch = 0; ch < both[0].channels; ++ch)
+          EXPECT_NEAR(both[0].at(x, y)[ch], both[1].at(x, y)[ch], 1) << x << "," << y << " channel " << ch;
+  }
+  // Folded, 300 levels on a canvas 4000 wide cost one buffer, not a row of
+  // every level (19 MB).
+  engine::MemoryBudget budget(uint64_t{64} << 20);
+  const Pixels p = composite(nestedGroups(4000, 80, 300, 70, false), &budget);
+  EXPECT_EQ(pixel(p, 2, 70), (std::vector<int>{128, 0, 0}));
+  EXPECT_LE(budget.peak(), uint64_t{12} << 20);
 }
 
 TEST(ResourceLimits, NestingPastTheBudgetOrTheDepthLimitIsRefused) {
