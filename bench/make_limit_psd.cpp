@@ -2,9 +2,13 @@
 // resource limits (bench/limits):
 //
 //   make-limit-psd nested OUT WIDTH HEIGHT DEPTH
-//       DEPTH groups one inside the other, each isolated (multiply), around
-//       a layer that covers the canvas, over a background layer: every
-//       level of nesting holds band memory in every band.
+//       DEPTH groups one inside the other, each isolated (multiply) and
+//       holding a hidden layer beside the next group, around a layer that
+//       covers the canvas, over a background layer: every level of nesting
+//       holds band memory in every band.
+//   make-limit-psd chain OUT WIDTH HEIGHT DEPTH
+//       the same without the hidden layers: each group holds only the
+//       next, and the chain folds into one buffer.
 //   make-limit-psd sparse OUT WIDTH HEIGHT LAYERS
 //       a canvas claimed WIDTH x HEIGHT holding LAYERS small layers: a few
 //       KB of file, and nearly every band reached by no layer.
@@ -22,7 +26,7 @@ namespace {
 
 using namespace psdwriter;
 
-LayeredPsd nested(uint32_t width, uint32_t height, unsigned depth) {
+LayeredPsd nested(uint32_t width, uint32_t height, unsigned depth, bool hiddenLayers) {
   LayeredPsd doc;
   doc.width = width;
   doc.height = height;
@@ -36,6 +40,11 @@ LayeredPsd nested(uint32_t width, uint32_t height, unsigned depth) {
     Layer start;
     start.kind = Layer::Kind::GroupStart;
     doc.layers.push_back(start);
+    if (hiddenLayers) {
+      Layer hidden = doc.solid({0, 0, 1, 1}, {0, 0, 0});
+      hidden.hidden = true;
+      doc.layers.push_back(hidden);
+    }
   }
   Layer inner = doc.solid(all, {255, 80, 0}, 200);
   inner.compression = 1;
@@ -72,7 +81,7 @@ std::vector<uint8_t> sparse(uint32_t width, uint32_t height, unsigned layers) {
 
 [[noreturn]] void usage() {
   std::fputs(
-      "usage: make-limit-psd nested OUT WIDTH HEIGHT DEPTH\n"
+      "usage: make-limit-psd nested|chain OUT WIDTH HEIGHT DEPTH\n"
       "       make-limit-psd sparse OUT WIDTH HEIGHT LAYERS\n",
       stderr);
   std::exit(2);
@@ -93,8 +102,8 @@ int main(int argc, char** argv) {
   const auto width = static_cast<uint32_t>(number(argv[3]));
   const auto height = static_cast<uint32_t>(number(argv[4]));
   const auto count = static_cast<unsigned>(number(argv[5]));
-  if (kind == "nested") {
-    PsdBuilder b = nested(width, height, count).document();
+  if (kind == "nested" || kind == "chain") {
+    PsdBuilder b = nested(width, height, count, kind == "nested").document();
     b.compression = 2;  // the blank merged image, small
     writeFile(out, b.build());
   } else if (kind == "sparse") {
