@@ -252,12 +252,25 @@ void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, Blend
   }
   Buffer content = acquire();
   renderChildren(*inner, content.data(), nullptr);
-  for (const LayerRecord* r : fades) fadeBand(content.data(), *r);
+  // Opacities multiply into one pass; masks are read row by row.
+  float opacity = 1;
+  for (const LayerRecord* r : fades) {
+    if (LayerRows::maskApplies(*r)) {
+      fadeBand(content.data(), *r);
+    } else {
+      opacity *= r->opacity / 255.0f;
+    }
+  }
+  if (opacity < 1) {
+    const size_t pixels = size_t{canvas_.width} * (y1_ - y0_);
+    for (size_t p = 0; p < pixels; ++p) content[p * stride_ + canvas_.target.colors] *= opacity;
+  }
   blendBand(dst, content.data(), mode, group.record->opacity / 255.0f, group.record);
   release(std::move(content));
 }
 
 void BandRenderer::fadeBand(float* band, const LayerRecord& r) {
+  // Only masked groups come here: their opacity goes with their mask.
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   const float opacity = r.opacity / 255.0f;
