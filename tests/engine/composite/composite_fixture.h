@@ -24,5 +24,7 @@ struct Pixels {
 // its buffers counted against `budget` when one is given, its bands
 // rendered on `threads` threads.
 Pixels composite(const psdwriter::LayeredPsd& doc, engine::MemoryBudget* budget = nullptr, unsigned threads = 1);
+// The same for a document's bytes, as built (and maybe spoilt) by a test.
+Pixels compositeBytes(const std::vector<uint8_t>& bytes, unsigned threads = 1);
 
 }  // namespace compositetest

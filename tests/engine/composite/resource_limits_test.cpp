@@ -215,6 +215,39 @@ TEST(ResourceLimits, BandsOnSeveralThreadsComeOutAsOnOne) {
   }
 }
 
+TEST(ResourceLimits, DamageFoundOnAnotherThreadReachesTheReader) {
+  // A tall ZIP layer whose data is spoilt: the band that meets the damage
+  // is rendered on another thread, and its error comes out of the reader
+  // at that band, as on one thread.
+  LayeredPsd doc;
+  doc.width = 40;
+  doc.height = 600;
+  Layer l = doc.solid({0, 0, 600, 40}, {0, 0, 0});
+  for (auto& channel : l.channels)
+    for (size_t i = 0; i < channel.size(); ++i) channel[i] = static_cast<uint16_t>((i % 40) * 3 + (i / 40) % 7);
+  l.compression = 2;
+  doc.layers.push_back(l);
+  std::vector<uint8_t> bytes = doc.build();
+  // The first channel's zlib stream follows its compression field (0, 2).
+  size_t stream = 0;
+  for (size_t i = 0; i + 2 < bytes.size() && !stream; ++i)
+    if (bytes[i] == 0 && bytes[i + 1] == 2 && bytes[i + 2] == 0x78) stream = i + 2;
+  ASSERT_NE(stream, 0u);
+  for (size_t i = stream + 200; i < stream + 260; ++i) bytes[i] = 0xff;
+  std::string messages[2];
+  for (unsigned threads : {1u, 3u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    try {
+      compositeBytes(bytes, threads);
+      ADD_FAILURE() << "the damage went unnoticed";
+    } catch (const engine::Error& e) {
+      messages[threads == 3] = e.what();
+    }
+  }
+  EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0], messages[1]);
+}
+
 }  // namespace
 
 }  // namespace compositetest
