@@ -1,6 +1,7 @@
 #include "engine/document.h"
 
 #include <new>
+#include <string>
 
 #include "engine/composite/layer_composite.h"
 #include "engine/document_rows.h"
@@ -57,6 +58,10 @@ std::unique_ptr<Document> Document::open(const std::string& path, const OpenOpti
     auto file = std::make_unique<MappedFile>(path);
     auto sections = readingWhole(*file, [&] {
       auto read = std::make_unique<PsdSections>(readPsdSections(*file));
+      const uint64_t pixels = uint64_t{read->info.width} * read->info.height;
+      if (pixels > options.maxPixels)
+        throw Error("The canvas is " + std::to_string(read->info.width) + " x " + std::to_string(read->info.height) +
+                    " pixels, more than the " + std::to_string(options.maxPixels) + " pixels this conversion allows.");
       // The merged image's layout (data sizes, the RLE row table) is checked
       // now, so a damaged file fails at open rather than halfway through a
       // save. A document to be composited has its layer records checked
@@ -84,6 +89,7 @@ std::vector<std::string> Document::saveAsPng(const std::string& destination, con
     conversion.interlaced = options.interlaced;
     conversion.threads = options.threads;
     conversion.forceComposite = options_.forceComposite;
+    conversion.memoryBudget = options.memoryBudget;
     auto warnings = readingWhole(*file_, [&] { return convertToPng(*file_, *sections_, sink, conversion); });
     sink.close();
     output.commit();

@@ -24,20 +24,26 @@ class RowSource;
 struct PsdSections;
 
 struct SaveOptions {
-  bool interlaced = false;  // Adam7 (the writer then holds the whole image)
-  int threads = 0;          // compression threads; 0 = one per core
+  bool interlaced = false;    // Adam7 (the writer then holds the whole image)
+  int threads = 0;            // compression and compositing threads; 0 = one per core
+  uint64_t memoryBudget = 0;  // bytes the working buffers may take; 0 = defaultMemoryBudget()
 };
 
+// The largest canvas the image editor makes: 300,000 pixels square.
+constexpr uint64_t kEditorMaxPixels = uint64_t{300000} * 300000;
+
 struct OpenOptions {
-  bool forceComposite = false;  // composite the layers even when the merged image is real
+  bool forceComposite = false;            // composite the layers even when the merged image is real
+  uint64_t maxPixels = kEditorMaxPixels;  // larger canvases are refused
 };
 
 class Document {
  public:
   // Opens `path` and validates its header and sections. Throws Error when
   // the file is missing or unreadable, not a Photoshop document, truncated
-  // or damaged (naming the section and the offset), or of an invalid
-  // mode/depth combination.
+  // or damaged (naming the section and the offset), of an invalid
+  // mode/depth combination, or when its canvas has more pixels than
+  // options.maxPixels.
   static std::unique_ptr<Document> open(const std::string& path, const OpenOptions& options = {});
   ~Document();
   Document(const Document&) = delete;

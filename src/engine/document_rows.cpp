@@ -13,10 +13,11 @@ bool needsComposite(const PsdSections& sections, bool forceComposite) {
 }
 
 std::unique_ptr<RowSource> openDocumentRows(const MappedFile& file, const PsdSections& sections,
-                                            const std::vector<uint16_t>& channels, bool forceComposite) {
+                                            const std::vector<uint16_t>& channels, bool forceComposite,
+                                            MemoryBudget* budget, unsigned threads) {
   // The stored merged image of such a document is blank (white): composite
   // the layers instead.
-  if (needsComposite(sections, forceComposite)) return openLayerComposite(file, sections, channels);
+  if (needsComposite(sections, forceComposite)) return openLayerComposite(file, sections, channels, budget, threads);
   return openMergedImage(file, sections, channels);
 }
 

@@ -11,13 +11,16 @@
 namespace engine {
 
 class MappedFile;
+class MemoryBudget;
 
 // Rows of `channels` of the document's image (the merged image's channel
 // numbering). `forceComposite` asks for the layers' composite even when the
-// merged image is real. Throws Error when the document's look cannot be
-// produced.
+// merged image is real. A composite counts its buffers against `budget`
+// (null: a default budget of its own) and renders on up to `threads`
+// threads. Throws Error when the document's look cannot be produced.
 std::unique_ptr<RowSource> openDocumentRows(const MappedFile& file, const PsdSections& sections,
-                                            const std::vector<uint16_t>& channels, bool forceComposite);
+                                            const std::vector<uint16_t>& channels, bool forceComposite,
+                                            MemoryBudget* budget = nullptr, unsigned threads = 1);
 
 // Whether openDocumentRows() will composite layers rather than read the
 // stored merged image.

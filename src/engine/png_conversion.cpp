@@ -1,7 +1,9 @@
 #include "engine/png_conversion.h"
 
 #include <algorithm>
+#include <thread>
 
+#include "engine/base/memory_budget.h"
 #include "engine/color/row_converter.h"
 #include "engine/composite/layer_composite.h"
 #include "engine/document_rows.h"
@@ -18,8 +20,11 @@ constexpr size_t kBatchBytes = size_t{256} << 10;
 
 std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections& sections, ByteSink& sink,
                                       const PngConversionOptions& options) {
+  MemoryBudget budget(options.memoryBudget);
   RowConverter converter(sections, file);
-  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite);
+  const unsigned threads =
+      options.threads > 0 ? static_cast<unsigned>(options.threads) : std::max(1u, std::thread::hardware_concurrency());
+  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite, &budget, threads);
   PngImageSpec spec = converter.spec();
   spec.interlaced = options.interlaced;
   PngWriter writer(sink, spec, options.threads);

@@ -2,6 +2,7 @@
 // The conversion itself: rows from the document's image source, through the
 // colour conversion, into the PNG writer. Document::saveAsPng wraps it with
 // the file handling; the fuzzer calls it on a sink in memory.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@ struct PsdSections;
 
 struct PngConversionOptions {
   bool interlaced = false;
-  int threads = 0;  // 0 = one per core
+  int threads = 0;  // compression and compositing threads; 0 = one per core
   bool forceComposite = false;
+  // Bytes the conversion's working buffers may take; 0 = defaultMemoryBudget().
+  uint64_t memoryBudget = 0;
 };
 
 // Writes the whole PNG to `sink`. Returns warnings; throws Error.

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/memory_budget.h"
 #include "engine/composite/apply_adjustment.h"
 #include "engine/composite/fill_color.h"
+#include "engine/composite/row_reach.h"
 
 namespace engine {
 namespace {
@@ -21,17 +23,22 @@ const CanvasSpec& supported(const CanvasSpec& canvas) {
 }  // namespace
 
 BandRenderer::BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree,
-                           const CanvasSpec& canvas)
+                           const CanvasSpec& canvas, MemoryBudget* budget)
     : tree_(tree),
       canvas_(supported(canvas)),
       stride_(canvas.target.colors + 1),
-      rows_(file, info, canvas),
-      effects_(info, canvas, rows_) {
+      rows_(file, info, canvas, budget),
+      effects_(info, canvas, rows_),
+      info_(info),
+      reach_(rowReach(info, tree, canvas)),
+      budget_(budget) {
   rowScratch_.resize(size_t{canvas.width} * stride_);
   maskScratch_.resize(canvas.width);
 }
 
-BandRenderer::~BandRenderer() = default;
+BandRenderer::~BandRenderer() {
+  if (budget_) budget_->giveBack(bufferBytesTaken_);
+}
 
 BandRenderer::Buffer BandRenderer::acquire() {
   Buffer b;
@@ -39,7 +46,16 @@ BandRenderer::Buffer BandRenderer::acquire() {
     b = std::move(pool_.back());
     pool_.pop_back();
   }
-  b.assign(size_t{canvas_.width} * (y1_ - y0_) * stride_, 0.0f);
+  const size_t size = size_t{canvas_.width} * (y1_ - y0_) * stride_;
+  if (budget_ && size > b.capacity()) {
+    // Buffers go back to the pool, never to the system, until the renderer
+    // ends: what counts is every buffer made so far.
+    const size_t more = (size - b.capacity()) * sizeof(float);
+    budget_->take(more, "the band buffers of the layer compositor (groups within groups each hold one)");
+    bufferBytesTaken_ += more;
+    b.reserve(size);
+  }
+  b.assign(size, 0.0f);
   return b;
 }
 
@@ -61,6 +77,10 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
   for (size_t i = 0; i < nodes.size();) {
     size_t j = i + 1;
     while (j < nodes.size() && nodes[j].record && nodes[j].record->clipped) ++j;
+    if (!reachesBand(&nodes[i], j - i)) {
+      i = j;
+      continue;
+    }
     if (j == i + 1 && inGroup_ && nodes[i].record && nodes[i].record->visible && !nodes[i].group &&
         drawsKnockout(*nodes[i].record)) {
       renderKnockout(*nodes[i].record, dst);
@@ -82,6 +102,23 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
     }
     i = j;
   }
+}
+
+bool BandRenderer::reachesRows(uint32_t y0, uint32_t y1) const {
+  for (const auto& node : tree_.children) {
+    if (!node.record) return true;
+    if (reach_[static_cast<size_t>(node.record - info_.layers.data())].meets(y0, y1)) return true;
+  }
+  return false;
+}
+
+bool BandRenderer::reachesBand(const LayerNode* nodes, size_t count) const {
+  for (size_t k = 0; k < count; ++k) {
+    if (!nodes[k].record) return true;
+    const auto index = static_cast<size_t>(nodes[k].record - info_.layers.data());
+    if (reach_[index].meets(y0_, y1_)) return true;
+  }
+  return false;
 }
 
 void BandRenderer::renderNode(const LayerNode& node, float* dst) {
@@ -192,11 +229,59 @@ void BandRenderer::blendBand(float* dst, float* src, BlendMode mode, float scale
   }
 }
 
+const LayerNode* BandRenderer::foldedChild(const LayerNode& group) {
+  if (group.children.size() != 1) return nullptr;
+  const LayerNode& child = group.children.front();
+  if (!child.group || !child.record || !child.record->visible || child.record->clipped || child.record->isArtboard)
+    return nullptr;
+  const BlendMode mode = child.record->effectiveBlendMode();
+  if (mode == BlendMode::PassThrough || mode == BlendMode::Dissolve || mode == BlendMode::HardMix) return nullptr;
+  return &child;
+}
+
 void BandRenderer::renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode) {
+  // An isolated group holding only another isolated group: the inner one
+  // lands on a transparent backdrop, where any mode but dissolve and hard
+  // mix leaves it as it is, faded by its opacity and mask. So a chain of
+  // such groups renders its innermost content into one buffer, fades it by
+  // every inner group, and blends it as the outermost group: depth costs no
+  // buffers.
+  const LayerNode* inner = &group;
+  std::vector<const LayerRecord*> fades;
+  while (const LayerNode* child = foldedChild(*inner)) {
+    inner = child;
+    fades.push_back(child->record);
+  }
   Buffer content = acquire();
-  renderChildren(group, content.data(), nullptr);
+  renderChildren(*inner, content.data(), nullptr);
+  // Opacities multiply into one pass; masks are read row by row.
+  float opacity = 1;
+  for (const LayerRecord* r : fades) {
+    if (LayerRows::maskApplies(*r)) {
+      fadeBand(content.data(), *r);
+    } else {
+      opacity *= r->opacity / 255.0f;
+    }
+  }
+  if (opacity < 1) {
+    const size_t pixels = size_t{canvas_.width} * (y1_ - y0_);
+    for (size_t p = 0; p < pixels; ++p) content[p * stride_ + canvas_.target.colors] *= opacity;
+  }
   blendBand(dst, content.data(), mode, group.record->opacity / 255.0f, group.record);
   release(std::move(content));
+}
+
+void BandRenderer::fadeBand(float* band, const LayerRecord& r) {
+  // Only masked groups come here: their opacity goes with their mask.
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  const float opacity = r.opacity / 255.0f;
+  const bool masked = LayerRows::maskApplies(r);
+  for (uint32_t y = y0_; y < y1_; ++y) {
+    float* s = band + size_t{y - y0_} * width * stride_;
+    if (masked) rows_.maskRow(r, y, 0, canvas_.width, maskScratch_.data());
+    for (size_t i = 0; i < width; ++i) s[i * stride_ + colors] *= opacity * (masked ? maskScratch_[i] : 1.0f);
+  }
 }
 
 void BandRenderer::renderArtboard(const LayerNode& group, float* dst, BlendMode mode) {
@@ -550,6 +635,65 @@ void BandRenderer::renderKnockout(const LayerRecord& r, float* dst) {
   }
   mixBand(dst, dst, knocked.data(), shape.data(), 1.0f);
   release(std::move(knocked));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+// The buffers each way of rendering holds while it renders what lies
+// within it, mirroring the functions above: `buffer` planes for a band
+// buffer, one plane for a shape or fade of the band.
+
+size_t BandRenderer::planesNeeded(const LayerNode& tree, unsigned colors) {
+  return listPlanes(tree.children, size_t{colors} + 1, false);
+}
+
+size_t BandRenderer::listPlanes(const std::vector<LayerNode>& nodes, size_t buffer, bool inGroup) {
+  size_t most = 0;
+  for (size_t i = 0; i < nodes.size();) {
+    size_t j = i + 1;
+    while (j < nodes.size() && nodes[j].record && nodes[j].record->clipped) ++j;
+    const LayerNode& base = nodes[i];
+    size_t clips = 0;
+    for (size_t k = i + 1; k < j; ++k) clips = std::max(clips, nodePlanes(nodes[k], buffer));
+    size_t need = 0;
+    if (j == i + 1 && inGroup && base.record && base.record->visible && !base.group && drawsKnockout(*base.record)) {
+      need = buffer + 1;
+    } else if (j == i + 1) {
+      need = nodePlanes(base, buffer);
+    } else if (base.record && base.record->visible) {
+      if (base.group && !actsAsIsolated(base)) {
+        need = std::max({buffer + 1 + listPlanes(base.children, buffer, true), buffer + 1 + nodePlanes(base, buffer),
+                         3 * buffer + 2 + clips});
+      } else if (isAdjustmentBase(*base.record)) {
+        need = std::max(nodePlanes(base, buffer), buffer + 1 + clips);
+      } else {
+        need = buffer + 1 + std::max(base.group ? listPlanes(base.children, buffer, true) : 0, clips);
+      }
+    }
+    most = std::max(most, need);
+    i = j;
+  }
+  return most;
+}
+
+size_t BandRenderer::nodePlanes(const LayerNode& node, size_t buffer) {
+  if (!node.record || !node.record->visible) return 0;
+  const LayerRecord& r = *node.record;
+  if (!node.group) return EffectPainter::drawsEffects(r) ? buffer + 1 : 0;
+  const BlendMode mode = r.effectiveBlendMode();
+  if (mode != BlendMode::PassThrough && !(r.isArtboard && r.artboard.known)) {
+    const LayerNode* inner = &node;
+    while (const LayerNode* child = foldedChild(*inner)) inner = child;
+    return buffer + listPlanes(inner->children, buffer, true);
+  }
+  const size_t children = listPlanes(node.children, buffer, true);
+  const size_t artboard = r.isArtboard && r.artboard.known ? buffer : 0;
+  if (mode != BlendMode::PassThrough) return artboard + buffer + children;
+  const bool plain = r.opacity == 255 && r.fillOpacity == 255 && !LayerRows::maskApplies(r);
+  if (plain) return artboard + (hasKnockoutChild(node) ? buffer : 0) + children;
+  return artboard + buffer + 1 + children;
 }
 
 }  // namespace engine

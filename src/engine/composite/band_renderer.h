@@ -13,10 +13,12 @@
 #include "engine/composite/effect_painter.h"
 #include "engine/composite/layer_rows.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/row_reach.h"
 
 namespace engine {
 
 class MappedFile;
+class MemoryBudget;
 
 class BandRenderer {
  public:
@@ -29,15 +31,28 @@ class BandRenderer {
   // shows it: its colour over the canvas through the softened outline.
   static bool drawsSoftFill(const LayerRecord& record);
 
-  // `file`, `info` and its `tree` must outlive the renderer.
-  BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree, const CanvasSpec& canvas);
+  // The most band memory the renderer holds at once while rendering
+  // `tree`, in planes of one float per band pixel (a band buffer is
+  // colors + 1 planes): it grows with the nesting of groups, so callers
+  // choose band rows by it.
+  static size_t planesNeeded(const LayerNode& tree, unsigned colors);
+
+  // `file`, `info` and its `tree` must outlive the renderer. The band
+  // buffers it makes are counted against `budget` (when given), which must
+  // outlive it too.
+  BandRenderer(const MappedFile& file, const LayerInfo& info, const LayerNode& tree, const CanvasSpec& canvas,
+               MemoryBudget* budget = nullptr);
   ~BandRenderer();
   BandRenderer(const BandRenderer&) = delete;
   BandRenderer& operator=(const BandRenderer&) = delete;
 
   // Renders rows [y0, y1) into `out` (width x (y1 - y0) pixels of
-  // colors + 1 floats). Bands must come in order, top to bottom.
+  // colors + 1 floats). Bands must come in order, top to bottom; a band
+  // may be left out.
   void render(uint32_t y0, uint32_t y1, float* out);
+  // Whether any layer can change a row of [y0, y1): if not, the band is
+  // transparent and need not be rendered.
+  bool reachesRows(uint32_t y0, uint32_t y1) const;
 
  private:
   using Buffer = std::vector<float>;
@@ -54,6 +69,11 @@ class BandRenderer {
   void renderClipGroupInline(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderClipAdjustment(const LayerNode& base, const LayerNode* clips, size_t clipCount, float* dst);
   void renderGroupIsolated(const LayerNode& group, float* dst, BlendMode mode);
+  // The group's only child when it is an isolated group that renders as
+  // part of it (renderGroupIsolated), or null.
+  static const LayerNode* foldedChild(const LayerNode& group);
+  // Scales the band's alpha by the group's opacity and mask.
+  void fadeBand(float* band, const LayerRecord& group);
   void renderGroupPassThrough(const LayerNode& group, float* dst);
   // An artboard: its background below its layers, all clipped to its rect.
   void renderArtboard(const LayerNode& group, float* dst, BlendMode mode);
@@ -83,6 +103,12 @@ class BandRenderer {
   // far as its shape (transparency, masks, opacity) covers.
   void renderKnockout(const LayerRecord& record, float* dst);
   static bool hasKnockoutChild(const LayerNode& group);
+  // planesNeeded() of a list of siblings and of one node.
+  static size_t listPlanes(const std::vector<LayerNode>& nodes, size_t buffer, bool inGroup);
+  static size_t nodePlanes(const LayerNode& node, size_t buffer);
+  // Whether any of `count` nodes (a layer and those clipped to it) can
+  // change a row of the band; the others are not rendered at all.
+  bool reachesBand(const LayerNode* nodes, size_t count) const;
 
   const LayerNode& tree_;
   CanvasSpec canvas_;
@@ -90,7 +116,11 @@ class BandRenderer {
   uint32_t y0_ = 0, y1_ = 0;
   LayerRows rows_;
   EffectPainter effects_;
+  const LayerInfo& info_;
+  std::vector<RowSpan> reach_;  // per record of info_: the rows it can change
   std::vector<Buffer> pool_;
+  MemoryBudget* budget_ = nullptr;
+  size_t bufferBytesTaken_ = 0;  // band buffers counted against budget_
   std::vector<float> rowScratch_, maskScratch_;
   // The backdrop of the group whose children render now (null when
   // transparent), and whether there is such a group (the document's own

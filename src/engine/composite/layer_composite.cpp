@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/memory_budget.h"
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/canvas_spec.h"
 #include "engine/composite/describe_unrendered.h"
@@ -12,7 +13,9 @@
 #include "engine/composite/feather_blur.h"
 #include "engine/composite/layer_rows.h"
 #include "engine/composite/layer_tree.h"
+#include "engine/composite/ordered_bands.h"
 #include "engine/composite/resolve_patterns.h"
+#include "engine/psd/channel_rows.h"
 #include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
 #include "engine/psd/patterns.h"
@@ -21,15 +24,24 @@
 namespace engine {
 namespace {
 
-// Budget of one band buffer; a band is at most kMaxBandRows rows. Nested
-// groups and clipping groups each hold one more buffer of this size.
-constexpr size_t kBandBytes = size_t{8} << 20;
+// Band memory the compositor aims at, per lane and in all: the band rows
+// are as many as fit this with every buffer the layer tree needs at once
+// (deeper nesting of groups, fewer rows), but never more than
+// kMaxBandRows, and at least one row if the memory budget allows it.
+constexpr size_t kWorkingBytesPerLane = size_t{8} << 20;
+constexpr size_t kWorkingBytesInAll = size_t{32} << 20;
 constexpr uint32_t kMaxBandRows = 64;
 
 class LayerComposite final : public RowSource {
  public:
-  LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels)
+  LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels,
+                 MemoryBudget* budget, unsigned lanes)
       : info_(readLayerInfo(file, sections)), tree_(buildLayerTree(info_)) {
+    if (!budget) {
+      ownBudget_ = std::make_unique<MemoryBudget>();
+      budget = ownBudget_.get();
+    }
+    budget_ = budget;
     const DocumentInfo& doc = sections.info;
     if (doc.depth != 8 && doc.depth != 16 && doc.depth != 32)
       throw Error(std::string("Compositing layers of ") + std::to_string(doc.depth) +
@@ -56,14 +68,20 @@ class LayerComposite final : public RowSource {
       const float mid = doc.depth == 16 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
       for (unsigned c = 1; c < colors_ && c < 3; ++c) white_[c] = mid;
     }
-    const size_t pixelBytes = (size_t{colors_} + 1) * sizeof(float);
-    const size_t rowBytes = std::max<size_t>(1, size_t{doc.width} * pixelBytes);
-    bandRows_ = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kMaxBandRows));
-    band_.resize(size_t{doc.width} * bandRows_ * (colors_ + 1));
+    chooseBands(lanes, LayerRows::decoderBytesAtMost(file, info_, canvas_));
     EffectPainter::markOversized(info_, canvas_, bandRows_);
     markOversizedFeathers(info_, doc.width);
-    renderer_ = std::make_unique<BandRenderer>(file, info_, tree_, canvas_);
+    for (auto& lane : lanes_) lane.renderer = std::make_unique<BandRenderer>(file, info_, tree_, canvas_, budget_);
     warnings_ = describeUnrendered(info_, doc.mode);
+    bands_ = std::make_unique<OrderedBands>(
+        format_.height, bandRows_, format_.rowBytes(), static_cast<unsigned>(lanes_.size()),
+        [this](unsigned lane, uint32_t y0, uint32_t y1, uint8_t* out) { renderBand(lanes_[lane], y0, y1, out); });
+  }
+
+  ~LayerComposite() override {
+    bands_.reset();  // the lanes stop before their renderers go
+    lanes_.clear();
+    budget_->giveBack(bandBytesTaken_);
   }
 
   const RowFormat& format() const override { return format_; }
@@ -71,53 +89,112 @@ class LayerComposite final : public RowSource {
 
   void readRow(uint8_t* out) override {
     if (row_ >= format_.height) throw Error("Internal error: more rows read than the image has.");
-    if (row_ == bandEnd_) {
-      bandStart_ = row_;
-      bandEnd_ = std::min(format_.height, row_ + bandRows_);
-      renderer_->render(bandStart_, bandEnd_, band_.data());
-    }
-    const float* pixels = band_.data() + size_t{row_ - bandStart_} * format_.width * (colors_ + 1);
-    const size_t planeBytes = format_.channelRowBytes();
-    for (size_t i = 0; i < channels_.size(); ++i) writePlane(pixels, channels_[i], out + i * planeBytes);
+    const uint8_t* row = bands_->row(row_);
+    std::copy(row, row + format_.rowBytes(), out);
     ++row_;
   }
 
  private:
-  // One channel of the current row in the document's sample format.
+  // A renderer of its own and its band, for one thread.
+  struct Lane {
+    std::unique_ptr<BandRenderer> renderer;
+    std::vector<float> band;
+  };
+
+  // Band rows that keep the buffers of the whole tree, in every lane, near
+  // the working size; fewer lanes when one row of each, with all the
+  // layers' decoders, would pass half the memory budget, and a refusal
+  // when one row of one lane would pass the budget.
+  void chooseBands(unsigned lanes, uint64_t decoderBytes) {
+    const size_t planes = BandRenderer::planesNeeded(tree_, colors_) + colors_ + 1;
+    const uint64_t perRow = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float)) +
+                            uint64_t{format_.rowBytes()} * 2;  // the lane's rows and the reader's copy
+    if (perRow > budget_->limit())
+      throw Error("Compositing this document's layers needs " + MemoryBudget::describe(perRow) +
+                  " for each row of its canvas (" + std::to_string(format_.width) +
+                  " pixels wide, with groups nested " + std::to_string(layerTreeDepth(tree_)) +
+                  " deep), more than the conversion's memory budget of " + MemoryBudget::describe(budget_->limit()) +
+                  ".");
+    // Half the budget at most for the bands, the rest for the layers'
+    // decoders and the writer; at least a row in each lane.
+    const uint64_t limit = budget_->limit();
+    lanes = static_cast<unsigned>(
+        std::clamp<uint64_t>(lanes, 1, std::max<uint64_t>(1, limit / 2 / (perRow + decoderBytes))));
+    // Rows so costly (deep nesting on a wide canvas) that a row in each lane
+    // would pass the working size: one lane, the depth paid once.
+    lanes = static_cast<unsigned>(std::min<uint64_t>(lanes, std::max<uint64_t>(1, kWorkingBytesInAll / perRow)));
+    const uint64_t working = std::min({kWorkingBytesPerLane * lanes, kWorkingBytesInAll, limit / 2});
+    bandRows_ = static_cast<uint32_t>(std::clamp<uint64_t>(working / lanes / perRow, 1, kMaxBandRows));
+    const uint64_t bands = (uint64_t{format_.height} + bandRows_ - 1) / bandRows_;
+    lanes = static_cast<unsigned>(std::clamp<uint64_t>(bands, 1, lanes));
+    const size_t bandFloats = size_t{format_.width} * bandRows_ * (colors_ + 1);
+    const size_t laneBytes = bandFloats * sizeof(float) + size_t{bandRows_} * format_.rowBytes();
+    budget_->take(laneBytes * lanes, "the layer compositor's bands");
+    bandBytesTaken_ = laneBytes * lanes;
+    lanes_.resize(lanes);
+    for (auto& lane : lanes_) lane.band.resize(bandFloats);
+  }
+
+  // Rows [y0, y1) rendered on `lane` and written in the document's format.
+  void renderBand(Lane& lane, uint32_t y0, uint32_t y1, uint8_t* out) const {
+    const size_t planeBytes = format_.channelRowBytes();
+    if (!lane.renderer->reachesRows(y0, y1)) {
+      // No layer reaches the band: every row is the first, transparent.
+      std::fill(lane.band.begin(), lane.band.begin() + format_.width * (colors_ + 1), 0.0f);
+      for (size_t i = 0; i < channels_.size(); ++i) writePlane(lane.band.data(), channels_[i], out + i * planeBytes);
+      for (uint32_t y = y0 + 1; y < y1; ++y)
+        std::copy(out, out + format_.rowBytes(), out + size_t{y - y0} * format_.rowBytes());
+      return;
+    }
+    lane.renderer->render(y0, y1, lane.band.data());
+    for (uint32_t y = y0; y < y1; ++y) {
+      const float* pixels = lane.band.data() + size_t{y - y0} * format_.width * (colors_ + 1);
+      uint8_t* row = out + size_t{y - y0} * format_.rowBytes();
+      for (size_t i = 0; i < channels_.size(); ++i) writePlane(pixels, channels_[i], row + i * planeBytes);
+    }
+  }
+
+  // 0..1, NaN as 0.
+  static float unit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+  // One channel of a row in the document's sample format. The loops are
+  // plain enough for the compiler to vectorise: a large canvas spends a
+  // good part of its time here.
   void writePlane(const float* pixels, uint16_t channel, uint8_t* out) const {
-    const unsigned stride = colors_ + 1;
+    const bool color = channel < colors_, alpha = static_cast<int>(channel) == alphaChannel_;
+    const float white = color ? white_[channel] : 0.0f;
+    const unsigned stride = colors_ + 1, c = color ? channel : 0, a = colors_;
     const uint32_t width = format_.width;
-    for (uint32_t x = 0; x < width; ++x) {
+    // Colours matted against white, as the editor stores a merged image.
+    const auto sample = [&](uint32_t x) {
       const float* p = pixels + size_t{x} * stride;
-      const float a = std::clamp(p[colors_], 0.0f, 1.0f);
-      float v = 0;
-      if (channel < colors_) {
-        // Matted against white, as the editor stores a merged image.
-        v = p[channel] * a + white_[channel] * (1 - a);
-      } else if (static_cast<int>(channel) == alphaChannel_) {
-        v = a;
-      }
-      writeSample(v, x, out);
-    }
-  }
-
-  void writeSample(float v, uint32_t x, uint8_t* out) const {
+      const float k = unit(p[a]);
+      return color ? p[c] * k + white * (1 - k) : (alpha ? k : 0.0f);
+    };
     switch (format_.depth) {
-      case 8: out[x] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); break;
-      case 16: {
-        const auto s = static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
-        out[2 * x] = static_cast<uint8_t>(s >> 8);
-        out[2 * x + 1] = static_cast<uint8_t>(s);
+      case 8:
+        for (uint32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(unit(sample(x)) * 255.0f + 0.5f);
         break;
-      }
-      default: {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int b = 0; b < 4; ++b) out[4 * x + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
-      }
+      case 16:
+        for (uint32_t x = 0; x < width; ++x) {
+          const auto v = static_cast<uint16_t>(unit(sample(x)) * 65535.0f + 0.5f);
+          out[2 * x] = static_cast<uint8_t>(v >> 8);
+          out[2 * x + 1] = static_cast<uint8_t>(v);
+        }
+        break;
+      default:
+        for (uint32_t x = 0; x < width; ++x) {
+          const float v = sample(x);
+          uint32_t bits;
+          std::memcpy(&bits, &v, sizeof bits);
+          for (int b = 0; b < 4; ++b) out[4 * x + b] = static_cast<uint8_t>(bits >> (24 - 8 * b));
+        }
     }
   }
 
+  std::unique_ptr<MemoryBudget> ownBudget_;  // when the caller gives none
+  MemoryBudget* budget_ = nullptr;
+  size_t bandBytesTaken_ = 0;
   LayerInfo info_;
   std::vector<Pattern> patterns_;
   LayerNode tree_;
@@ -127,16 +204,17 @@ class LayerComposite final : public RowSource {
   int alphaChannel_ = -1;
   std::vector<uint16_t> channels_;
   std::vector<float> white_;
-  std::vector<float> band_;
-  uint32_t bandRows_ = 1, bandStart_ = 0, bandEnd_ = 0, row_ = 0;
-  std::unique_ptr<BandRenderer> renderer_;
+  uint32_t bandRows_ = 1, row_ = 0;
+  std::vector<Lane> lanes_;
+  std::unique_ptr<OrderedBands> bands_;
   std::vector<std::string> warnings_;
 };
 
 }  // namespace
 
 std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
-                                              const std::vector<uint16_t>& channels) {
+                                              const std::vector<uint16_t>& channels, MemoryBudget* budget,
+                                              unsigned threads) {
   if (sections.info.layerCount == 0) {
     if (sections.info.hasRealMergedData == false)
       throw Error(
@@ -144,7 +222,7 @@ std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdS
           "Re-save it in Photoshop with \"Maximize PSD and PSB File Compatibility\" turned on.");
     return openMergedImage(file, sections, channels);
   }
-  return std::make_unique<LayerComposite>(file, sections, channels);
+  return std::make_unique<LayerComposite>(file, sections, channels, budget, threads);
 }
 
 std::vector<std::string> compositeWarnings(const RowSource& rows) {
@@ -152,18 +230,67 @@ std::vector<std::string> compositeWarnings(const RowSource& rows) {
   return {};
 }
 
+namespace {
+
+bool samplesAreOpaque(const MappedFile& file, const PsdSections& sections, const LayerRecord& layer,
+                      const LayerChannel& channel) {
+  const auto width = static_cast<uint32_t>(layer.rect.width());
+  const auto height = static_cast<uint32_t>(layer.rect.height());
+  const uint16_t depth = sections.info.depth;
+  ChannelRows rows(file, channel, width, height, depth, sections.info.version == 2);
+  std::vector<uint8_t> row(rows.rowBytes());
+  for (uint32_t y = 0; y < height; ++y) {
+    rows.read(y, row.data());
+    for (uint32_t x = 0; x < width; ++x) {
+      bool opaque = false;
+      switch (depth) {
+        case 8: opaque = row[x] == 0xff; break;
+        case 16: opaque = row[2 * x] == 0xff && row[2 * x + 1] == 0xff; break;
+        default: {
+          const uint8_t* p = row.data() + 4 * x;
+          const uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+          float f;
+          std::memcpy(&f, &bits, sizeof f);
+          opaque = f >= 1.0f;
+        }
+      }
+      if (!opaque) return false;
+    }
+  }
+  return true;
+}
+
+// Whether every sample of the layer's transparency channel (if it has one)
+// is fully opaque: read row by row, stopping at the first that is not.
+// Damaged data proves nothing (the composite reports it).
+bool transparencyIsOpaque(const MappedFile& file, const PsdSections& sections, const LayerRecord& layer) {
+  const LayerChannel* channel = layer.channel(kTransparencyChannel);
+  if (!channel) return true;
+  const uint16_t depth = sections.info.depth;
+  if (depth != 8 && depth != 16 && depth != 32) return false;
+  try {
+    return samplesAreOpaque(file, sections, layer, *channel);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void prepareLayerComposite(const MappedFile& file, PsdSections& sections) {
   if (sections.info.layerCount == 0) return;
   const LayerInfo info = readLayerInfo(file, sections);
   if (info.layers.empty()) return;
-  // The editor's background layer: the bottom layer, without transparency.
+  // The editor's background layer: the bottom layer, covering the canvas
+  // without transparency; or any bottom layer that does so in fact, its
+  // transparency channel fully opaque. Nothing above it can make the
+  // composite less opaque, so the result is written without alpha.
   const LayerRecord& bottom = info.layers.front();
-  const bool opaqueBackground = bottom.visible && bottom.section == SectionType::None &&
-                                !bottom.channel(kTransparencyChannel) && bottom.rect.top <= 0 &&
-                                bottom.rect.left <= 0 &&
-                                bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
-                                bottom.rect.right >= static_cast<int64_t>(sections.info.width) &&
-                                bottom.opacity == 255 && !LayerRows::maskApplies(bottom);
+  const bool opaqueBackground =
+      bottom.visible && bottom.section == SectionType::None && !bottom.isAdjustment && bottom.rect.top <= 0 &&
+      bottom.rect.left <= 0 && bottom.rect.bottom >= static_cast<int64_t>(sections.info.height) &&
+      bottom.rect.right >= static_cast<int64_t>(sections.info.width) && bottom.opacity == 255 &&
+      bottom.fillOpacity == 255 && !LayerRows::maskApplies(bottom) && transparencyIsOpaque(file, sections, bottom);
   if (!opaqueBackground && sections.info.mode != ColorMode::Bitmap && sections.info.mode != ColorMode::Indexed)
     sections.info.hasMergedTransparency = true;
 }

@@ -5,10 +5,12 @@
 //
 // The composite is a RowSource like the merged-image reader, so it goes
 // through the same colour conversion and PNG writer. It renders band by
-// band (a few dozen rows): every layer's channels are decoded row by row
-// straight from the mapped file for the band at hand, so memory is a few
-// band buffers per group nesting level plus one row decoder per layer
-// channel, whatever the number of layers.
+// band (a few dozen rows), on as many threads as the caller allows: every
+// layer's channels are decoded row by row
+// straight from the mapped file for the band at hand. Each level of nested
+// groups holds a band buffer or two, so the band has fewer rows the deeper
+// the nesting: the buffers stay near a fixed size, and a document whose
+// single rows would pass the conversion's memory budget is refused.
 //
 // What is rendered: pixel layers with their channels at 8, 16 and 32 bits,
 // visibility, opacity and fill opacity, layer masks (default colour,
@@ -30,6 +32,7 @@
 namespace engine {
 
 class MappedFile;
+class MemoryBudget;
 struct PsdSections;
 
 // Rows of `channels` (numbered as the merged image's channels: colour
@@ -37,9 +40,15 @@ struct PsdSections;
 // other extra channels come out empty). The colours are matted against
 // white where the composite is transparent, as the editor stores a merged
 // image. A document without layers yields its merged image, unless that is
-// marked as not real (then there is nothing to show). Throws Error.
+// marked as not real (then there is nothing to show). The compositor's
+// buffers are counted against `budget` (which must outlive the rows; null:
+// a budget of its own, of the default size). With `threads` above one,
+// that many threads render bands ahead of the reader, each with a renderer
+// of its own (fewer when the budget would not hold their bands); the rows
+// come out the same. Throws Error.
 std::unique_ptr<RowSource> openLayerComposite(const MappedFile& file, const PsdSections& sections,
-                                              const std::vector<uint16_t>& channels);
+                                              const std::vector<uint16_t>& channels, MemoryBudget* budget = nullptr,
+                                              unsigned threads = 1);
 
 // What the composite made by openLayerComposite() could not render (empty
 // for any other row source).

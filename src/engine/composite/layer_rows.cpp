@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/base/memory_budget.h"
 #include "engine/composite/feather_blur.h"
 #include "engine/composite/fill_color.h"
 #include "engine/composite/gradient_color.h"
@@ -69,18 +70,56 @@ struct LayerRows::LayerState {
   std::unique_ptr<FeatherBlur> outlineFeather;  // the rows a feathered outline's blur reads
   std::unique_ptr<GradientGeometry> gradient;   // a gradient fill laid over its box
   int64_t lastRow = 0;                          // canvas row after which the layer is not needed
+  uint64_t taken = 0;                           // counted against the budget for the decoders
   // Decoders of their own for the rows that layer effects read ahead of
   // the band (shape_window.h), so the band's decoders never go back.
   std::unique_ptr<LayerState> ahead;
 };
 
-LayerRows::LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas)
-    : file_(file), info_(info), canvas_(canvas), stride_(canvas.target.colors + 1) {
+namespace {
+
+// The channels a layer's decoders read, with the width of their rows.
+template <typename Visit>
+void forEachDecodedChannel(const LayerRecord& record, unsigned colors, Visit visit) {
+  if (!record.rect.empty()) {
+    const auto w = static_cast<uint32_t>(record.rect.width());
+    for (unsigned c = 0; c < colors; ++c)
+      if (const LayerChannel* ch = record.channel(static_cast<int16_t>(c))) visit(*ch, w);
+    if (const LayerChannel* ch = record.channel(kTransparencyChannel)) visit(*ch, w);
+  }
+  for (const LayerMask* m : {&record.mask, &record.vectorMask}) {
+    if (!LayerRows::maskApplies(*m) || m->rect.empty()) continue;
+    if (const LayerChannel* ch = record.channel(m->channel)) visit(*ch, static_cast<uint32_t>(m->rect.width()));
+  }
+}
+
+}  // namespace
+
+uint64_t LayerRows::decoderBytesAtMost(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas) {
+  uint64_t total = 0;
+  for (const auto& record : info.layers)
+    forEachDecodedChannel(record, canvas.target.colors, [&](const LayerChannel& ch, uint32_t width) {
+      total += ChannelRows::heldBytes(file, ch, width, canvas.depth);
+    });
+  return total;
+}
+
+LayerRows::LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas, MemoryBudget* budget)
+    : file_(file), info_(info), canvas_(canvas), budget_(budget), stride_(canvas.target.colors + 1) {
   states_.resize(info.layers.size());
   maskScratch_.resize(canvas.width);
 }
 
-LayerRows::~LayerRows() = default;
+LayerRows::~LayerRows() {
+  for (auto& st : states_)
+    if (st) close(*st);
+}
+
+void LayerRows::close(LayerState& st) {
+  if (st.ahead) close(*st.ahead);
+  if (budget_) budget_->giveBack(st.taken);
+  st.taken = 0;
+}
 
 LayerRows::LayerState& LayerRows::state(const LayerRecord& record) {
   const size_t index = static_cast<size_t>(&record - info_.layers.data());
@@ -120,11 +159,20 @@ void LayerRows::open(LayerState& st, const LayerRecord& record) {
     }
   }
   st.row.resize(rowBytes);
+  if (budget_) {
+    uint64_t bytes = 0;
+    forEachDecodedChannel(record, canvas_.target.colors, [&](const LayerChannel& ch, uint32_t width) {
+      bytes += ChannelRows::heldBytes(file_, ch, width, canvas_.depth);
+    });
+    budget_->take(bytes, "the row decoders of the layers that overlap one band");
+    st.taken = bytes;
+  }
 }
 
 void LayerRows::finishAbove(uint32_t y) {
   for (auto& st : states_) {
     if (st && st->opened && st->lastRow <= y) {
+      close(*st);
       st->colors.clear();
       st->alpha.reset();
       for (auto& m : st->masks) m = {};

@@ -16,6 +16,7 @@
 namespace engine {
 
 class MappedFile;
+class MemoryBudget;
 
 class LayerRows final : public ShapeSource {
  public:
@@ -29,8 +30,13 @@ class LayerRows final : public ShapeSource {
   // its pattern in the document.
   static bool isDrawnFill(const LayerRecord& record);
 
-  // `file` and `info` must outlive the rows.
-  LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas);
+  // The most memory the row decoders of `info`'s layers could hold at once
+  // (every layer open): what a renderer may need beside its band buffers.
+  static uint64_t decoderBytesAtMost(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas);
+
+  // `file` and `info` must outlive the rows. The decoders open at any time
+  // are counted against `budget` (when given), which must outlive the rows.
+  LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas, MemoryBudget* budget = nullptr);
   ~LayerRows() override;
   LayerRows(const LayerRows&) = delete;
   LayerRows& operator=(const LayerRows&) = delete;
@@ -55,6 +61,8 @@ class LayerRows final : public ShapeSource {
 
   LayerState& state(const LayerRecord& record);
   void open(LayerState& st, const LayerRecord& record);
+  // Gives back the decoders of an open layer (and of its reader ahead).
+  void close(LayerState& st);
   // The coverage of the layer's vector mask outline on canvas row y (the
   // whole width), blurred by its feather.
   const float* outlineRow(const LayerRecord& record, LayerState& st, int64_t y);
@@ -64,6 +72,7 @@ class LayerRows final : public ShapeSource {
   const MappedFile& file_;
   const LayerInfo& info_;
   CanvasSpec canvas_;
+  MemoryBudget* budget_;
   unsigned stride_;
   std::vector<std::unique_ptr<LayerState>> states_;
   std::vector<float> maskScratch_, coverage_, shapeScratch_;

@@ -1,5 +1,10 @@
 #include "engine/composite/layer_tree.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/base/error.h"
+
 namespace engine {
 
 LayerNode buildLayerTree(const LayerInfo& info) {
@@ -8,6 +13,9 @@ LayerNode buildLayerTree(const LayerInfo& info) {
   open[0].group = true;
   for (const auto& record : info.layers) {
     if (record.section == SectionType::Divider) {
+      if (open.size() > kMaxGroupNesting)
+        throw Error("The document's layer groups nest more than " + std::to_string(kMaxGroupNesting) +
+                    " levels deep, too deep to composite.");
       open.emplace_back();
       open.back().group = true;
       continue;
@@ -34,6 +42,13 @@ LayerNode buildLayerTree(const LayerInfo& info) {
     for (auto& child : orphan.children) open.back().children.push_back(std::move(child));
   }
   return std::move(open[0]);
+}
+
+size_t layerTreeDepth(const LayerNode& tree) {
+  size_t deepest = 0;
+  for (const auto& child : tree.children)
+    if (child.group) deepest = std::max(deepest, 1 + layerTreeDepth(child));
+  return deepest;
 }
 
 }  // namespace engine

@@ -112,6 +112,9 @@ class ChannelDecoder::Inflater {
     }
   }
 
+  // The next byte of coded data the inflater will read.
+  const uint8_t* input() const { return z_.next_in; }
+
   // Inflates and drops `size` bytes.
   void skip(uint64_t size) {
     uint8_t scratch[16384];
@@ -157,6 +160,7 @@ ChannelDecoder::~ChannelDecoder() = default;
 
 uint64_t ChannelDecoder::position() const {
   if (layout_.compression == Compression::Raw) return layout_.rows + uint64_t{next_} * layout_.rowBytes;
+  if (inflater_) return static_cast<uint64_t>(inflater_->input() - file_.data());
   return rleAt_;
 }
 
@@ -168,10 +172,7 @@ size_t ChannelDecoder::decodeRow(uint8_t* out) {
       std::memcpy(out, data + layout_.rows + uint64_t{next_} * layout_.rowBytes, layout_.rowBytes);
       break;
     case Compression::Rle: {
-      const uint8_t* e = data + layout_.lengths + uint64_t{next_} * (layout_.psb ? 4 : 2);
-      const uint64_t length = layout_.psb ? (uint64_t{e[0]} << 24 | uint64_t{e[1]} << 16 | uint64_t{e[2]} << 8 | e[3])
-                                          : (uint64_t{e[0]} << 8 | e[1]);
-      if (length > layout_.end - rleAt_) damaged("has an RLE row running past its end");
+      const uint64_t length = rleRowLength();
       produced = unpackBits(data + rleAt_, static_cast<size_t>(length), out, layout_.rowBytes);
       rleAt_ += length;
       break;
@@ -186,21 +187,22 @@ size_t ChannelDecoder::decodeRow(uint8_t* out) {
   return produced;
 }
 
+uint64_t ChannelDecoder::rleRowLength() const {
+  const uint8_t* e = file_.data() + layout_.lengths + uint64_t{next_} * (layout_.psb ? 4 : 2);
+  const uint64_t length = layout_.psb ? (uint64_t{e[0]} << 24 | uint64_t{e[1]} << 16 | uint64_t{e[2]} << 8 | e[3])
+                                      : (uint64_t{e[0]} << 8 | e[1]);
+  if (length > layout_.end - rleAt_) damaged("has an RLE row running past its end");
+  return length;
+}
+
 void ChannelDecoder::skipTo(uint32_t y, uint8_t* scratch) {
   if (layout_.compression == Compression::Raw) {
     next_ = y;
     return;
   }
-  // RLE rows are stepped over by their lengths in the row table.
   if (layout_.compression == Compression::Rle) {
-    const uint8_t* data = file_.data();
-    for (; next_ < y; ++next_) {
-      const uint8_t* e = data + layout_.lengths + uint64_t{next_} * (layout_.psb ? 4 : 2);
-      const uint64_t length = layout_.psb ? (uint64_t{e[0]} << 24 | uint64_t{e[1]} << 16 | uint64_t{e[2]} << 8 | e[3])
-                                          : (uint64_t{e[0]} << 8 | e[1]);
-      if (length > layout_.end - rleAt_) damaged("has an RLE row running past its end");
-      rleAt_ += length;
-    }
+    // Each row's length is in the table: rows are stepped over undecoded.
+    for (; next_ < y; ++next_) rleAt_ += rleRowLength();
     return;
   }
   while (next_ < y) decodeRow(scratch);

@@ -56,7 +56,9 @@ class ChannelDecoder {
 
   size_t rowBytes() const { return layout_.rowBytes; }
   uint32_t nextRow() const { return next_; }
-  // The file offset of the next row's coded data (raw and RLE).
+  // The file offset of the next row's coded data (raw and RLE), or of the
+  // next coded byte the inflater reads (ZIP): the data before it has been
+  // used.
   uint64_t position() const;
 
   // Decodes the next row into `out` (rowBytes()). Returns the bytes it
@@ -73,6 +75,8 @@ class ChannelDecoder {
  private:
   class Inflater;
   [[noreturn]] void damaged(const std::string& what) const;
+  // RLE: the coded length of row next_, checked against the channel's end.
+  uint64_t rleRowLength() const;
 
   const MappedFile& file_;
   Layout layout_;

@@ -12,6 +12,9 @@
 namespace engine {
 namespace {
 
+// Coded bytes read between two hand-backs of their pages.
+constexpr uint64_t kReleaseBytes = uint64_t{256} << 10;
+
 [[noreturn]] void damaged(const std::string& what) {
   throw Error("The document is damaged: a layer's channel data " + what + ".");
 }
@@ -27,6 +30,7 @@ ChannelRows::ChannelRows(const MappedFile& file, const LayerChannel& channel, ui
   layout_.psb = psb;
   if (channel.length < 2) damaged("is missing");
   layout_.end = channel.offset + channel.length;
+  start_ = channel.offset;
   const uint8_t* p = file.data() + channel.offset;
   const uint16_t field = static_cast<uint16_t>(p[0] << 8 | p[1]);
   const std::optional<Compression> compression = compressionFromField(field);
@@ -52,17 +56,41 @@ ChannelRows::ChannelRows(const MappedFile& file, const LayerChannel& channel, ui
       break;
   }
   decoder_ = std::make_unique<ChannelDecoder>(file, layout_, ChannelDecoder::Origin::Layer);
+  released_ = layout_.rows;
 }
 
-ChannelRows::~ChannelRows() = default;
+size_t ChannelRows::heldBytes(const MappedFile& file, const LayerChannel& channel, uint32_t width, uint16_t depth) {
+  // zlib's inflate state and its 32 KB window.
+  constexpr size_t kInflaterBytes = size_t{44} << 10;
+  const size_t rowBytes = (size_t{width} * depth + 7) / 8;
+  bool zip = false;
+  if (channel.length >= 2 && channel.offset + 2 <= file.size()) {
+    const uint8_t* p = file.data() + channel.offset;
+    const std::optional<Compression> c = compressionFromField(static_cast<uint16_t>(p[0] << 8 | p[1]));
+    zip = c == Compression::Zip || c == Compression::ZipPrediction;
+  }
+  return 2 * rowBytes + (zip ? kInflaterBytes : 0);
+}
+
+ChannelRows::~ChannelRows() { file_.release(start_, layout_.end - start_); }
+
+void ChannelRows::releaseConsumed() {
+  const uint64_t at = decoder_->position();
+  if (at < released_ + kReleaseBytes) return;
+  file_.release(released_, at - released_);
+  released_ = at;
+}
 
 void ChannelRows::read(uint32_t y, uint8_t* out) {
   if (y >= height_) throw Error("Internal error: a layer row outside the layer was read.");
-  if (y < decoder_->nextRow())
+  if (y < decoder_->nextRow()) {
     decoder_ = std::make_unique<ChannelDecoder>(file_, layout_, ChannelDecoder::Origin::Layer);
+    released_ = layout_.rows;
+  }
   decoder_->skipTo(y, out);
   const size_t produced = decoder_->decodeRow(out);
   if (produced < layout_.rowBytes) std::memset(out + produced, 0, layout_.rowBytes - produced);
+  releaseConsumed();
 }
 
 }  // namespace engine

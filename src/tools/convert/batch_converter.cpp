@@ -37,11 +37,13 @@ ConversionOutcome convertOne(const ConversionJob& job, const BatchOptions& optio
   try {
     engine::OpenOptions open;
     open.forceComposite = options.composite;
+    if (options.maxPixels) open.maxPixels = options.maxPixels;
     auto document = engine::Document::open(job.source.string(), open);
     outcome.facts = factsOf(*document);
     createResultFolder(job.destination);
     engine::SaveOptions save;
     save.interlaced = options.interlaced;
+    save.memoryBudget = options.memoryBudget;
     save.threads = options.threadsPerFile;
     outcome.warnings = document->saveAsPng(job.destination.string(), save);
     outcome.converted = true;

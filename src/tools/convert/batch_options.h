@@ -1,6 +1,8 @@
 #pragma once
 // How a batch converts: how many files at once, how many threads each, and
 // how the results are written.
+#include <cstdint>
+
 namespace convert_cli {
 
 struct BatchOptions {
@@ -8,6 +10,8 @@ struct BatchOptions {
   int threadsPerFile = 1;  // compression threads of each conversion
   bool interlaced = false;
   bool composite = false;
+  uint64_t maxPixels = 0;     // 0 = the engine's default
+  uint64_t memoryBudget = 0;  // bytes; 0 = the engine's default
 };
 
 }  // namespace convert_cli

@@ -20,6 +20,18 @@ bool parseJobs(const std::string& text, int& jobs) {
   return true;
 }
 
+// A whole number from `low` to `high`, the text and nothing else.
+bool parseCount(const std::string& text, uint64_t low, uint64_t high, uint64_t& out) {
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+constexpr uint64_t kMaxPixelsLimit = uint64_t{300000} * 300000;  // the editor's largest canvas
+constexpr uint64_t kMinBudgetMb = 16, kMaxBudgetMb = uint64_t{1} << 20;
+
 // Stores an option in the arguments: `value` is empty for a flag. Returns a
 // usage error, or "" when the value is accepted.
 using ApplyOption = std::string (*)(ConvertArguments& a, const std::string& name, const std::string& value);
@@ -98,6 +110,17 @@ const OptionSpec kOptions[] = {
        if (value.empty()) return "the report file given with '" + name + "' is empty";
        a.reportPath = value;
        return "";
+     }},
+    {nullptr, "--max-pixels", true,
+     [](ConvertArguments& a, const std::string&, const std::string& value) -> std::string {
+       if (parseCount(value, 1, kMaxPixelsLimit, a.maxPixels)) return "";
+       return "'" + value + "' is not a number of pixels from 1 to " + std::to_string(kMaxPixelsLimit);
+     }},
+    {nullptr, "--memory-budget", true,
+     [](ConvertArguments& a, const std::string&, const std::string& value) -> std::string {
+       if (parseCount(value, kMinBudgetMb, kMaxBudgetMb, a.memoryBudgetMb)) return "";
+       return "'" + value + "' is not a memory budget in MB from " + std::to_string(kMinBudgetMb) + " to " +
+              std::to_string(kMaxBudgetMb);
      }},
     {"-h", "--help", false,
      [](ConvertArguments& a, const std::string&, const std::string&) -> std::string {
@@ -249,6 +272,13 @@ How:
                     "color_mode", "depth", "composited" (built from the
                     layers), "seconds" and "bytes" written. The reports of
                     the shards of one input concatenate into one.
+      --max-pixels N
+                    refuse documents whose canvas has more than N pixels
+                    (default: 90000000000, the editor's largest canvas)
+      --memory-budget MB
+                    the working memory each conversion may take; a document
+                    that needs more fails with a message (default: a quarter
+                    of the machine's memory, at most 1024)
   -h, --help        show this text
       --version     show the program's version and those of its libraries
   --                treat every later argument as a path

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tessavane-convert as it was given, and the text that
 // explains it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,17 @@ struct ConvertArguments {
   std::string outputFolder;  // empty: each result beside its source
   int jobs = 0;              // files converted at once; 0 = one per core
   bool interlaced = false;
-  bool composite = false;      // composite the layers even when a merged image exists
-  bool keepFolders = false;    // with outputFolder: keep each document's folder below its folder argument
-  bool dryRun = false;         // print the plan, write nothing
-  bool noClobber = false;      // never replace an existing file
-  bool skipUpToDate = false;   // leave documents whose result is newer than they are
-  std::string filesFrom;       // a list of paths to read; "-" is standard input; empty: none
-  bool nullSeparated = false;  // the list's names end in NUL rather than a line end
-  Shard shard;                 // the part of the input this run converts
-  std::string reportPath;      // empty: no report
+  bool composite = false;       // composite the layers even when a merged image exists
+  bool keepFolders = false;     // with outputFolder: keep each document's folder below its folder argument
+  bool dryRun = false;          // print the plan, write nothing
+  bool noClobber = false;       // never replace an existing file
+  bool skipUpToDate = false;    // leave documents whose result is newer than they are
+  std::string filesFrom;        // a list of paths to read; "-" is standard input; empty: none
+  bool nullSeparated = false;   // the list's names end in NUL rather than a line end
+  Shard shard;                  // the part of the input this run converts
+  std::string reportPath;       // empty: no report
+  uint64_t maxPixels = 0;       // larger canvases are refused; 0 = the engine's default
+  uint64_t memoryBudgetMb = 0;  // working memory of each conversion; 0 = the engine's default
   bool help = false;
   bool version = false;
   std::vector<std::string> paths;

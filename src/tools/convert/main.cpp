@@ -245,6 +245,8 @@ int main(int argc, char** argv) {
   options.threadsPerFile = static_cast<int>(std::max(1u, cores / static_cast<unsigned>(options.parallelFiles)));
   options.interlaced = args.interlaced;
   options.composite = args.composite;
+  options.maxPixels = args.maxPixels;
+  options.memoryBudget = args.memoryBudgetMb << 20;
 
   std::mutex stateMutex;
   std::condition_variable changed;

@@ -9,19 +9,21 @@ namespace compositetest {
 
 using namespace psdwriter;  // the documents are built with the project's writer
 
-Pixels composite(const LayeredPsd& doc) {
+namespace {
+
+Pixels compositeOf(const std::vector<uint8_t>& bytes, engine::MemoryBudget* budget, unsigned threads) {
   enginetest::TempFolder dir;
-  const std::string path = writeFile(dir.file("doc.psd"), doc.build());
+  const std::string path = writeFile(dir.file("doc.psd"), bytes);
   engine::MappedFile file(path);
   engine::PsdSections sections = engine::readPsdSections(file);
   engine::prepareLayerComposite(file, sections);
   std::vector<uint16_t> channels;
   for (uint16_t c = 0; c < sections.info.colorChannels; ++c) channels.push_back(c);
   if (sections.info.hasMergedTransparency) channels.push_back(sections.info.colorChannels);
-  auto rows = engine::openLayerComposite(file, sections, channels);
+  auto rows = engine::openLayerComposite(file, sections, channels, budget, threads);
   Pixels out;
-  out.width = doc.width;
-  out.height = doc.height;
+  out.width = sections.info.width;
+  out.height = sections.info.height;
   out.channels = static_cast<unsigned>(channels.size());
   const auto& f = rows->format();
   std::vector<uint8_t> row(f.rowBytes());
@@ -37,6 +39,16 @@ Pixels composite(const LayeredPsd& doc) {
   }
   out.warnings = engine::compositeWarnings(*rows);
   return out;
+}
+
+}  // namespace
+
+Pixels composite(const LayeredPsd& doc, engine::MemoryBudget* budget, unsigned threads) {
+  return compositeOf(doc.build(), budget, threads);
+}
+
+Pixels compositeBytes(const std::vector<uint8_t>& bytes, unsigned threads) {
+  return compositeOf(bytes, nullptr, threads);
 }
 
 }  // namespace compositetest

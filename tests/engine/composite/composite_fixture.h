@@ -6,6 +6,10 @@
 
 #include "psd_writer/layered_psd.h"
 
+namespace engine {
+class MemoryBudget;
+}
+
 namespace compositetest {
 
 struct Pixels {
@@ -16,7 +20,11 @@ struct Pixels {
   const uint16_t* at(uint32_t x, uint32_t y) const { return samples.data() + (size_t{y} * width + x) * channels; }
 };
 
-// The composite of `doc`, colours matted against white where transparent.
-Pixels composite(const psdwriter::LayeredPsd& doc);
+// The composite of `doc`, colours matted against white where transparent;
+// its buffers counted against `budget` when one is given, its bands
+// rendered on `threads` threads.
+Pixels composite(const psdwriter::LayeredPsd& doc, engine::MemoryBudget* budget = nullptr, unsigned threads = 1);
+// The same for a document's bytes, as built (and maybe spoilt) by a test.
+Pixels compositeBytes(const std::vector<uint8_t>& bytes, unsigned threads = 1);
 
 }  // namespace compositetest

@@ -3,11 +3,13 @@
 //   SEED_DIR=fuzz/psd_reader/seeds build/bin/engine_composite_tests --gtest_filter='FuzzSeeds.*'
 // They give the fuzzer a way into the compositor: effects of every kind, a
 // pattern, groups, masks with density and feather, a vector mask, knockout,
-// clipping, an adjustment, RLE and ZIP channels. Skipped otherwise.
+// clipping, an adjustment, RLE and ZIP channels, groups nested deep, and a
+// canvas claimed far larger than its layers. Skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "psd_writer/layer_effects.h"
 #include "psd_writer/layered_psd.h"
@@ -91,11 +93,54 @@ LayeredPsd groupsAndMasks() {
   return doc;
 }
 
+// 40 isolated groups, one inside the other, around a small layer.
+LayeredPsd nestedGroups() {
+  LayeredPsd doc;
+  doc.width = doc.height = 16;
+  for (int i = 0; i < 40; ++i) {
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+  }
+  Layer square = doc.solid({4, 4, 12, 12}, {255, 128, 0}, 200);
+  square.compression = 1;
+  doc.layers.push_back(square);
+  for (int i = 0; i < 40; ++i) {
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    end.groupBlendKey = i % 2 ? "mul " : "norm";
+    doc.layers.push_back(end);
+  }
+  return doc;
+}
+
+// A canvas claimed 30000 x 30000 holding two small layers: built one row
+// tall, with a ZIP merged image that is never decoded, then the header's
+// height changed.
+std::vector<uint8_t> sparseCanvas() {
+  LayeredPsd doc;
+  doc.width = 30000;
+  doc.height = 1;
+  for (int32_t top : {100, 29000}) {
+    Layer l = doc.solid({top, top, top + 8, top + 8}, {0, 200, 100});
+    l.compression = 1;
+    doc.layers.push_back(l);
+  }
+  PsdBuilder b = doc.document();
+  b.compression = 2;
+  std::vector<uint8_t> bytes = b.build();
+  const uint32_t height = 30000;
+  for (int i = 0; i < 4; ++i) bytes[14 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  return bytes;
+}
+
 TEST(FuzzSeeds, Write) {
   const char* dir = std::getenv("SEED_DIR");
   if (!dir) GTEST_SKIP() << "SEED_DIR not set";
   writeFile(std::string(dir) + "/layers_effects.psd", effectsOnASquare().build());
   writeFile(std::string(dir) + "/layers_groups_masks.psd", groupsAndMasks().build());
+  writeFile(std::string(dir) + "/layers_nested_groups.psd", nestedGroups().build());
+  writeFile(std::string(dir) + "/layers_sparse_canvas.psd", sparseCanvas());
 }
 
 }  // namespace

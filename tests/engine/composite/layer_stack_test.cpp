@@ -213,6 +213,54 @@ TEST(LayerStack, WithoutABackgroundTheCompositeIsTransparentAndMattedWhite) {
   expectPixel(p, 1, 1, {255, 127, 127, 128});
 }
 
+TEST(LayerStack, ABottomLayerWhoseTransparencyIsAllOpaqueLeavesNoAlpha) {
+  // A bottom layer with a transparency channel covers the canvas: only
+  // when every sample of it is opaque, at full opacity and fill, without a
+  // mask, is the composite opaque and written without alpha.
+  struct Case {
+    const char* name;
+    uint16_t depth;
+    uint16_t alpha;
+    uint8_t opacity;
+    int fill;
+    bool masked;
+    Rect rect;
+    unsigned channels;
+  } cases[] = {
+      {"all opaque", 8, 255, 255, -1, false, kAll, 3},
+      {"all opaque, 16-bit", 16, 65535, 255, -1, false, kAll, 3},
+      {"one level short of opaque", 8, 254, 255, -1, false, kAll, 4},
+      {"half opacity", 8, 255, 128, -1, false, kAll, 4},
+      {"half fill", 8, 255, 255, 128, false, kAll, 4},
+      {"masked", 8, 255, 255, -1, true, kAll, 4},
+      {"short of the canvas", 8, 255, 255, -1, false, {0, 0, 4, 3}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc;
+    doc.depth = c.depth;
+    const uint16_t full = c.depth == 16 ? 65535 : 255;
+    Layer bottom = doc.solid(c.rect, {full, 0, 0}, c.alpha);
+    bottom.opacity = c.opacity;
+    bottom.fillOpacity = c.fill;
+    bottom.compression = 1;
+    if (c.masked) {
+      Mask m;
+      m.rect = {0, 0, 4, 2};
+      m.samples.assign(8, 255);
+      bottom.masks.push_back(m);
+    }
+    doc.layers.push_back(bottom);
+    doc.layers.push_back(doc.solid({1, 1, 3, 3}, {0, 0, full}, c.depth == 16 ? 32768 : 128));
+    const Pixels p = composite(doc);
+    EXPECT_EQ(p.channels, c.channels);
+    if (c.channels == 3) {
+      EXPECT_NEAR(p.at(1, 1)[0], full / 2, full / 200 + 1) << "blue half over red";
+      EXPECT_NEAR(p.at(1, 1)[2], full / 2, full / 200 + 1);
+    }
+  }
+}
+
 // A layer of varied samples over a tall canvas, so rows cross band
 // boundaries, and a layer that starts above and ends inside the canvas.
 LayeredPsd patterned(uint16_t depth, uint16_t compression) {

@@ -11,6 +11,7 @@
 #include "engine/psd/channel_rows.h"
 #include "engine/psd/layer_records.h"
 #include "engine/support/parsed_document.h"
+#include "engine/support/temp_folder.h"
 
 namespace enginetest {
 namespace {
@@ -90,6 +91,31 @@ TEST(ChannelDecoder, LayerChannelsDecodeEveryCompressionAndDepthInAnyRowOrder) {
           EXPECT_EQ(out, row(b, y)) << "row " << y;
         }
       }
+}
+
+TEST(ChannelDecoder, MappedLayerChannelsReadAgainAfterTheirPagesWentBack) {
+  // Channels of a few MB in a mapped file: the pages behind the reader go
+  // back to the system as it moves on, and at the end; reading again,
+  // from the top, still gives the same rows.
+  for (uint16_t compression : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "compression " << compression);
+    const PsdBuilder b = oneChannel(compression, 8, 4000, 700);
+    std::vector<uint8_t> bytes{0, uint8_t(compression)};
+    const std::vector<uint8_t> data = b.imageData();
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    TempFolder dir;
+    engine::MappedFile file(psdwriter::writeFile(dir.file("channel"), bytes));
+    engine::LayerChannel channel;
+    channel.length = bytes.size();
+    std::vector<uint8_t> out(b.rowBytes());
+    for (int pass = 0; pass < 2; ++pass) {
+      engine::ChannelRows rows(file, channel, b.width, b.height, 8, false);
+      for (uint32_t y : {0u, 350u, 699u, 1u, 698u}) {
+        rows.read(y, out.data());
+        ASSERT_EQ(out, row(b, y)) << "pass " << pass << " row " << y;
+      }
+    }
+  }
 }
 
 TEST(ChannelDecoder, LayerChannelsRefuseWhatNoWriterMakes) {

@@ -89,6 +89,32 @@ TEST(ConvertArguments, RefusesMistakesWithAMessage) {
   for (const auto& [args, error] : cases) EXPECT_EQ(parseConvertArguments(args).error, error);
 }
 
+TEST(ConvertArguments, TakesResourceLimitsWithinTheirRanges) {
+  struct Case {
+    std::vector<std::string> args;
+    uint64_t maxPixels, budgetMb;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--max-pixels", "1000000", "a.psd"}, 1000000, 0, ""},
+      {{"--max-pixels=90000000000", "--memory-budget=64", "a.psd"}, 90000000000, 64, ""},
+      {{"--memory-budget", "16", "a.psd"}, 0, 16, ""},
+      {{"--max-pixels=0", "a.psd"}, 0, 0, "'0' is not a number of pixels from 1 to 90000000000"},
+      {{"--max-pixels", "90000000001", "a.psd"}, 0, 0, "'90000000001' is not a number of pixels from 1 to 90000000000"},
+      {{"--memory-budget=15", "a.psd"}, 0, 0, "'15' is not a memory budget in MB from 16 to 1048576"},
+      {{"--memory-budget", "1G", "a.psd"}, 0, 0, "'1G' is not a memory budget in MB from 16 to 1048576"},
+      {{"a.psd", "--memory-budget"}, 0, 0, "option '--memory-budget' needs a value"},
+  };
+  for (const Case& c : cases) {
+    const ParsedArguments p = parseConvertArguments(c.args);
+    const std::string where = ::testing::PrintToString(c.args);
+    EXPECT_EQ(p.error, c.error) << where;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(p.arguments.maxPixels, c.maxPixels) << where;
+    EXPECT_EQ(p.arguments.memoryBudgetMb, c.budgetMb) << where;
+  }
+}
+
 TEST(ProgressLine, ShowsCountTimeLeftAndFileWithinTheWidth) {
   EXPECT_EQ(formatDuration(0), "0:00");
   EXPECT_EQ(formatDuration(7.4), "0:07");

@@ -102,6 +102,17 @@ TEST_F(ConvertProgram, FailuresNameFileAndReasonLeaveNoPartialFileAndDoNotStopTh
   EXPECT_EQ(filesIn(docs()), (std::set<std::string>{"good.psd", "good.png", "cut.psd", "text.psd"}));
 }
 
+TEST_F(ConvertProgram, CanvasesPastMaxPixelsAreRefusedAndOthersStillConverted) {
+  testpsd::writeTinyRgbPsd(docs() / "small.psd", 10, 10);
+  testpsd::writeTinyRgbPsd(docs() / "large.psd", 20, 10);
+  const RunResult r = run({"--max-pixels", "100", "small.psd", "large.psd"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("large.psd: The canvas is 20 x 10 pixels, more than the 100 pixels this conversion allows"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(filesIn(docs()), (std::set<std::string>{"small.psd", "small.png", "large.psd"}));
+}
+
 TEST_F(ConvertProgram, UsageErrorsExitWithTwoAndTouchNothing) {
   testpsd::writeTinyRgbPsd(docs() / "a.psd", 4, 4);
   for (const std::vector<std::string>& args :

@@ -1,0 +1,116 @@
+// make-limit-psd: writes the documents that measure the compositor's
+// resource limits (bench/limits):
+//
+//   make-limit-psd nested OUT WIDTH HEIGHT DEPTH
+//       DEPTH groups one inside the other, each isolated (multiply) and
+//       holding a hidden layer beside the next group, around a layer that
+//       covers the canvas, over a background layer: every level of nesting
+//       holds band memory in every band.
+//   make-limit-psd chain OUT WIDTH HEIGHT DEPTH
+//       the same without the hidden layers: each group holds only the
+//       next, and the chain folds into one buffer.
+//   make-limit-psd sparse OUT WIDTH HEIGHT LAYERS
+//       a canvas claimed WIDTH x HEIGHT holding LAYERS small layers: a few
+//       KB of file, and nearly every band reached by no layer.
+//
+// Neither has a real merged image, so a conversion composites the layers.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "psd_writer/byte_writer.h"
+#include "psd_writer/layered_psd.h"
+
+namespace {
+
+using namespace psdwriter;
+
+LayeredPsd nested(uint32_t width, uint32_t height, unsigned depth, bool hiddenLayers) {
+  LayeredPsd doc;
+  doc.width = width;
+  doc.height = height;
+  const Rect all{0, 0, static_cast<int32_t>(height), static_cast<int32_t>(width)};
+  Layer bg = doc.solid(all, {200, 200, 200});
+  bg.alpha = false;
+  bg.channels.pop_back();
+  bg.compression = 1;
+  doc.layers.push_back(bg);
+  for (unsigned i = 0; i < depth; ++i) {
+    Layer start;
+    start.kind = Layer::Kind::GroupStart;
+    doc.layers.push_back(start);
+    if (hiddenLayers) {
+      Layer hidden = doc.solid({0, 0, 1, 1}, {0, 0, 0});
+      hidden.hidden = true;
+      doc.layers.push_back(hidden);
+    }
+  }
+  Layer inner = doc.solid(all, {255, 80, 0}, 200);
+  inner.compression = 1;
+  doc.layers.push_back(inner);
+  for (unsigned i = 0; i < depth; ++i) {
+    Layer end;
+    end.kind = Layer::Kind::GroupEnd;
+    end.groupBlendKey = "mul ";
+    doc.layers.push_back(end);
+  }
+  return doc;
+}
+
+// The document is built one row tall, its merged image ZIP-compressed (the
+// reader does not decode it: the layers are composited), and the header
+// then claims the full height.
+std::vector<uint8_t> sparse(uint32_t width, uint32_t height, unsigned layers) {
+  LayeredPsd doc;
+  doc.width = width;
+  doc.height = 1;
+  for (unsigned i = 0; i < layers; ++i) {
+    const auto top = static_cast<int32_t>((uint64_t{height} - 64) * (i + 1) / (layers + 1));
+    const auto left = static_cast<int32_t>((uint64_t{width} - 64) * (i * 7 % (layers + 1)) / (layers + 1));
+    Layer l = doc.solid({top, left, top + 48, left + 48}, {static_cast<uint16_t>(40 * i % 256), 90, 200});
+    l.compression = 1;
+    doc.layers.push_back(l);
+  }
+  PsdBuilder b = doc.document();
+  b.compression = 2;
+  std::vector<uint8_t> bytes = b.build();
+  for (int i = 0; i < 4; ++i) bytes[14 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  return bytes;
+}
+
+[[noreturn]] void usage() {
+  std::fputs(
+      "usage: make-limit-psd nested|chain OUT WIDTH HEIGHT DEPTH\n"
+      "       make-limit-psd sparse OUT WIDTH HEIGHT LAYERS\n",
+      stderr);
+  std::exit(2);
+}
+
+unsigned long number(const char* text) {
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 10);
+  if (!*text || *end || v == 0 || v > 300000) usage();
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) usage();
+  const std::string kind = argv[1], out = argv[2];
+  const auto width = static_cast<uint32_t>(number(argv[3]));
+  const auto height = static_cast<uint32_t>(number(argv[4]));
+  const auto count = static_cast<unsigned>(number(argv[5]));
+  if (kind == "nested" || kind == "chain") {
+    PsdBuilder b = nested(width, height, count, kind == "nested").document();
+    b.compression = 2;  // the blank merged image, small
+    writeFile(out, b.build());
+  } else if (kind == "sparse") {
+    if (width < 128 || height < 128) usage();
+    writeFile(out, sparse(width, height, count));
+  } else {
+    usage();
+  }
+  return 0;
+}

@@ -1,0 +1,41 @@
+#include "engine/base/memory_budget.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "engine/base/error.h"
+
+namespace engine {
+
+uint64_t defaultMemoryBudget() {
+  constexpr uint64_t kCeiling = uint64_t{1} << 30;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return kCeiling;
+  return std::min(kCeiling, static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4);
+}
+
+MemoryBudget::MemoryBudget(uint64_t limit) : limit_(limit ? limit : defaultMemoryBudget()) {}
+
+void MemoryBudget::take(uint64_t bytes, const std::string& what) {
+  uint64_t now = used_.load(std::memory_order_relaxed);
+  do {
+    if (bytes > limit_ - std::min(now, limit_))
+      throw Error("This document needs more memory than the conversion may use: " + what + " would take " +
+                  describe(now + bytes) + " of a budget of " + describe(limit_) + ".");
+  } while (!used_.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+  uint64_t peak = peak_.load(std::memory_order_relaxed);
+  while (now + bytes > peak && !peak_.compare_exchange_weak(peak, now + bytes, std::memory_order_relaxed)) {
+  }
+}
+
+void MemoryBudget::giveBack(uint64_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+
+std::string MemoryBudget::describe(uint64_t bytes) {
+  constexpr uint64_t kMb = uint64_t{1} << 20;
+  if (bytes < kMb) return std::to_string((bytes + 1023) / 1024) + " KB";
+  return std::to_string((bytes + kMb - 1) / kMb) + " MB";
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/composite/ordered_bands.h"
+
+#include <algorithm>
+
+namespace engine {
+
+OrderedBands::OrderedBands(uint32_t height, uint32_t bandRows, size_t rowBytes, unsigned lanes, Render render)
+    : height_(height),
+      bandRows_(bandRows ? bandRows : 1),
+      rowBytes_(rowBytes),
+      lanes_(lanes ? lanes : 1),
+      render_(std::move(render)),
+      slots_(lanes_) {
+  for (auto& slot : slots_) slot.rows.resize(size_t{bandRows_} * rowBytes_);
+}
+
+OrderedBands::~OrderedBands() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+const uint8_t* OrderedBands::row(uint32_t y) {
+  const int64_t band = y / bandRows_;
+  Slot& slot = slots_[static_cast<size_t>(band % lanes_)];
+  const auto y0 = static_cast<uint32_t>(band * bandRows_);
+  if (band != current_) {
+    if (lanes_ == 1) {
+      render_(0, y0, std::min(height_, y0 + bandRows_), slot.rows.data());
+    } else {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (threads_.empty())
+        for (unsigned lane = 0; lane < lanes_; ++lane) threads_.emplace_back([this, lane] { work(lane); });
+      if (current_ >= 0) slots_[static_cast<size_t>(current_ % lanes_)].ready = false;  // passed: free to go on
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return slot.ready; });
+      if (slot.error) std::rethrow_exception(slot.error);
+    }
+    current_ = band;
+  }
+  return slot.rows.data() + size_t{y - y0} * rowBytes_;
+}
+
+void OrderedBands::work(unsigned lane) {
+  Slot& slot = slots_[lane];
+  for (uint64_t y0 = uint64_t{lane} * bandRows_; y0 < height_; y0 += uint64_t{lanes_} * bandRows_) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !slot.ready; });
+      if (stop_) return;
+    }
+    std::exception_ptr error;
+    try {
+      const auto first = static_cast<uint32_t>(y0);
+      render_(lane, first, std::min(height_, first + bandRows_), slot.rows.data());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.ready = true;
+      slot.error = error;
+    }
+    changed_.notify_all();
+    if (error) return;
+  }
+}
+
+}  // namespace engine
