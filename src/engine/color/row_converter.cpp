@@ -5,6 +5,7 @@
 
 #include "engine/base/error.h"
 #include "engine/color/cms_transform.h"
+#include "engine/color/planar_rows.h"
 #include "engine/color/srgb_curve.h"
 #include "engine/color/unblend.h"
 #include "engine/io/mapped_file.h"
@@ -171,6 +172,23 @@ void RowConverter::gather(const uint8_t* sourceRow) {
 
 template <typename T>
 void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
+  // The common cases straight from the planes: nothing to unblend, and
+  // either nothing to convert or the device CMYK formula.
+  if (!alpha_) {
+    const size_t plane = source_.channelRowBytes();
+    if (kind_ == Kind::Copy && colorIn_ == colorOut_) {
+      interleavePlanes<sizeof(T)>(sourceRow, plane, colorIn_, source_.width, pngRow);
+      return;
+    }
+    if (kind_ == Kind::Cmyk && !transform_) {
+      if constexpr (sizeof(T) == 1) {
+        deviceCmykToRgb8(sourceRow, plane, source_.width, pngRow);
+      } else {
+        deviceCmykToRgb16(sourceRow, plane, source_.width, pngRow);
+      }
+      return;
+    }
+  }
   gather<T>(sourceRow);
   const uint32_t width = source_.width;
   T* colors = reinterpret_cast<T*>(colors_.data());
