@@ -10,6 +10,7 @@
 #include "engine/png/png_error.h"
 #include "engine/png/repeat_estimate.h"
 #include "engine/png/row_filter.h"
+#include "engine/png/run_length_deflater.h"
 
 namespace engine {
 
@@ -33,6 +34,10 @@ namespace {
 // does not report, so separately compressed strips cannot be joined into one
 // stream: parallel strips need zlib.
 //
+// Run-length matching is what zlib's Z_RLE does; run_length_deflater.h does
+// the same about three times as fast (the benchmark documents' image data
+// within 0.04% of zlib's size), so zlib remains for the match search only.
+//
 // What pays depends on the content, and run-length matching is the
 // default: on photographs, grain and 16-bit samples a match search finds
 // almost nothing that Z_RLE misses (level 6 even came out larger), at five to
@@ -47,7 +52,7 @@ namespace {
 // Measured against the earlier choice by filter detail alone (level 6 below
 // a mean filtered byte of 1.0, level 4 with a short search up to 1.5, Z_RLE
 // above): the 272 PNG files of the corpus documents (mostly graphics) total
-// 10.4% less (4.30 to 3.85 MB); 9 grew, by at most 461 bytes. On the
+// 10.4% less (4.30 to 3.85 MB); 16 grew, the most by 4.9% (460 bytes). On the
 // 6000 x 4000 benchmark documents (photograph with grain, a quarter
 // graphics) no strip is searched: 8-bit RGB +0.02%, CMYK -0.9%, 16-bit RGB
 // equal, at a fraction of the CPU. Sampling 4 windows of 16 KiB of a 1 MiB
@@ -65,7 +70,6 @@ struct DeflateSettings {
   int strategy;
 };
 constexpr DeflateSettings kSearch{6, Z_FILTERED};
-constexpr DeflateSettings kRunLength{1, Z_RLE};
 
 struct DeflateStream {
   z_stream z{};
@@ -172,7 +176,8 @@ DeflatedStrip deflateStrip(const StripJob& job) {
     filter.apply(row, above, filtered + size_t{r} * filteredRow);
   }
 
-  auto best = deflateFiltered(kRunLength, filtered, filteredSize, job.dictionary, scratch, 0);
+  uint8_t* runLength = scratch.output(0, runLengthDeflateBound(filteredSize), 0);
+  std::pair<const uint8_t*, size_t> best{runLength, deflateRunLength(filtered, filteredSize, runLength)};
   const RepeatEstimate repeats = estimateRepeats(filtered, filteredSize, kSampleWindow, kSampleWindows);
   if (repeats.savedShare(best.second, filteredSize) > kWorthSearching) {
     const auto searched = deflateFiltered(kSearch, filtered, filteredSize, job.dictionary, scratch, 1);
