@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/io/unfinished_files.h"
+#include "engine/reuse_freed_memory.h"
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
 #include "tools/convert/parsed_arguments.h"
@@ -82,6 +83,7 @@ int usageError(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::reuseFreedMemory();
   // Ctrl-C or a kill while a result is written removes the unfinished file.
   engine::removeUnfinishedFilesOnTermination();
   const ParsedArguments parsed = parseConvertArguments(std::vector<std::string>(argv + 1, argv + argc));
