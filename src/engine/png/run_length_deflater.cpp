@@ -9,10 +9,12 @@ namespace engine {
 
 namespace {
 
-// Symbols per block: as many as zlib puts in one at memLevel 9, so the codes
-// follow the content as closely. A block that would not shrink is stored,
-// in pieces of at most kStoredBytes.
-constexpr size_t kBlockSymbols = 32767;
+// Symbols per block: twice as many as zlib puts in one at memLevel 9. On the
+// benchmark documents 16-bit RGB came out 0.06% smaller than with zlib's
+// count, 8-bit RGB 0.04% larger; half as many cost 0.2% on both, 128 Ki
+// helped 16 bits and cost 8 bits more. A block that would not shrink is
+// stored, in pieces of at most kStoredBytes.
+constexpr size_t kBlockSymbols = 65535;
 constexpr size_t kStoredBytes = 65535;
 constexpr unsigned kMinRun = 3, kMaxRun = 258;
 constexpr unsigned kLitLenSymbols = 286, kEndOfBlock = 256;
