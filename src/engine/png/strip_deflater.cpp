@@ -52,10 +52,10 @@ namespace {
 // Measured against the earlier choice by filter detail alone (level 6 below
 // a mean filtered byte of 1.0, level 4 with a short search up to 1.5, Z_RLE
 // above): the 272 PNG files of the corpus documents (mostly graphics) total
-// 10.4% less (4.30 to 3.85 MB); 16 grew, the most by 4.9% (460 bytes). On the
-// 6000 x 4000 benchmark documents (photograph with grain, a quarter
-// graphics) no strip is searched: 8-bit RGB +0.02%, CMYK -0.9%, 16-bit RGB
-// equal, at a fraction of the CPU. Sampling 4 windows of 16 KiB of a 1 MiB
+// 10.4% less (4.30 to 3.85 MB); 27 small ones grew, the most by 4.9% (460
+// bytes). On the 6000 x 4000 benchmark documents (photograph with grain, a
+// quarter graphics) no strip is searched: 8-bit RGB +0.05%, CMYK -0.9%,
+// 16-bit RGB -0.06%, at a fraction of the CPU. Sampling 4 windows of 16 KiB of a 1 MiB
 // strip picks almost what scanning all of it does (0.01% larger on the
 // corpus), where the full scan cost a quarter more CPU on 8-bit RGB. Every
 // choice depends only on the strip's own bytes, so output stays
