@@ -212,32 +212,48 @@ constexpr unsigned extraBitsOf(uint8_t codeLengthSymbol) {
 // One block: symbols are literals (< 256) or runs (256 + length).
 class Block {
  public:
-  Block() { tokens_.reserve(kBlockSymbols); }
+  Block() : tokens_(kBlockSymbols) {}
 
   // Takes symbols from `from` on, until the block is full or `to` is
   // reached; returns where it stopped.
   size_t tokenize(const uint8_t* data, size_t from, size_t to) {
-    tokens_.clear();
-    litLen_.fill(0);
-    runs_ = 0;
+    // Locals and four literal histograms, used in turn: neighbouring
+    // literals of a photograph are often equal, and counting them in one
+    // table makes every increment wait for the one before.
+    uint16_t* out = tokens_.data();
+    uint16_t* const full = out + kBlockSymbols;
+    uint32_t literals[4][256] = {};
+    std::array<uint32_t, kLengthBase.size()> lengths{};
     size_t i = from;
-    while (i < to && tokens_.size() < kBlockSymbols) {
+    if (i == 0 && i < to) {  // the very first byte has none before it
+      *out++ = data[0];
+      ++literals[0][data[0]];
+      ++i;
+    }
+    while (i < to && out < full) {
       const uint8_t byte = data[i];
-      if (i > 0 && byte == data[i - 1]) {
+      if (byte == data[i - 1]) {
         const size_t limit = std::min<size_t>(kMaxRun, to - i);
         size_t run = 1;
         while (run < limit && data[i + run] == byte) ++run;
         if (run >= kMinRun) {
-          tokens_.push_back(static_cast<uint16_t>(256 + run));
-          ++litLen_[257 + kLengths.index[run]];
-          ++runs_;
+          *out++ = static_cast<uint16_t>(256 + run);
+          ++lengths[kLengths.index[run]];
           i += run;
           continue;
         }
       }
-      tokens_.push_back(byte);
-      ++litLen_[byte];
+      *out++ = byte;
+      ++literals[i & 3][byte];
       ++i;
+    }
+    tokenCount_ = static_cast<size_t>(out - tokens_.data());
+    litLen_.fill(0);
+    for (unsigned v = 0; v < 256; ++v) litLen_[v] = literals[0][v] + literals[1][v] + literals[2][v] + literals[3][v];
+    runs_ = 0;
+    for (unsigned k = 0; k < lengths.size(); ++k) {
+      litLen_[257 + k] = lengths[k];
+      runs_ += lengths[k];
     }
     litLen_[kEndOfBlock] = 1;
     return i;
@@ -291,7 +307,8 @@ class Block {
       w.put(clCodes[item.symbol], clLengths[item.symbol]);
       if (const unsigned extra = extraBitsOf(item.symbol)) w.put(item.extra, extra);
     }
-    for (const uint16_t token : tokens_) {
+    for (size_t t = 0; t < tokenCount_; ++t) {
+      const uint16_t token = tokens_[t];
       if (token < 256) {
         w.put(litLenCodes_[token], litLenLengths_[token]);
       } else {
@@ -316,6 +333,7 @@ class Block {
 
  private:
   std::vector<uint16_t> tokens_;
+  size_t tokenCount_ = 0;
   std::array<uint32_t, kLitLenSymbols> litLen_{};
   std::array<uint8_t, kLitLenSymbols> litLenLengths_{};
   std::array<uint16_t, kLitLenSymbols> litLenCodes_{};
