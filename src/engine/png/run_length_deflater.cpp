@@ -230,21 +230,29 @@ class Block {
       ++literals[0][data[0]];
       ++i;
     }
-    while (i < to && out < full) {
-      const uint8_t byte = data[i];
-      if (byte == data[i - 1]) {
+    // A run starts where the byte before and the next three are equal: one
+    // 4-byte compare, which photographs almost never pass, so the branch is
+    // predicted; the last bytes go the long way.
+    while (i + kMinRun <= to && out < full) {
+      uint32_t window;
+      std::memcpy(&window, data + i - 1, sizeof window);
+      const uint8_t before = data[i - 1];
+      if (window == before * 0x01010101u) {
         const size_t limit = std::min<size_t>(kMaxRun, to - i);
-        size_t run = 1;
-        while (run < limit && data[i + run] == byte) ++run;
-        if (run >= kMinRun) {
-          *out++ = static_cast<uint16_t>(256 + run);
-          ++lengths[kLengths.index[run]];
-          i += run;
-          continue;
-        }
+        size_t run = kMinRun;
+        while (run < limit && data[i + run] == before) ++run;
+        *out++ = static_cast<uint16_t>(256 + run);
+        ++lengths[kLengths.index[run]];
+        i += run;
+        continue;
       }
-      *out++ = byte;
-      ++literals[i & 3][byte];
+      *out++ = data[i];
+      ++literals[i & 3][data[i]];
+      ++i;
+    }
+    while (i < to && out < full) {  // fewer than kMinRun bytes left: literals
+      *out++ = data[i];
+      ++literals[i & 3][data[i]];
       ++i;
     }
     tokenCount_ = static_cast<size_t>(out - tokens_.data());
