@@ -38,10 +38,10 @@ struct RepeatEstimate {
   double savedShare(size_t runLengthBytes, size_t totalBytes) const;
 };
 
-// Scans all of `data` when it is at most `windows` x `windowBytes` long, else
-// `windows` (at least 2) windows of `windowBytes` spread evenly over it, the
-// first at the start and the last at the end. Repeats are looked for within
-// each window only.
+// Scans all of `data` when it is at most `windows` x `windowBytes` long or
+// `windows` is below 2, else `windows` windows of `windowBytes` spread evenly
+// over it, the first at the start and the last at the end. Repeats are
+// looked for within each window only.
 RepeatEstimate estimateRepeats(const uint8_t* data, size_t size, size_t windowBytes, unsigned windows);
 
 }  // namespace engine
