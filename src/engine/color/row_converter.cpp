@@ -112,6 +112,9 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
       break;
   }
   if (depth == 32) kind_ = Kind::Float;
+  // Modes whose samples go to the PNG as they are. Multichannel is left to
+  // the general path: how its inks render is that path's business.
+  plainCopy_ = kind_ == Kind::Copy && colorIn_ == colorOut_ && info.mode != ColorMode::Multichannel;
 
   for (uint16_t c = 0; c < colorIn_; ++c) sourceChannels_.push_back(c);
   if (alpha_) sourceChannels_.push_back(info.colorChannels);
@@ -176,7 +179,7 @@ void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
   // either nothing to convert or the device CMYK formula.
   if (!alpha_) {
     const size_t plane = source_.channelRowBytes();
-    if (kind_ == Kind::Copy && colorIn_ == colorOut_) {
+    if (plainCopy_) {
       interleavePlanes<sizeof(T)>(sourceRow, plane, colorIn_, source_.width, pngRow);
       return;
     }
