@@ -2,6 +2,11 @@
 //
 //   make-bench-psd OUT.psd WIDTH HEIGHT [--depth 8|16] [--cmyk] [--psb]
 //                  [--no-background-layer]
+//   make-bench-psd OUT.psd --photo PICTURE.ppm [--psb]
+//
+// The first form draws the benchmark picture (bench_pixels.h); the second
+// takes a photograph, as a binary 8-bit PPM (P6, what ImageMagick writes for
+// `convert photo.jpg photo.ppm`), into an 8-bit RGB document of its size.
 //
 // The document has a real merged image (RLE), the version-info resource that
 // says so, a resolution, and layers: a full-size background (unless turned
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "bench_pixels.h"
 #include "psd_writer/byte_writer.h"
 #include "psd_writer/layer_section.h"
@@ -28,6 +34,7 @@ struct Options {
   bool cmyk = false;
   bool psb = false;
   bool backgroundLayer = true;
+  std::string photo;  // a PPM to take the pixels from, instead of the picture
 };
 
 struct Rect {
@@ -41,7 +48,11 @@ constexpr unsigned kShortestRun = 3;
 
 class DocumentWriter {
  public:
-  DocumentWriter(const Options& o) : o_(o), w_(o.out), picture_(o.width, o.height) {}
+  DocumentWriter(const Options& o, bench::Photo photo)
+      : o_(o),
+        w_(o.out),
+        picture_(photo.empty() ? o.width : 1, photo.empty() ? o.height : 1),
+        photo_(std::move(photo)) {}
 
   void write() {
     psdwriter::writeFileHeader(
@@ -65,6 +76,10 @@ class DocumentWriter {
       return;
     }
     row16_.resize(o_.width);
+    if (!photo_.empty()) {
+      for (uint32_t x = left; x < right; ++x) out.push_back(photo_.sample(x, y, channel));
+      return;
+    }
     picture_.row16(y, channel, row16_.data());
     for (uint32_t x = left; x < right; ++x) {
       out.push_back(static_cast<uint8_t>(row16_[x] >> 8));
@@ -119,12 +134,15 @@ class DocumentWriter {
   Options o_;
   psdwriter::FileWriter w_;
   bench::BenchPicture picture_;
+  bench::Photo photo_;
   std::vector<uint16_t> row16_;
 };
 
 int usage() {
-  std::fputs("usage: make-bench-psd OUT WIDTH HEIGHT [--depth 8|16] [--cmyk] [--psb] [--no-background-layer]\n",
-             stderr);
+  std::fputs(
+      "usage: make-bench-psd OUT WIDTH HEIGHT [--depth 8|16] [--cmyk] [--psb] [--no-background-layer]\n"
+      "       make-bench-psd OUT --photo PICTURE.ppm [--psb]\n",
+      stderr);
   return 2;
 }
 
@@ -134,9 +152,14 @@ int main(int argc, char** argv) {
   if (argc < 4) return usage();
   Options o;
   o.out = argv[1];
-  o.width = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
-  o.height = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
-  for (int i = 4; i < argc; ++i) {
+  const int next = 4;
+  if (std::strcmp(argv[2], "--photo") == 0) {
+    o.photo = argv[3];
+  } else {
+    o.width = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    o.height = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
+  }
+  for (int i = next; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--depth" && i + 1 < argc) {
       o.depth = std::atoi(argv[++i]);
@@ -151,10 +174,17 @@ int main(int argc, char** argv) {
     }
   }
   const uint32_t limit = o.psb ? 300000 : 30000;
-  if (o.width == 0 || o.height == 0 || o.width > limit || o.height > limit || (o.depth != 8 && o.depth != 16))
-    return usage();
   try {
-    DocumentWriter(o).write();
+    bench::Photo photo;
+    if (!o.photo.empty()) {
+      if (o.cmyk || o.depth != 8) return usage();
+      photo = bench::Photo::readPpm(o.photo, limit);
+      o.width = photo.width();
+      o.height = photo.height();
+    }
+    if (o.width == 0 || o.height == 0 || o.width > limit || o.height > limit || (o.depth != 8 && o.depth != 16))
+      return usage();
+    DocumentWriter(o, std::move(photo)).write();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-bench-psd: %s\n", e.what());
     return 1;

@@ -6,6 +6,7 @@
 #include "engine/base/error.h"
 #include "engine/color/cms_transform.h"
 #include "engine/color/ink_overprint.h"
+#include "engine/color/planar_rows.h"
 #include "engine/color/srgb_curve.h"
 #include "engine/color/unblend.h"
 #include "engine/io/mapped_file.h"
@@ -119,6 +120,9 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
       break;
   }
   if (depth == 32) kind_ = Kind::Float;
+  // Modes whose samples go to the PNG as they are. Multichannel is left to
+  // the general path: how its inks render is that path's business.
+  plainCopy_ = kind_ == Kind::Copy && colorIn_ == colorOut_ && info.mode != ColorMode::Multichannel;
 
   for (uint16_t c = 0; c < colorIn_; ++c) sourceChannels_.push_back(c);
   if (alpha_) sourceChannels_.push_back(info.colorChannels);
@@ -181,6 +185,23 @@ void RowConverter::gather(const uint8_t* sourceRow) {
 
 template <typename T>
 void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
+  // The common cases straight from the planes: nothing to unblend, and
+  // either nothing to convert or the device CMYK formula.
+  if (!alpha_) {
+    const size_t plane = source_.channelRowBytes();
+    if (plainCopy_) {
+      interleavePlanes<sizeof(T)>(sourceRow, plane, colorIn_, source_.width, pngRow);
+      return;
+    }
+    if (kind_ == Kind::Cmyk && !transform_) {
+      if constexpr (sizeof(T) == 1) {
+        deviceCmykToRgb8(sourceRow, plane, source_.width, pngRow);
+      } else {
+        deviceCmykToRgb16(sourceRow, plane, source_.width, pngRow);
+      }
+      return;
+    }
+  }
   gather<T>(sourceRow);
   const uint32_t width = source_.width;
   T* colors = reinterpret_cast<T*>(colors_.data());

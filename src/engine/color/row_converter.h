@@ -77,6 +77,7 @@ class RowConverter {
   unsigned colorIn_ = 0;   // colour channels read
   unsigned colorOut_ = 0;  // colour channels written (3 for CMYK/Lab/2-ink multichannel)
   bool alpha_ = false;
+  bool plainCopy_ = false;  // without transparency, rows only interleave
   std::vector<uint32_t> matte_;
   PngImageSpec spec_;
   std::unique_ptr<CmsTransform> transform_;

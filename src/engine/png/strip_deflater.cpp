@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/png/png_error.h"
+#include "engine/png/repeat_estimate.h"
 #include "engine/png/row_filter.h"
+#include "engine/png/run_length_deflater.h"
 
 namespace engine {
 
@@ -31,48 +34,48 @@ namespace {
 // does not report, so separately compressed strips cannot be joined into one
 // stream: parallel strips need zlib.
 //
-// What pays depends on the content, so each strip picks its settings from
-// how much detail the row filters left: the mean absolute filtered byte.
-//  - Smooth strips (flat colour, line art, text; the graphics above have a
-//    mean of 0.01 to 0.3) reward a longer match search, which costs little
-//    there because matches are found quickly: level 6, Z_FILTERED.
-//  - Strips in between (1.0 for the effects-heavy graphic above) keep a
-//    short search: level 4, Z_FILTERED, max_chain 4.
-//  - Detailed strips (photographs, grain, 16-bit samples) hardly contain
-//    long repeats; plain run-length matching (Z_RLE) makes the same size at
-//    a fraction of the time. Measured on the benchmark documents: 8-bit RGB
-//    (mean 1.6) 22.03 MB either way, 0.54 s against 1.24 s of CPU; 16-bit
-//    RGB (mean 22.9) 82.94 MB against 82.88 MB, 0.84 s against 3.43 s; zlib
-//    level 7 needs 5.5 s and 3.2 s for 22.32 MB and 82.90 MB. On the 1.0
-//    graphic, though, Z_RLE is 26% larger, hence the middle tier.
-// The choice depends only on the strip's own bytes, so output stays
+// Run-length matching is what zlib's Z_RLE does; run_length_deflater.h does
+// the same about three times as fast (the benchmark documents' image data
+// within 0.04% of zlib's size), so zlib remains for the match search only.
+//
+// What pays depends on the content, and run-length matching is the
+// default: on photographs, grain and 16-bit samples a match search finds
+// almost nothing that Z_RLE misses (level 6 even came out larger), at five to
+// ten times the time. Flat graphics are different: repeated glyphs, icons
+// and patterns make Z_RLE up to 1.9x larger there, and they are not told
+// apart by how much detail the row filters leave (graphics with hard edges
+// leave more than a grainy photo). So every strip is deflated with Z_RLE,
+// then sampled for the repeats Z_RLE cannot use (repeat_estimate.h); only a
+// strip where those would save more than kWorthSearching of its size is
+// deflated again, at level 6, and the smaller result is kept.
+//
+// Measured against the earlier choice by filter detail alone (level 6 below
+// a mean filtered byte of 1.0, level 4 with a short search up to 1.5, Z_RLE
+// above): the 272 PNG files of the corpus documents (mostly graphics) total
+// 10.4% less (4.30 to 3.85 MB); 27 small ones grew, the most by 4.9% (460
+// bytes). On the 6000 x 4000 benchmark documents (photograph with grain, a
+// quarter graphics) no strip is searched: 8-bit RGB +0.05%, CMYK -0.9%,
+// 16-bit RGB -0.06%, at a fraction of the CPU. Sampling 4 windows of 16 KiB of a 1 MiB
+// strip picks almost what scanning all of it does (0.01% larger on the
+// corpus), where the full scan cost a quarter more CPU on 8-bit RGB. Every
+// choice depends only on the strip's own bytes, so output stays
 // deterministic.
-constexpr double kModerateMeanCost = 1.0;
-constexpr double kDetailedMeanCost = 1.5;
+constexpr double kWorthSearching = 0.02;
+constexpr size_t kSampleWindow = 16384;
+constexpr unsigned kSampleWindows = 4;
 constexpr int kMemLevel = 9;
 
 struct DeflateSettings {
   int level;
   int strategy;
-  int goodLength, maxLazy, niceLength, maxChain;  // 0: the level's own
 };
-constexpr DeflateSettings kSmooth{6, Z_FILTERED, 0, 0, 0, 0};
-constexpr DeflateSettings kModerate{4, Z_FILTERED, 4, 4, 16, 4};
-constexpr DeflateSettings kDetailed{1, Z_RLE, 0, 0, 0, 0};
-
-const DeflateSettings& settingsFor(uint64_t detail, size_t bytes) {
-  const double mean = bytes == 0 ? 0 : static_cast<double>(detail) / static_cast<double>(bytes);
-  if (mean >= kDetailedMeanCost) return kDetailed;
-  if (mean >= kModerateMeanCost) return kModerate;
-  return kSmooth;
-}
+constexpr DeflateSettings kSearch{6, Z_FILTERED};
 
 struct DeflateStream {
   z_stream z{};
   explicit DeflateStream(const DeflateSettings& s) {
     if (deflateInit2(&z, s.level, Z_DEFLATED, -15, kMemLevel, s.strategy) != Z_OK)
       throw PngError("Cannot write the PNG image: the compressor could not start (out of memory).");
-    if (s.maxChain != 0) deflateTune(&z, s.goodLength, s.maxLazy, s.niceLength, s.maxChain);
   }
   ~DeflateStream() { deflateEnd(&z); }
   DeflateStream(const DeflateStream&) = delete;
@@ -84,39 +87,42 @@ void check(int rc) {
     throw PngError("Cannot write the PNG image: compression failed (zlib error " + std::to_string(rc) + ").");
 }
 
-// Per-thread scratch space for the filtered strip and its compressed form,
+// Per-thread scratch space for the filtered strip and its compressed forms,
 // kept from strip to strip: allocating and faulting in fresh megabytes for
 // every strip cost more than the row filters. Left uninitialised on purpose.
 class Scratch {
  public:
-  uint8_t* filtered(size_t size) { return grow(filtered_, filteredSize_, size, 0); }
+  static constexpr int kOutputs = 2;  // run-length, and a match search
+
+  uint8_t* filtered(size_t size) { return grow(filtered_, size, 0); }
   // Keeps the first `keep` bytes when it has to grow.
-  uint8_t* output(size_t size, size_t keep) { return grow(output_, outputSize_, size, keep); }
+  uint8_t* output(int which, size_t size, size_t keep) { return grow(outputs_[which], size, keep); }
   // An unusually large strip (very wide rows) does not pin its memory.
   void trim() {
-    constexpr size_t kKeep = size_t{8} << 20;
-    if (filteredSize_ > kKeep) {
-      filtered_.reset();
-      filteredSize_ = 0;
-    }
-    if (outputSize_ > kKeep) {
-      output_.reset();
-      outputSize_ = 0;
-    }
+    trim(filtered_);
+    for (Buffer& b : outputs_) trim(b);
   }
 
  private:
-  static uint8_t* grow(std::unique_ptr<uint8_t[]>& buffer, size_t& capacity, size_t size, size_t keep) {
-    if (size > capacity) {
+  struct Buffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+  };
+  static uint8_t* grow(Buffer& buffer, size_t size, size_t keep) {
+    if (size > buffer.capacity) {
       std::unique_ptr<uint8_t[]> larger(new uint8_t[size]);
-      if (keep > 0) std::copy(buffer.get(), buffer.get() + keep, larger.get());
-      buffer = std::move(larger);
-      capacity = size;
+      if (keep > 0) std::copy(buffer.bytes.get(), buffer.bytes.get() + keep, larger.get());
+      buffer.bytes = std::move(larger);
+      buffer.capacity = size;
     }
-    return buffer.get();
+    return buffer.bytes.get();
   }
-  std::unique_ptr<uint8_t[]> filtered_, output_;
-  size_t filteredSize_ = 0, outputSize_ = 0;
+  static void trim(Buffer& buffer) {
+    constexpr size_t kKeep = size_t{8} << 20;
+    if (buffer.capacity > kKeep) buffer = Buffer{};
+  }
+  Buffer filtered_;
+  Buffer outputs_[kOutputs];
 };
 
 Scratch& threadScratch() {
@@ -124,49 +130,63 @@ Scratch& threadScratch() {
   return scratch;
 }
 
+// Deflates `size` filtered bytes after `dictionary` into scratch output
+// `which`, ending in a sync flush. Returns where the bytes are and how many.
+std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& settings, const uint8_t* filtered, size_t size,
+                                                  const std::vector<uint8_t>& dictionary, Scratch& scratch, int which) {
+  DeflateStream stream(settings);
+  z_stream& z = stream.z;
+  if (!dictionary.empty()) check(deflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size())));
+
+  // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
+  constexpr size_t kChunk = size_t{1} << 30;
+  size_t outSize = deflateBound(&z, static_cast<uLong>(size)) + 64;
+  uint8_t* out = scratch.output(which, outSize, 0);
+  size_t fed = 0;
+  for (;;) {
+    if (z.avail_in == 0 && fed < size) {
+      z.next_in = const_cast<uint8_t*>(filtered + fed);
+      z.avail_in = static_cast<uInt>(std::min(kChunk, size - fed));
+      fed += z.avail_in;
+    }
+    if (z.total_out == outSize) {  // the bound was too small after all
+      outSize *= 2;
+      out = scratch.output(which, outSize, z.total_out);
+    }
+    z.next_out = out + z.total_out;
+    z.avail_out = static_cast<uInt>(std::min(kChunk, outSize - z.total_out));
+    check(deflate(&z, fed < size ? Z_NO_FLUSH : Z_SYNC_FLUSH));
+    if (fed == size && z.avail_in == 0 && z.avail_out != 0) break;
+  }
+  return {out, z.total_out};
+}
+
 }  // namespace
 
 DeflatedStrip deflateStrip(const StripJob& job) {
-  // Filter the whole strip first: its detail decides the settings.
+  // Filter the whole strip first: compression looks at all of it.
   RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
   const size_t filteredRow = job.rowBytes + 1;
   const size_t filteredSize = size_t{job.rowCount} * filteredRow;
   Scratch& scratch = threadScratch();
   uint8_t* filtered = scratch.filtered(filteredSize);
-  uint64_t detail = 0;
   for (uint32_t r = 0; r < job.rowCount; ++r) {
     const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
     const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
-    detail += filter.apply(row, above, filtered + size_t{r} * filteredRow);
+    filter.apply(row, above, filtered + size_t{r} * filteredRow);
   }
-  DeflateStream stream(settingsFor(detail, filteredSize));
-  z_stream& z = stream.z;
-  if (!job.dictionary.empty())
-    check(deflateSetDictionary(&z, job.dictionary.data(), static_cast<uInt>(job.dictionary.size())));
+
+  uint8_t* runLength = scratch.output(0, runLengthDeflateBound(filteredSize), 0);
+  std::pair<const uint8_t*, size_t> best{runLength, deflateRunLength(filtered, filteredSize, runLength)};
+  const RepeatEstimate repeats = estimateRepeats(filtered, filteredSize, kSampleWindow, kSampleWindows);
+  if (repeats.savedShare(best.second, filteredSize) > kWorthSearching) {
+    const auto searched = deflateFiltered(kSearch, filtered, filteredSize, job.dictionary, scratch, 1);
+    if (searched.second < best.second) best = searched;
+  }
 
   DeflatedStrip result;
   result.filteredSize = filteredSize;
-  // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
-  constexpr size_t kChunk = size_t{1} << 30;
-  size_t outSize = deflateBound(&z, static_cast<uLong>(filteredSize)) + 64;
-  uint8_t* out = scratch.output(outSize, 0);
-  size_t fed = 0;
-  for (;;) {
-    if (z.avail_in == 0 && fed < filteredSize) {
-      z.next_in = filtered + fed;
-      z.avail_in = static_cast<uInt>(std::min(kChunk, filteredSize - fed));
-      fed += z.avail_in;
-    }
-    if (z.total_out == outSize) {  // the bound was too small after all
-      outSize *= 2;
-      out = scratch.output(outSize, z.total_out);
-    }
-    z.next_out = out + z.total_out;
-    z.avail_out = static_cast<uInt>(std::min(kChunk, outSize - z.total_out));
-    check(deflate(&z, fed < filteredSize ? Z_NO_FLUSH : Z_SYNC_FLUSH));
-    if (fed == filteredSize && z.avail_in == 0 && z.avail_out != 0) break;
-  }
-  result.bytes.assign(out, out + z.total_out);
+  result.bytes.assign(best.first, best.first + best.second);
   result.adler = static_cast<uint32_t>(adler32_z(1, filtered, filteredSize));
   scratch.trim();
   return result;

@@ -15,6 +15,7 @@
 
 #include "engine/io/protected_inputs.h"
 #include "engine/io/unfinished_files.h"
+#include "engine/reuse_freed_memory.h"
 #include "tools/convert/batch_converter.h"
 #include "tools/convert/convert_arguments.h"
 #include "tools/convert/input_list.h"
@@ -142,6 +143,7 @@ class Reporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::reuseFreedMemory();
   // Ctrl-C or a kill while a result is written removes the unfinished file.
   engine::removeUnfinishedFilesOnTermination();
   if (argc > 1 && std::string(argv[1]) == kThumbnailOption) {

@@ -2,6 +2,7 @@
 // window over standard input and output (see engine_protocol/messages.h). It
 // runs until the application's "quit" or until its input closes.
 #include "engine/io/unfinished_files.h"
+#include "engine/reuse_freed_memory.h"
 #include "engine_protocol/messages.h"
 #include "platform/failure.h"
 #include "tools/engine_server/request_lines.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   // ends in any way, so does the server, even in the middle of a document.
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 #endif
+  engine::reuseFreedMemory();
   // Ended while writing a result (stopped by the window, or the window
   // went away): the unfinished temporary file goes too.
   engine::removeUnfinishedFilesOnTermination();

@@ -155,6 +155,50 @@ TEST(RowConverter, CmykWithoutProfileUsesDeviceConversion) {
   EXPECT_EQ(pngRows(doc), (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 255, 0, 64, 128, 128}));
 }
 
+// Rows long enough for vector loops and their remainders, in every mode that
+// goes straight from the planes to the PNG: each output sample checked
+// against its source sample (or the device CMYK formula) pixel by pixel.
+TEST(RowConverter, PlanesInterleaveIntoPngPixelsAtEveryWidthAndDepth) {
+  struct Case {
+    uint16_t mode, channels, pngChannels;
+  };
+  const Case cases[] = {{1, 1, 1}, {3, 3, 3}, {7, 3, 3}, {4, 4, 3}};
+  for (const Case& c : cases) {
+    for (uint16_t depth : {8, 16}) {
+      for (uint32_t width : {1u, 15u, 16u, 67u}) {
+        const unsigned bytes = depth / 8;
+        const uint32_t maxValue = depth == 16 ? 65535u : 255u;
+        // Sample of channel ch at column x: varied, with both bytes in use.
+        auto sample = [&](unsigned ch, uint32_t x) { return (x * 2654435761u >> (ch * 5)) & maxValue; };
+        PsdBuilder b;
+        b.mode = c.mode;
+        b.depth = depth;
+        b.width = width;
+        b.height = 1;
+        b.channels = c.channels;
+        for (unsigned ch = 0; ch < c.channels; ++ch) {
+          psdwriter::ByteWriter plane;
+          for (uint32_t x = 0; x < width; ++x)
+            depth == 16 ? plane.u16(uint16_t(sample(ch, x))) : plane.u8(uint8_t(sample(ch, x)));
+          b.planes.push_back(plane.take());
+        }
+        const auto png = pngRows(parse(b.build()));
+        ASSERT_EQ(png.size(), size_t{width} * c.pngChannels * bytes);
+        for (uint32_t x = 0; x < width; ++x) {
+          for (unsigned ch = 0; ch < c.pngChannels; ++ch) {
+            uint32_t expected = sample(ch, x);
+            if (c.mode == 4) expected = uint32_t((uint64_t{expected} * sample(3, x) + maxValue / 2) / maxValue);
+            const uint8_t* at = png.data() + (size_t{x} * c.pngChannels + ch) * bytes;
+            const uint32_t got = depth == 16 ? uint32_t{at[0]} << 8 | at[1] : at[0];
+            ASSERT_EQ(got, expected) << "mode " << c.mode << ", " << depth << " bits, width " << width << ", x " << x
+                                     << ", channel " << ch;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(RowConverter, LabBecomesSrgb) {
   for (uint16_t depth : {8, 16}) {
     PsdBuilder b = onePixelRow(9, {{255, 0, 128}, {128, 128, 128}, {128, 128, 128}});
