@@ -76,7 +76,7 @@ ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedD
     registerUnfinishedFile(temporary_);
     // 0666 less the umask: a new result gets the permissions a newly created
     // file would.
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = createUnfinishedFile(temporary_);
     if (fd_ >= 0) return;
     const int err = errno;
     forgetUnfinishedFile(temporary_);

@@ -15,6 +15,13 @@ namespace engine {
 // limit on how many are tracked at once.
 void registerUnfinishedFile(const std::string& path);
 
+// Creates a registered file (open with O_CREAT | O_EXCL, mode 0666 less the
+// umask) and returns its descriptor, or -1 with errno set. A termination
+// handler running meanwhile on another thread either sees the file created
+// and removes it, or keeps it from being created: a thread that would create
+// one while the process is ending waits for the end instead.
+int createUnfinishedFile(const std::string& path);
+
 // The file was renamed into place or removed: no longer to be cleaned up.
 void forgetUnfinishedFile(const std::string& path);
 
