@@ -11,6 +11,7 @@
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
 #include "engine/png/png_writer.h"
+#include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 #include "engine/rgba_row.h"
 #include "engine/thumbnail_jpeg.h"
@@ -50,6 +51,7 @@ void writePng(const MappedFile& source, const std::string& destination, const Pn
   fill(writer);
   writer.finish();
   sink.close();
+  source.checkUnchanged();  // nothing read from a file that changed is published
   output.commit();
 }
 
@@ -74,7 +76,10 @@ ThumbnailResult fromStoredPreview(const MappedFile& file, const StoredThumbnail&
 ThumbnailResult fromDocumentImage(const MappedFile& file, const PsdSections& sections, uint32_t longSide,
                                   const std::string& destination) {
   RowConverter converter(sections, file);
-  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), false);
+  // A thumbnail reads a few rows spread over the whole merged image: they
+  // are copied out of the file rather than mapped page by page.
+  auto rows = needsComposite(sections, false) ? openDocumentRows(file, sections, converter.sourceChannels(), false)
+                                              : openMergedImage(file, sections, converter.sourceChannels(), true);
   const PngImageSpec& rowSpec = converter.spec();
   const ThumbnailSize size = fitThumbnail(rowSpec.width, rowSpec.height, longSide);
   writePng(file, destination, thumbnailSpec(size, &rowSpec), [&](PngWriter& writer) {

@@ -80,6 +80,21 @@ void MappedFile::release(uint64_t offset, uint64_t length) const {
   ::madvise(const_cast<uint8_t*>(data_) + first, end - first, MADV_DONTNEED);
 }
 
+void MappedFile::copy(uint64_t offset, size_t length, uint8_t* out) const {
+  if (fd_ < 0) {
+    std::memcpy(out, data_ + offset, length);
+    return;
+  }
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t got = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the file ends early now
+    done += static_cast<size_t>(got);
+  }
+  std::memset(out + done, 0, length - done);
+}
+
 void MappedFile::checkUnchanged() const {
   if (fd_ < 0) return;
   struct stat st {};

@@ -41,6 +41,13 @@ class MappedFile {
   // so its pages can leave memory. Reading it again stays valid.
   void release(uint64_t offset, uint64_t length) const;
 
+  // Copies [offset, offset + length) into `out` with a plain read rather than
+  // through the mapping. Reading a few small pieces spread over a large file
+  // this way costs a fraction of touching them in the mapping, which maps and
+  // later unmaps every page. A piece the file no longer holds reads as zeros;
+  // checkUnchanged() reports that.
+  void copy(uint64_t offset, size_t length, uint8_t* out) const;
+
   // Throws Error("The document changed while it was being read ...") when
   // part of the file could not be read, or the file was truncated, written
   // to or deleted since it was opened. Everything read before the call is

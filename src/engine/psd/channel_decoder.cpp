@@ -169,11 +169,21 @@ size_t ChannelDecoder::decodeRow(uint8_t* out) {
   size_t produced = layout_.rowBytes;
   switch (layout_.compression) {
     case Compression::Raw:
-      std::memcpy(out, data + layout_.rows + uint64_t{next_} * layout_.rowBytes, layout_.rowBytes);
+      if (layout_.copiesRows) {
+        file_.copy(layout_.rows + uint64_t{next_} * layout_.rowBytes, layout_.rowBytes, out);
+      } else {
+        std::memcpy(out, data + layout_.rows + uint64_t{next_} * layout_.rowBytes, layout_.rowBytes);
+      }
       break;
     case Compression::Rle: {
       const uint64_t length = rleRowLength();
-      produced = unpackBits(data + rleAt_, static_cast<size_t>(length), out, layout_.rowBytes);
+      const uint8_t* coded = data + rleAt_;
+      if (layout_.copiesRows) {
+        scratch_.resize(static_cast<size_t>(length));
+        file_.copy(rleAt_, scratch_.size(), scratch_.data());
+        coded = scratch_.data();
+      }
+      produced = unpackBits(coded, static_cast<size_t>(length), out, layout_.rowBytes);
       rleAt_ += length;
       break;
     }

@@ -44,6 +44,9 @@ class ChannelDecoder {
     uint64_t end = 0;      // the end of the channel's data
     uint64_t lengths = 0;  // RLE: the first row's entry in the row-length table
     bool psb = false;      // RLE: the table's entries are u32, not u16
+    // Raw and RLE: rows are copied out of the file (MappedFile::copy) rather
+    // than read in the mapping; for reading a few rows spread far apart.
+    bool copiesRows = false;
   };
 
   // The layout must lie inside the file (the caller checks it). Throws

@@ -15,13 +15,14 @@ constexpr uint32_t kReleaseEveryRows = 64;
 
 class MergedRows final : public RowSource {
  public:
-  MergedRows(const MappedFile& file, const PsdSections& s, const std::vector<uint16_t>& channels)
+  MergedRows(const MappedFile& file, const PsdSections& s, const std::vector<uint16_t>& channels, bool fewRows)
       : file_(file), channels_(channels) {
     format_ = {s.info.width, s.info.height, s.info.depth, static_cast<uint16_t>(channels.size())};
     ChannelDecoder::Layout layout;
     layout.compression = s.info.compression;
     layout.width = s.info.width;
     layout.depth = s.info.depth;
+    layout.copiesRows = fewRows;
     layout.rowBytes = format_.channelRowBytes();
     layout.end = s.imageData.offset + s.imageData.length;
     layout.psb = s.info.version == 2;
@@ -32,8 +33,9 @@ class MergedRows final : public RowSource {
       case Compression::ZipPrediction: openZip(s, layout); break;
     }
     // Raw and RLE rows are read straight from the mapping: the pages behind
-    // the reader go back to the system as it moves on.
-    releases_ = s.info.compression == Compression::Raw || s.info.compression == Compression::Rle;
+    // the reader go back to the system as it moves on. (Rows copied out of
+    // the file never enter the mapping.)
+    releases_ = !fewRows && (s.info.compression == Compression::Raw || s.info.compression == Compression::Rle);
     for (const auto& d : decoders_) released_.push_back(d->position());
   }
 
@@ -165,13 +167,13 @@ class MergedRows final : public RowSource {
 }  // namespace
 
 std::unique_ptr<RowSource> openMergedImage(const MappedFile& file, const PsdSections& sections,
-                                           const std::vector<uint16_t>& channels) {
+                                           const std::vector<uint16_t>& channels, bool fewRows) {
   for (uint16_t c : channels) {
     if (c >= sections.info.channels)
       throw Error("Internal error: channel " + std::to_string(c) + " requested from a document with " +
                   std::to_string(sections.info.channels) + " channels.");
   }
-  return std::make_unique<MergedRows>(file, sections, channels);
+  return std::make_unique<MergedRows>(file, sections, channels, fewRows);
 }
 
 }  // namespace engine

@@ -26,7 +26,10 @@ class MappedFile;
 // A row source yielding `channels` (indices into the document's channels, in
 // the order given) of the merged image. The file must outlive the source.
 // Validates the data layout (sizes, RLE table) before returning; throws Error.
+// `fewRows`: the caller reads only a few rows spread over the image and
+// skips the rest; raw and RLE rows are then copied out of the file one by
+// one (MappedFile::copy) instead of being read through the mapping.
 std::unique_ptr<RowSource> openMergedImage(const MappedFile& file, const PsdSections& sections,
-                                           const std::vector<uint16_t>& channels);
+                                           const std::vector<uint16_t>& channels, bool fewRows = false);
 
 }  // namespace engine

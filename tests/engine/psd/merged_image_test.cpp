@@ -2,7 +2,10 @@
 // depth, PSD and PSB, widths that do not fill a byte or a run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/support/parsed_document.h"
+#include "engine/support/temp_folder.h"
 
 namespace enginetest {
 namespace {
@@ -37,6 +40,41 @@ TEST(MergedImage, DecodesEveryCompressionDepthAndVersion) {
           for (uint16_t c = 0; c < b.channels; ++c) all.push_back(c);
           EXPECT_EQ(decodeRows(doc, all), expectedRows(b, all));
         }
+}
+
+// A reader of a few rows (a thumbnail's) copies them out of the file
+// instead of reading the mapping: the rows it yields, between skipped ones,
+// are the same, from a file on disk as from memory.
+TEST(MergedImage, RowsCopiedOutOfTheFileEqualThoseReadInTheMapping) {
+  TempFolder folder;
+  for (uint16_t version : {1, 2})
+    for (uint16_t compression : {0, 1}) {
+      PsdBuilder b;
+      b.version = version;
+      b.compression = compression;
+      b.width = 37;
+      b.height = 11;
+      b.channels = 3;
+      b.fillPattern(7);
+      SCOPED_TRACE(testing::Message() << "version " << version << " compression " << compression);
+      const std::vector<uint8_t> bytes = b.build();
+      const std::string path = folder.file("doc.psd");
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      const engine::MappedFile file(path);
+      const engine::PsdSections sections = engine::readPsdSections(file);
+      const std::vector<uint16_t> channels = {2, 0};
+      auto rows = engine::openMergedImage(file, sections, channels, true);
+      const std::vector<uint8_t> expected = expectedRows(b, channels);
+      const size_t rowBytes = b.rowBytes() * channels.size();
+      std::vector<uint8_t> row(rowBytes);
+      for (uint32_t y = 0; y < b.height; y += 3) {
+        if (y > 0) rows->skipRows(2);
+        rows->readRow(row.data());
+        EXPECT_EQ(row, std::vector<uint8_t>(expected.begin() + y * rowBytes, expected.begin() + (y + 1) * rowBytes))
+            << "row " << y;
+      }
+      EXPECT_NO_THROW(file.checkUnchanged());
+    }
 }
 
 TEST(MergedImage, YieldsRequestedChannelsInRequestedOrder) {
