@@ -11,7 +11,6 @@
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
 #include "engine/png/png_writer.h"
-#include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 #include "engine/rgba_row.h"
 #include "engine/thumbnail_jpeg.h"
@@ -76,10 +75,7 @@ ThumbnailResult fromStoredPreview(const MappedFile& file, const StoredThumbnail&
 ThumbnailResult fromDocumentImage(const MappedFile& file, const PsdSections& sections, uint32_t longSide,
                                   const std::string& destination) {
   RowConverter converter(sections, file);
-  // A thumbnail reads a few rows spread over the whole merged image: they
-  // are copied out of the file rather than mapped page by page.
-  auto rows = needsComposite(sections, false) ? openDocumentRows(file, sections, converter.sourceChannels(), false)
-                                              : openMergedImage(file, sections, converter.sourceChannels(), true);
+  auto rows = openDocumentRows(file, sections, converter.sourceChannels(), false);
   const PngImageSpec& rowSpec = converter.spec();
   const ThumbnailSize size = fitThumbnail(rowSpec.width, rowSpec.height, longSide);
   writePng(file, destination, thumbnailSpec(size, &rowSpec), [&](PngWriter& writer) {

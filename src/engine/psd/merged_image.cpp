@@ -11,18 +11,19 @@ namespace engine {
 namespace {
 
 // Rows between two hand-backs of consumed file pages to the system.
-constexpr uint32_t kReleaseEveryRows = 64;
-
 class MergedRows final : public RowSource {
  public:
-  MergedRows(const MappedFile& file, const PsdSections& s, const std::vector<uint16_t>& channels, bool fewRows)
+  MergedRows(const MappedFile& file, const PsdSections& s, const std::vector<uint16_t>& channels)
       : file_(file), channels_(channels) {
     format_ = {s.info.width, s.info.height, s.info.depth, static_cast<uint16_t>(channels.size())};
     ChannelDecoder::Layout layout;
     layout.compression = s.info.compression;
     layout.width = s.info.width;
     layout.depth = s.info.depth;
-    layout.copiesRows = fewRows;
+    // Raw and RLE rows are copied out of the file row by row rather than read
+    // through the mapping: cheaper (no page is mapped and unmapped again),
+    // and memory stays flat however tall the image is.
+    layout.copiesRows = true;
     layout.rowBytes = format_.channelRowBytes();
     layout.end = s.imageData.offset + s.imageData.length;
     layout.psb = s.info.version == 2;
@@ -32,11 +33,6 @@ class MergedRows final : public RowSource {
       case Compression::Zip:
       case Compression::ZipPrediction: openZip(s, layout); break;
     }
-    // Raw and RLE rows are read straight from the mapping: the pages behind
-    // the reader go back to the system as it moves on. (Rows copied out of
-    // the file never enter the mapping.)
-    releases_ = !fewRows && (s.info.compression == Compression::Raw || s.info.compression == Compression::Rle);
-    for (const auto& d : decoders_) released_.push_back(d->position());
   }
 
   const RowFormat& format() const override { return format_; }
@@ -53,16 +49,13 @@ class MergedRows final : public RowSource {
                     std::to_string(produced) + " of its " + std::to_string(bytes) + " bytes.");
     }
     ++row_;
-    if (releases_ && row_ % kReleaseEveryRows == 0) releaseConsumed();
   }
 
   void skipRows(uint32_t count) override {
     if (count > format_.height - row_) throw Error("Internal error: rows skipped past the image's end.");
     scratch_.resize(format_.channelRowBytes());
     for (auto& d : decoders_) d->skipTo(row_ + count, scratch_.data());
-    const uint32_t before = row_;
     row_ += count;
-    if (releases_ && row_ / kReleaseEveryRows != before / kReleaseEveryRows) releaseConsumed();
   }
 
  private:
@@ -143,23 +136,10 @@ class MergedRows final : public RowSource {
     }
   }
 
-  // Hands back the file pages of rows already decoded: each channel's data
-  // lies behind its read position. (An RLE table is touched everywhere,
-  // but it is small: 2 or 4 bytes a row.)
-  void releaseConsumed() {
-    for (size_t i = 0; i < decoders_.size(); ++i) {
-      const uint64_t at = decoders_[i]->position();
-      file_.release(released_[i], at - released_[i]);
-      released_[i] = at;
-    }
-  }
-
   const MappedFile& file_;
   std::vector<uint16_t> channels_;
   RowFormat format_;
   std::vector<std::unique_ptr<ChannelDecoder>> decoders_;
-  bool releases_ = false;
-  std::vector<uint64_t> released_;
   uint32_t row_ = 0;
   std::vector<uint8_t> scratch_;
 };
@@ -167,13 +147,13 @@ class MergedRows final : public RowSource {
 }  // namespace
 
 std::unique_ptr<RowSource> openMergedImage(const MappedFile& file, const PsdSections& sections,
-                                           const std::vector<uint16_t>& channels, bool fewRows) {
+                                           const std::vector<uint16_t>& channels) {
   for (uint16_t c : channels) {
     if (c >= sections.info.channels)
       throw Error("Internal error: channel " + std::to_string(c) + " requested from a document with " +
                   std::to_string(sections.info.channels) + " channels.");
   }
-  return std::make_unique<MergedRows>(file, sections, channels, fewRows);
+  return std::make_unique<MergedRows>(file, sections, channels);
 }
 
 }  // namespace engine

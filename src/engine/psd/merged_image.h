@@ -7,12 +7,11 @@
 //   ZIP / ZIP with prediction: zlib data of the same planar layout; with
 //        prediction each row is delta-coded (8/16-bit samples; 32-bit samples
 //        are split into byte planes first).
-// Raw and RLE rows are decoded straight from the mapped file and the pages
-// behind the reader are handed back, so memory stays flat however tall the
-// image is. ZIP data is planar in one stream, so each channel gets an
-// inflater of its own, started at its plane by copying the state of one
-// pass that skips through the stream: memory stays a few rows plus 40 KB per
-// channel, at the cost of inflating all but the last plane twice.
+// Raw and RLE rows are copied out of the file one by one (MappedFile::copy)
+// and decoded, so memory stays flat however tall the image is, and a reader
+// that skips most rows (a thumbnail's) pays only for those it reads. ZIP data is planar in one stream, so each channel
+// gets an inflater of its own, started at its plane by copying the state of one pass that skips through the stream:
+// memory stays a few rows plus 40 KB per channel, at the cost of inflating all but the last plane twice.
 #include <memory>
 #include <vector>
 
@@ -26,10 +25,7 @@ class MappedFile;
 // A row source yielding `channels` (indices into the document's channels, in
 // the order given) of the merged image. The file must outlive the source.
 // Validates the data layout (sizes, RLE table) before returning; throws Error.
-// `fewRows`: the caller reads only a few rows spread over the image and
-// skips the rest; raw and RLE rows are then copied out of the file one by
-// one (MappedFile::copy) instead of being read through the mapping.
 std::unique_ptr<RowSource> openMergedImage(const MappedFile& file, const PsdSections& sections,
-                                           const std::vector<uint16_t>& channels, bool fewRows = false);
+                                           const std::vector<uint16_t>& channels);
 
 }  // namespace engine

@@ -42,9 +42,8 @@ TEST(MergedImage, DecodesEveryCompressionDepthAndVersion) {
         }
 }
 
-// A reader of a few rows (a thumbnail's) copies them out of the file
-// instead of reading the mapping: the rows it yields, between skipped ones,
-// are the same, from a file on disk as from memory.
+// Rows are copied out of the file on disk (not read in the mapping): the
+// rows yielded between skipped ones are those the document holds.
 TEST(MergedImage, RowsCopiedOutOfTheFileEqualThoseReadInTheMapping) {
   TempFolder folder;
   for (uint16_t version : {1, 2})
@@ -63,7 +62,7 @@ TEST(MergedImage, RowsCopiedOutOfTheFileEqualThoseReadInTheMapping) {
       const engine::MappedFile file(path);
       const engine::PsdSections sections = engine::readPsdSections(file);
       const std::vector<uint16_t> channels = {2, 0};
-      auto rows = engine::openMergedImage(file, sections, channels, true);
+      auto rows = engine::openMergedImage(file, sections, channels);
       const std::vector<uint8_t> expected = expectedRows(b, channels);
       const size_t rowBytes = b.rowBytes() * channels.size();
       std::vector<uint8_t> row(rowBytes);
