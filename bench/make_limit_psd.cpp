@@ -17,45 +17,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "psd_writer/byte_writer.h"
 #include "psd_writer/layered_psd.h"
+#include "psd_writer/nested_groups.h"
 
 namespace {
 
 using namespace psdwriter;
 
 LayeredPsd nested(uint32_t width, uint32_t height, unsigned depth, bool hiddenLayers) {
-  LayeredPsd doc;
-  doc.width = width;
-  doc.height = height;
-  const Rect all{0, 0, static_cast<int32_t>(height), static_cast<int32_t>(width)};
-  Layer bg = doc.solid(all, {200, 200, 200});
-  bg.alpha = false;
-  bg.channels.pop_back();
-  bg.compression = 1;
-  doc.layers.push_back(bg);
-  for (unsigned i = 0; i < depth; ++i) {
-    Layer start;
-    start.kind = Layer::Kind::GroupStart;
-    doc.layers.push_back(start);
-    if (hiddenLayers) {
-      Layer hidden = doc.solid({0, 0, 1, 1}, {0, 0, 0});
-      hidden.hidden = true;
-      doc.layers.push_back(hidden);
-    }
-  }
-  Layer inner = doc.solid(all, {255, 80, 0}, 200);
+  Layer inner =
+      LayeredPsd().solid({0, 0, static_cast<int32_t>(height), static_cast<int32_t>(width)}, {255, 80, 0}, 200);
   inner.compression = 1;
-  doc.layers.push_back(inner);
-  for (unsigned i = 0; i < depth; ++i) {
-    Layer end;
-    end.kind = Layer::Kind::GroupEnd;
-    end.groupBlendKey = "mul ";
-    doc.layers.push_back(end);
-  }
-  return doc;
+  return nestedGroups(width, height, depth, hiddenLayers, {200, 200, 200}, std::move(inner));
 }
 
 // The document is built one row tall, its merged image ZIP-compressed (the

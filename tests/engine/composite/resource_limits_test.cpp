@@ -9,6 +9,7 @@
 #include "engine/base/error.h"
 #include "engine/base/memory_budget.h"
 #include "engine/composite/composite_fixture.h"
+#include "psd_writer/nested_groups.h"
 
 namespace compositetest {
 
@@ -21,32 +22,8 @@ namespace {
 // each group also holds a hidden layer, so no group holds only the next
 // and each level renders into a buffer of its own.
 LayeredPsd nestedGroups(uint32_t width, uint32_t height, size_t depth, int32_t top, bool hiddenLayers = true) {
-  LayeredPsd doc;
-  doc.width = width;
-  doc.height = height;
-  Layer bg = doc.solid({0, 0, static_cast<int32_t>(height), static_cast<int32_t>(width)}, {128, 128, 128});
-  bg.alpha = false;
-  bg.channels.pop_back();
-  bg.compression = 1;
-  doc.layers.push_back(bg);
-  for (size_t i = 0; i < depth; ++i) {
-    Layer start;
-    start.kind = Layer::Kind::GroupStart;
-    doc.layers.push_back(start);
-    if (hiddenLayers) {
-      Layer hidden = doc.solid({0, 0, 1, 1}, {0, 255, 0});
-      hidden.hidden = true;
-      doc.layers.push_back(hidden);
-    }
-  }
-  doc.layers.push_back(doc.solid({top, 1, top + 2, 3}, {255, 0, 0}));
-  for (size_t i = 0; i < depth; ++i) {
-    Layer end;
-    end.kind = Layer::Kind::GroupEnd;
-    end.groupBlendKey = "mul ";
-    doc.layers.push_back(end);
-  }
-  return doc;
+  return psdwriter::nestedGroups(width, height, depth, hiddenLayers, {128, 128, 128},
+                                 LayeredPsd().solid({top, 1, top + 2, 3}, {255, 0, 0}));
 }
 
 std::vector<int> pixel(const Pixels& p, uint32_t x, uint32_t y) {
