@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/composite/adjustment_helpers.h"
 #include "engine/composite/apply_adjustment.h"
 #include "engine/composite/fill_color.h"
 #include "engine/io/byte_cursor.h"
@@ -17,23 +18,7 @@ namespace {
 
 using engine::Adjustment;
 using psdwriter::ByteWriter;
-
-Adjustment read(const char* key, const std::vector<uint8_t>& data) {
-  Adjustment a;
-  engine::ByteCursor c(data.data(), data.size(), 0, "test block", false);
-  engine::readAdjustment(reinterpret_cast<const uint8_t*>(key), c, a);
-  return a;
-}
-
-std::vector<float> applied(const Adjustment& a, std::vector<float> pixel) {
-  engine::applyAdjustment(a, pixel.data(), static_cast<unsigned>(pixel.size()), engine::ColorMode::Rgb);
-  return pixel;
-}
-
-void expectNear(const std::vector<float>& got, const std::vector<float>& expected, float tolerance = 1e-3f) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], tolerance) << "channel " << i;
-}
+using namespace adjustmenttest;
 
 TEST(Adjustment, InvertThresholdAndPosterize) {
   expectNear(applied(read("nvrt", {}), {0.2f, 0.5f, 1}), {0.8f, 0.5f, 0});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/composite/adjustment_helpers.h"
 #include "engine/composite/apply_adjustment.h"
 #include "engine/composite/composite_fixture.h"
 #include "engine/io/byte_cursor.h"
@@ -19,23 +20,7 @@ namespace {
 using engine::Adjustment;
 using engine::ColorMode;
 using psdwriter::ByteWriter;
-
-Adjustment read(const char* key, const std::vector<uint8_t>& data) {
-  Adjustment a;
-  engine::ByteCursor c(data.data(), data.size(), 0, "test block", false);
-  engine::readAdjustment(reinterpret_cast<const uint8_t*>(key), c, a);
-  return a;
-}
-
-std::vector<float> applied(const Adjustment& a, std::vector<float> pixel, ColorMode mode = ColorMode::Rgb) {
-  engine::applyAdjustment(a, pixel.data(), static_cast<unsigned>(pixel.size()), mode);
-  return pixel;
-}
-
-void expectNear(const std::vector<float>& got, const std::vector<float>& expected, float tolerance = 1e-3f) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], tolerance) << "channel " << i;
-}
+using namespace adjustmenttest;
 
 float luminosity(const std::vector<float>& p) { return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]; }
 
