@@ -10,12 +10,16 @@ ToneCurve newerBrightnessCurve(float brightness, float contrast, float mean) {
   const double b = brightness / 100.0, c = contrast / 100.0;
   // Brightness bends the level by 1 - (1 - v)^k: raised, it lifts the
   // shadows most and eases into white; lowered (k < 1), it is that curve's
-  // inverse. Contrast then stretches an S around the mean level with the
-  // power s on either side (s < 1 flattens). The four factors are the
-  // least-squares fit to the corpus's curves; brightness also steepens the
-  // S, and contrast strengthens the brightness bend, as those curves show.
-  const double k = std::exp(std::clamp(0.818 * b + 0.482 * b * c, -5.0, 5.0));
-  const double s = std::exp(std::clamp(0.5205 * c + 0.2538 * b, -5.0, 5.0));
+  // inverse, as ln k is odd in the brightness. Contrast then stretches an S
+  // around the mean level with the power s on either side (s < 1
+  // flattens). The factors are the least-squares fit to the corpus's four
+  // measured curves: the bend grows a little slower than the brightness
+  // towards its ends, the S grows with the square of the contrast (a
+  // little contrast barely shows), and brightness steepens the S.
+  const double lnK = 0.9558 * b - 0.1049 * b * std::abs(b);
+  const double lnS = 0.8342 * c * std::abs(c) + 0.1083 * b;
+  const double k = std::exp(std::clamp(lnK, -5.0, 5.0));
+  const double s = std::exp(std::clamp(lnS, -5.0, 5.0));
   const double m = std::clamp(mean / 255.0, 0.05, 0.95);
   constexpr size_t kSize = 1024;
   ToneCurve curve;

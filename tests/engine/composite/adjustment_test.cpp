@@ -151,17 +151,20 @@ TEST(Adjustment, LegacyBrightnessContrast) {
 }
 
 TEST(Adjustment, NewerBrightnessContrastFollowsTheEditorsCurve) {
-  // Levels the editor stored for the corpus's brightnesscontrast_*.psd
-  // (the same in RGB and gray): brightness, contrast, then input level and
-  // output level. The fitted curve comes within the tolerance of each;
-  // docs/compositing.md gives the errors over all levels.
+  // Levels the editor stored for the corpus's brightnesscontrast_*.psd (the
+  // same in RGB, gray and CMYK; each setting masked to a band of its own):
+  // brightness, contrast, then input level and output level. The fitted
+  // curve comes within the tolerance of each; docs/compositing.md gives the
+  // errors over all levels.
   struct Case {
     int brightness, contrast;
     float in, out, tolerance;
   };
   const Case cases[] = {
-      {150, -21, 64, 158, 8}, {150, -21, 192, 252, 4}, {23, 70, 64, 57, 6},    {23, 70, 128, 157, 8},
-      {23, 70, 192, 229, 6},  {-31, 47, 128, 99, 6},   {-31, 47, 240, 230, 6}, {-95, -50, 128, 110, 12},
+      {150, -21, 32, 87, 4}, {150, -21, 64, 158, 4}, {150, -21, 128, 236, 4}, {150, -21, 192, 252, 4},
+      {23, 70, 32, 23, 4},   {23, 70, 64, 57, 4},    {23, 70, 128, 157, 4},   {23, 70, 192, 229, 4},
+      {-31, 47, 32, 19, 4},  {-31, 47, 128, 99, 4},  {-31, 47, 192, 171, 4},  {-31, 47, 240, 230, 4},
+      {-95, -50, 32, 23, 4}, {-95, -50, 64, 45, 4},  {-95, -50, 128, 82, 4},  {-95, -50, 240, 170, 4},
   };
   for (const Case& c : cases) {
     const Adjustment a = read("CgEd", brightnessDescriptor(false, c.brightness, c.contrast));
