@@ -1,33 +1,74 @@
 #include "engine/psd/brightness_curve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// A natural cubic spline through five points (x ascending), as the
+// editor's curves join their points.
+class FivePointSpline {
+ public:
+  explicit FivePointSpline(const std::array<std::array<double, 2>, 5>& points) : p_(points) {
+    std::array<double, 5> u{};
+    for (size_t i = 1; i + 1 < p_.size(); ++i) {
+      const double sig = (p_[i][0] - p_[i - 1][0]) / (p_[i + 1][0] - p_[i - 1][0]);
+      const double q = sig * second_[i - 1] + 2;
+      second_[i] = (sig - 1) / q;
+      const double d =
+          (p_[i + 1][1] - p_[i][1]) / (p_[i + 1][0] - p_[i][0]) - (p_[i][1] - p_[i - 1][1]) / (p_[i][0] - p_[i - 1][0]);
+      u[i] = (6 * d / (p_[i + 1][0] - p_[i - 1][0]) - sig * u[i - 1]) / q;
+    }
+    for (size_t k = p_.size() - 1; k-- > 0;) second_[k] = second_[k] * second_[k + 1] + u[k];
+  }
+
+  double operator()(double x) const {
+    size_t s = 0;
+    while (s + 2 < p_.size() && x > p_[s + 1][0]) ++s;
+    const double h = p_[s + 1][0] - p_[s][0];
+    const double a = (p_[s + 1][0] - x) / h, b = (x - p_[s][0]) / h;
+    return a * p_[s][1] + b * p_[s + 1][1] +
+           ((a * a * a - a) * second_[s] + (b * b * b - b) * second_[s + 1]) * h * h / 6;
+  }
+
+ private:
+  std::array<std::array<double, 2>, 5> p_;
+  std::array<double, 5> second_{};
+};
+
+}  // namespace
 
 ToneCurve newerBrightnessCurve(float brightness, float contrast, float mean) {
   // Settings in hundreds: brightness -1.5..1.5, contrast -0.5..1.
   const double b = brightness / 100.0, c = contrast / 100.0;
-  // Brightness bends the level by 1 - (1 - v)^k: raised, it lifts the
-  // shadows most and eases into white; lowered (k < 1), it is that curve's
-  // inverse, as ln k is odd in the brightness. Contrast then stretches an S
-  // around the mean level with the power s on either side (s < 1
-  // flattens). The factors are the least-squares fit to the corpus's four
-  // measured curves: the bend grows a little slower than the brightness
-  // towards its ends, the S grows with the square of the contrast (a
-  // little contrast barely shows), and brightness steepens the S.
-  const double lnK = 0.9558 * b - 0.1049 * b * std::abs(b);
-  const double lnS = 0.8342 * c * std::abs(c) + 0.1083 * b;
-  const double k = std::exp(std::clamp(lnK, -5.0, 5.0));
-  const double s = std::exp(std::clamp(lnS, -5.0, 5.0));
+  // Brightness: with w = v^-p - 1 (0 at white, endless towards black), the
+  // curve divides w by g. Raised (g > 1), it lifts the shadows most and
+  // eases into white with a slope that stays above zero; lowered, it is
+  // nearly that curve's inverse (g and 1 / g are exact inverses at the same
+  // p), darkening the midtones most and rising steeply into white.
+  const double lnG = 2.8804 * b - 0.2636 * b * std::abs(b);
+  const double g = std::exp(std::clamp(lnG, -12.0, 12.0));
+  const double p = std::exp(1.415 - 0.0449 * b);
+  // Contrast: an S through the mean level, a curve of five points: the
+  // ends, the mean, and the points halfway from the mean to either end,
+  // pushed away from the diagonal by d times the width of their side (m
+  // below the mean, 1 - m above; d < 0 flattens). The spline keeps rising
+  // for d within +-0.3 (it first dips at -0.34).
+  const double d = std::clamp(0.2016 * c * std::abs(c) + 0.0742 * c, -0.3, 0.3);
   const double m = std::clamp(mean / 255.0, 0.05, 0.95);
+  const FivePointSpline contrastCurve(
+      {{{0, 0}, {m / 2, m / 2 - d * m}, {m, m}, {(1 + m) / 2, (1 + m) / 2 + d * (1 - m)}, {1, 1}}});
+  // The factors are the least-squares fit to the corpus's four measured
+  // curves (docs/compositing.md); brightness comes first.
   constexpr size_t kSize = 1024;
   ToneCurve curve;
   curve.table.resize(kSize);
   for (size_t i = 0; i < kSize; ++i) {
-    const double x = 1 - std::pow(1 - double(i) / (kSize - 1), k);
-    const double y = x < m ? m * std::pow(x / m, s) : 1 - (1 - m) * std::pow((1 - x) / (1 - m), s);
-    curve.table[i] = static_cast<float>(std::clamp(y, 0.0, 1.0));
+    const double v = double(i) / (kSize - 1);
+    const double lifted = std::pow(g * std::pow(v, p) / (1 + (g - 1) * std::pow(v, p)), 1 / p);
+    curve.table[i] = static_cast<float>(std::clamp(contrastCurve(std::clamp(lifted, 0.0, 1.0)), 0.0, 1.0));
   }
   return curve;
 }

@@ -161,10 +161,10 @@ TEST(Adjustment, NewerBrightnessContrastFollowsTheEditorsCurve) {
     float in, out, tolerance;
   };
   const Case cases[] = {
-      {150, -21, 32, 87, 4}, {150, -21, 64, 158, 4}, {150, -21, 128, 236, 4}, {150, -21, 192, 252, 4},
-      {23, 70, 32, 23, 4},   {23, 70, 64, 57, 4},    {23, 70, 128, 157, 4},   {23, 70, 192, 229, 4},
-      {-31, 47, 32, 19, 4},  {-31, 47, 128, 99, 4},  {-31, 47, 192, 171, 4},  {-31, 47, 240, 230, 4},
-      {-95, -50, 32, 23, 4}, {-95, -50, 64, 45, 4},  {-95, -50, 128, 82, 4},  {-95, -50, 240, 170, 4},
+      {150, -21, 32, 87, 3}, {150, -21, 64, 158, 3}, {150, -21, 128, 236, 3}, {150, -21, 192, 252, 3},
+      {23, 70, 32, 23, 3},   {23, 70, 64, 57, 3},    {23, 70, 128, 157, 3},   {23, 70, 192, 229, 3},
+      {-31, 47, 32, 19, 3},  {-31, 47, 128, 99, 3},  {-31, 47, 192, 171, 3},  {-31, 47, 240, 230, 3},
+      {-95, -50, 32, 23, 3}, {-95, -50, 128, 82, 3}, {-95, -50, 240, 170, 3}, {-95, -50, 250, 207, 3},
   };
   for (const Case& c : cases) {
     const Adjustment a = read("CgEd", brightnessDescriptor(false, c.brightness, c.contrast));
@@ -172,12 +172,15 @@ TEST(Adjustment, NewerBrightnessContrastFollowsTheEditorsCurve) {
     EXPECT_NEAR(applied(a, {c.in / 255, 0, 1})[0] * 255, c.out, c.tolerance)
         << "brightness " << c.brightness << " contrast " << c.contrast << " level " << c.in;
   }
-  // Black and white stay, the curve rises throughout, and the settings
-  // move it the way they say.
+  // Black and white stay, the curve rises throughout (also at the ends of
+  // both settings' ranges), and the settings move it the way they say.
   const Adjustment brighter = read("CgEd", brightnessDescriptor(false, 60, 0));
   const Adjustment darker = read("CgEd", brightnessDescriptor(false, -60, 0));
   const Adjustment steeper = read("CgEd", brightnessDescriptor(false, 0, 60));
-  for (const Adjustment* a : {&brighter, &darker, &steeper}) {
+  const Adjustment extremes[] = {
+      read("CgEd", brightnessDescriptor(false, 150, 100)), read("CgEd", brightnessDescriptor(false, 150, -50)),
+      read("CgEd", brightnessDescriptor(false, -150, 100)), read("CgEd", brightnessDescriptor(false, -150, -50))};
+  for (const Adjustment* a : {&brighter, &darker, &steeper, &extremes[0], &extremes[1], &extremes[2], &extremes[3]}) {
     expectNear(applied(*a, {0, 1, 0}), {0, 1, 0});
     float previous = 0;
     for (int level = 1; level < 256; ++level) {
