@@ -9,6 +9,7 @@
 #include "engine/psd/brightness_curve.h"
 #include "engine/psd/color_adjustments.h"
 #include "engine/psd/descriptor.h"
+#include "engine/psd/natural_spline.h"
 
 namespace engine {
 namespace {
@@ -198,35 +199,11 @@ ToneCurve splineCurve(std::vector<std::pair<double, double>> pts) {
   pts.erase(std::unique(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.first == b.first; }), pts.end());
   ToneCurve curve;
   if (pts.size() < 2) return curve;
-  const size_t n = pts.size();
-  std::vector<double> second(n, 0.0), u(n, 0.0);
-  for (size_t i = 1; i + 1 < n; ++i) {
-    const double sig = (pts[i].first - pts[i - 1].first) / (pts[i + 1].first - pts[i - 1].first);
-    const double p = sig * second[i - 1] + 2;
-    second[i] = (sig - 1) / p;
-    const double d = (pts[i + 1].second - pts[i].second) / (pts[i + 1].first - pts[i].first) -
-                     (pts[i].second - pts[i - 1].second) / (pts[i].first - pts[i - 1].first);
-    u[i] = (6 * d / (pts[i + 1].first - pts[i - 1].first) - sig * u[i - 1]) / p;
-  }
-  second[n - 1] = 0;
-  for (size_t k = n - 1; k-- > 0;) second[k] = second[k] * second[k + 1] + u[k];
+  const NaturalSpline spline(std::move(pts));
   curve.table.resize(kCurveTable);
-  size_t seg = 0;
   for (size_t i = 0; i < kCurveTable; ++i) {
     const double x = double(i) / (kCurveTable - 1);
-    double y;
-    if (x <= pts.front().first) {
-      y = pts.front().second;
-    } else if (x >= pts.back().first) {
-      y = pts.back().second;
-    } else {
-      while (seg + 2 < n && x > pts[seg + 1].first) ++seg;
-      const double h = pts[seg + 1].first - pts[seg].first;
-      const double a = (pts[seg + 1].first - x) / h, b = (x - pts[seg].first) / h;
-      y = a * pts[seg].second + b * pts[seg + 1].second +
-          ((a * a * a - a) * second[seg] + (b * b * b - b) * second[seg + 1]) * h * h / 6;
-    }
-    curve.table[i] = static_cast<float>(std::clamp(y, 0.0, 1.0));
+    curve.table[i] = static_cast<float>(std::clamp(spline(x), 0.0, 1.0));
   }
   return curve;
 }

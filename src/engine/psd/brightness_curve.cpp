@@ -1,45 +1,11 @@
 #include "engine/psd/brightness_curve.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
+#include "engine/psd/natural_spline.h"
+
 namespace engine {
-namespace {
-
-// A natural cubic spline through five points (x ascending), as the
-// editor's curves join their points.
-class FivePointSpline {
- public:
-  explicit FivePointSpline(const std::array<std::array<double, 2>, 5>& points) : p_(points) {
-    std::array<double, 5> u{};
-    for (size_t i = 1; i + 1 < p_.size(); ++i) {
-      const double sig = (p_[i][0] - p_[i - 1][0]) / (p_[i + 1][0] - p_[i - 1][0]);
-      const double q = sig * second_[i - 1] + 2;
-      second_[i] = (sig - 1) / q;
-      const double d =
-          (p_[i + 1][1] - p_[i][1]) / (p_[i + 1][0] - p_[i][0]) - (p_[i][1] - p_[i - 1][1]) / (p_[i][0] - p_[i - 1][0]);
-      u[i] = (6 * d / (p_[i + 1][0] - p_[i - 1][0]) - sig * u[i - 1]) / q;
-    }
-    for (size_t k = p_.size() - 1; k-- > 0;) second_[k] = second_[k] * second_[k + 1] + u[k];
-  }
-
-  double operator()(double x) const {
-    size_t s = 0;
-    while (s + 2 < p_.size() && x > p_[s + 1][0]) ++s;
-    const double h = p_[s + 1][0] - p_[s][0];
-    const double a = (p_[s + 1][0] - x) / h, b = (x - p_[s][0]) / h;
-    return a * p_[s][1] + b * p_[s + 1][1] +
-           ((a * a * a - a) * second_[s] + (b * b * b - b) * second_[s + 1]) * h * h / 6;
-  }
-
- private:
-  std::array<std::array<double, 2>, 5> p_;
-  std::array<double, 5> second_{};
-};
-
-}  // namespace
-
 ToneCurve newerBrightnessCurve(float brightness, float contrast, float mean) {
   // Settings in hundreds: brightness -1.5..1.5, contrast -0.5..1.
   const double b = brightness / 100.0, c = contrast / 100.0;
@@ -58,8 +24,8 @@ ToneCurve newerBrightnessCurve(float brightness, float contrast, float mean) {
   // for d within +-0.3 (it first dips at -0.34).
   const double d = std::clamp(0.2016 * c * std::abs(c) + 0.0742 * c, -0.3, 0.3);
   const double m = std::clamp(mean / 255.0, 0.05, 0.95);
-  const FivePointSpline contrastCurve(
-      {{{0, 0}, {m / 2, m / 2 - d * m}, {m, m}, {(1 + m) / 2, (1 + m) / 2 + d * (1 - m)}, {1, 1}}});
+  const NaturalSpline contrastCurve(
+      {{0, 0}, {m / 2, m / 2 - d * m}, {m, m}, {(1 + m) / 2, (1 + m) / 2 + d * (1 - m)}, {1, 1}});
   // The factors are the least-squares fit to the corpus's four measured
   // curves (docs/compositing.md); brightness comes first.
   constexpr size_t kSize = 1024;
