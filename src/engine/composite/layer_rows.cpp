@@ -270,7 +270,7 @@ void LayerRows::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_
   }
 }
 
-void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
+void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, bool withMasks) {
   LayerState& st = state(record);
   const unsigned colors = canvas_.target.colors;
   const size_t n = static_cast<size_t>(x1 - x0);
@@ -292,7 +292,7 @@ void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64
   } else {
     for (size_t i = 0; i < n; ++i) alpha[i * stride_] = 1;
   }
-  if (maskApplies(record)) {
+  if (withMasks && maskApplies(record)) {
     maskRow(record, y, x0, x1, maskScratch_.data());
     for (size_t i = 0; i < n; ++i) alpha[i * stride_] *= maskScratch_[i];
   }
@@ -360,6 +360,10 @@ bool LayerRows::isDrawnFill(const LayerRecord& r) {
   // the fill would cover the canvas, so it is left out (and reported).
   if (r.patternFill.present && r.patternFill.patternIndex < 0) return false;
   return r.rect.empty() && isFillLayer(r) && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable());
+}
+
+bool LayerRows::storesOutline(const LayerRecord& r) {
+  return r.isShape || (r.isAdjustment && isFillLayer(r) && !r.rect.empty() && r.hasVectorMask && !r.vectorMaskDisabled);
 }
 
 void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out) { fillRow(r, y, out, state(r)); }

@@ -29,6 +29,10 @@ class LayerRows final : public ShapeSource {
   // mask, or with one whose outline can be drawn; a pattern fill also needs
   // its pattern in the document.
   static bool isDrawnFill(const LayerRecord& record);
+  // A layer whose stored transparency is its vector mask's outline drawn
+  // over a fill that covers everything: a shape layer, or a fill layer
+  // stored with its pixels.
+  static bool storesOutline(const LayerRecord& record);
 
   // The most memory the row decoders of `info`'s layers could hold at once
   // (every layer open): what a renderer may need beside its band buffers.
@@ -42,8 +46,9 @@ class LayerRows final : public ShapeSource {
   LayerRows& operator=(const LayerRows&) = delete;
 
   // The layer's pixels of canvas row y, columns [x0, x1), into `out`
-  // (colours + alpha, the alpha already times the layer mask).
-  void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  // (colours + alpha, the alpha already times the layer's masks unless
+  // `withMasks` is false).
+  void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, bool withMasks = true);
   // Mask values (0..1) of canvas row y, columns [x0, x1).
   void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
   // A drawn fill layer's pixels of canvas row y (the whole width; alpha =

@@ -202,6 +202,60 @@ TEST(LayerStack, HiddenLayersAreLeftOut) {
   expectPixel(composite(doc), 1, 1, {0, 0, 255});
 }
 
+TEST(LayerStack, DissolvePicksPixelsByTransparencyAndOpacityThenMasksShapeThem) {
+  // Red in dissolve over blue, half shown by each of these; only what the
+  // layer's own pixels or opacity hold back is dissolved into whole pixels.
+  struct Case {
+    const char* name;
+    uint16_t alpha;
+    uint8_t opacity;
+    int maskValue;  // -1: no mask
+    bool shape;     // a fill layer whose stored transparency is its outline
+    bool dissolved;
+  };
+  const Case cases[] = {
+      {"pixel transparency", 128, 255, -1, false, true},
+      {"opacity", 255, 128, -1, false, true},
+      {"layer mask", 255, 255, 128, false, false},
+      {"shape's anti-aliased outline", 128, 255, -1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueBackground();
+    Layer red = doc.solid(kAll, {255, 0, 0}, c.alpha);
+    red.blendKey = "diss";
+    red.opacity = c.opacity;
+    if (c.maskValue >= 0) {
+      Mask m;
+      m.rect = kAll;
+      m.samples.assign(16, static_cast<uint16_t>(c.maskValue));
+      red.masks.push_back(m);
+    }
+    if (c.shape) {
+      red.blocks.push_back({"SoCo", solidColorSettings(255, 0, 0)});
+      red.blocks.push_back({"vmsk", vectorMask({{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+    }
+    doc.layers.push_back(red);
+    const Pixels p = composite(doc);
+    int whole = 0, none = 0;
+    for (uint32_t y = 0; y < 4; ++y) {
+      for (uint32_t x = 0; x < 4; ++x) {
+        if (c.dissolved) {
+          whole += p.at(x, y)[0] == 255 && p.at(x, y)[2] == 0;
+          none += p.at(x, y)[0] == 0 && p.at(x, y)[2] == 255;
+        } else {
+          expectPixel(p, x, y, {128, 0, 127});
+        }
+      }
+    }
+    if (c.dissolved) {
+      EXPECT_EQ(whole + none, 16);
+      EXPECT_GT(whole, 0);
+      EXPECT_GT(none, 0);
+    }
+  }
+}
+
 TEST(LayerStack, WithoutABackgroundTheCompositeIsTransparentAndMattedWhite) {
   LayeredPsd doc;
   Layer red = doc.solid({1, 1, 3, 3}, {255, 0, 0}, 128);
