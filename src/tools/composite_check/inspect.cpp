@@ -154,6 +154,8 @@ void dumpLayers(const std::string& path) {
                     st.color[1], st.color[2], st.color[3], st.midpoint);
       std::printf(" smoothness %.2f\n", a.smoothness);
     }
+    if (l.effects.present && l.hasEffectsOrigin)
+      std::printf("     effects origin %.2f,%.2f\n", l.effectsOriginX, l.effectsOriginY);
     if (l.isAdjustment) printAdjustmentSettings(l.adjustment);
     if (l.effects.present) {
       std::printf("     effects master %d scale %.2f%s\n", l.effects.masterEnabled, l.effects.scale,
