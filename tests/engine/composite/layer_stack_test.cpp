@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/error.h"
 #include "engine/composite/composite_fixture.h"
+#include "engine/support/temp_folder.h"
 #include "psd_writer/vector_mask.h"
+#include "tools/composite_check/hide_layers.h"
 
 namespace compositetest {
 
@@ -254,6 +260,24 @@ TEST(LayerStack, DissolvePicksPixelsByTransparencyAndOpacityThenMasksShapeThem) 
       EXPECT_GT(none, 0);
     }
   }
+}
+
+TEST(LayerStack, ACopyWithChosenLayersHiddenLeavesThemOut) {
+  // How an adjustment stack is taken apart (composite-check --hide).
+  LayeredPsd doc = blueBackground();
+  doc.layers.push_back(doc.solid({0, 0, 4, 2}, {255, 0, 0}));
+  doc.layers.push_back(doc.solid({0, 2, 4, 4}, {0, 255, 0}));
+  enginetest::TempFolder dir;
+  const std::string original = dir.file("stack.psd"), copy = dir.file("hidden.psd");
+  const std::vector<uint8_t> bytes = doc.build();
+  std::ofstream(original, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  compositecheck::writeWithLayersHidden(original, copy, {1});
+  std::ifstream in(copy, std::ios::binary);
+  const Pixels p = compositeBytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+  expectPixel(p, 0, 0, {0, 0, 255});
+  expectPixel(p, 3, 0, {0, 255, 0});
+  EXPECT_THROW(compositecheck::writeWithLayersHidden(original, copy, {3}), engine::Error);
 }
 
 TEST(LayerStack, WithoutABackgroundTheCompositeIsTransparentAndMattedWhite) {
