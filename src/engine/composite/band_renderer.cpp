@@ -216,11 +216,19 @@ void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
   const unsigned colors = canvas_.target.colors;
   const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
   const size_t width = canvas_.width;
+  // Dissolve picks pixels before the masks and outline shape them
+  // (dissolvePixelLayer).
+  const bool dissolve = r.blendMode == BlendMode::Dissolve;
   for (uint32_t y = y0_; y < y1_; ++y) {
     float* row = rowScratch_.data();
-    rows_.fillRow(r, y, row);
+    rows_.fillRow(r, y, row, dissolve ? maskScratch_.data() : nullptr);
     for (size_t i = 0; i < width; ++i) row[i * stride_ + colors] *= scale;
-    blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y, scale);
+    float* target = dst + size_t{y - y0_} * width * stride_;
+    if (dissolve) {
+      dissolvePixels(target, row, maskScratch_.data(), width, canvas_.target, 0, y);
+    } else {
+      blendPixels(r.blendMode, target, row, width, canvas_.target, 0, y, scale);
+    }
   }
 }
 

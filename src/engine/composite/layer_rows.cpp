@@ -366,9 +366,9 @@ bool LayerRows::storesOutline(const LayerRecord& r) {
   return r.isShape || (r.isAdjustment && isFillLayer(r) && !r.rect.empty() && r.hasVectorMask && !r.vectorMaskDisabled);
 }
 
-void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out) { fillRow(r, y, out, state(r)); }
+void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, float* cut) { fillRow(r, y, out, state(r), cut); }
 
-void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState& st) {
+void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState& st, float* cut) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   const bool gradient = r.adjustment.kind == Adjustment::Kind::GradientFill;
@@ -399,7 +399,13 @@ void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState&
     } else {
       for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
     }
-    out[i * stride_ + colors] = opacity * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
+    const float shape = (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
+    if (cut) {
+      out[i * stride_ + colors] = opacity;
+      cut[i] = shape;
+    } else {
+      out[i * stride_ + colors] = opacity * shape;
+    }
   }
 }
 

@@ -52,8 +52,9 @@ class LayerRows final : public ShapeSource {
   // Mask values (0..1) of canvas row y, columns [x0, x1).
   void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
   // A drawn fill layer's pixels of canvas row y (the whole width; alpha =
-  // masks and outline, no opacity).
-  void fillRow(const LayerRecord& record, int64_t y, float* out);
+  // masks and outline, no opacity). With `cut`, the masks and outline go
+  // there instead (the whole width), the alpha keeping the fill's own.
+  void fillRow(const LayerRecord& record, int64_t y, float* out, float* cut = nullptr);
   // The layer's shape, through decoders of its own that run ahead of the
   // band's, so the band's decoders never go back.
   void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) override;
@@ -72,7 +73,7 @@ class LayerRows final : public ShapeSource {
   // whole width), blurred by its feather.
   const float* outlineRow(const LayerRecord& record, LayerState& st, int64_t y);
   void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, LayerState& st);
-  void fillRow(const LayerRecord& record, int64_t y, float* out, LayerState& st);
+  void fillRow(const LayerRecord& record, int64_t y, float* out, LayerState& st, float* cut = nullptr);
 
   const MappedFile& file_;
   const LayerInfo& info_;

@@ -262,6 +262,42 @@ TEST(LayerStack, DissolvePicksPixelsByTransparencyAndOpacityThenMasksShapeThem) 
   }
 }
 
+TEST(LayerStack, DissolveOfAFillDrawnFromItsSettingsKeepsItsOutlineSoft) {
+  // A red fill over the left 1.5 columns: the second column half covered.
+  // At full opacity dissolve draws every pixel the outline touches, with
+  // the outline's coverage; at half opacity it picks whole pixels inside.
+  for (const uint8_t opacity : {uint8_t{255}, uint8_t{128}}) {
+    SCOPED_TRACE(int{opacity});
+    LayeredPsd doc = blueBackground();
+    Layer fill;
+    fill.name = "Fill";
+    fill.alpha = false;
+    fill.blendKey = "diss";
+    fill.opacity = opacity;
+    fill.blocks.push_back({"SoCo", solidColorSettings(255, 0, 0)});
+    fill.blocks.push_back({"vmsk", vectorMask({{0, 0}, {0.375, 0}, {0.375, 1}, {0, 1}})});
+    doc.layers.push_back(fill);
+    const Pixels p = composite(doc);
+    for (uint32_t y = 0; y < 4; ++y) {
+      expectPixel(p, 3, y, {0, 0, 255});
+      if (opacity == 255) {
+        expectPixel(p, 0, y, {255, 0, 0});
+        expectPixel(p, 1, y, {128, 0, 127});
+      }
+    }
+    if (opacity == 128) {
+      int red = 0;
+      for (uint32_t y = 0; y < 4; ++y) {
+        const uint16_t* px = p.at(0, y);
+        EXPECT_TRUE((px[0] == 255 && px[2] == 0) || (px[0] == 0 && px[2] == 255)) << "row " << y;
+        red += px[0] == 255;
+      }
+      EXPECT_GT(red, 0);
+      EXPECT_LT(red, 4);
+    }
+  }
+}
+
 TEST(LayerStack, ACopyWithChosenLayersHiddenLeavesThemOut) {
   // How an adjustment stack is taken apart (composite-check --hide).
   LayeredPsd doc = blueBackground();
