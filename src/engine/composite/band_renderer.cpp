@@ -161,6 +161,10 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
   if (top >= bottom || x0 >= x1 || alphaScale <= 0) return;
   const unsigned colors = canvas_.target.colors;
   const size_t n = static_cast<size_t>(x1 - x0);
+  if (mode == BlendMode::Dissolve) {
+    dissolvePixelLayer(r, dst, alphaScale, top, bottom, x0, x1);
+    return;
+  }
   for (int64_t y = top; y < bottom; ++y) {
     float* row = rowScratch_.data();
     rows_.layerRow(r, y, x0, x1, row);
@@ -168,6 +172,34 @@ void BandRenderer::renderPixelLayer(const LayerRecord& r, float* dst, float alph
       for (size_t i = 0; i < n; ++i) row[i * stride_ + colors] *= alphaScale;
     float* target = dst + ((static_cast<size_t>(y - y0_) * canvas_.width) + static_cast<size_t>(x0)) * stride_;
     blendPixels(mode, target, row, n, canvas_.target, x0, y, alphaScale);
+  }
+}
+
+void BandRenderer::dissolvePixelLayer(const LayerRecord& r, float* dst, float alphaScale, int64_t top, int64_t bottom,
+                                      int64_t x0, int64_t x1) {
+  // Dissolve picks whole pixels by the layer's own transparency and
+  // opacity; its masks then shape the picked pixels. A shape's outline is
+  // such a mask: in the editor's documents the anti-aliased rim of a
+  // dissolving shape keeps its soft edge and is drawn as often as its inside.
+  const unsigned colors = canvas_.target.colors;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  const bool masked = LayerRows::maskApplies(r), outlined = LayerRows::storesOutline(r);
+  float* cut = maskScratch_.data();
+  for (int64_t y = top; y < bottom; ++y) {
+    float* row = rowScratch_.data();
+    rows_.layerRow(r, y, x0, x1, row, false);
+    if (masked) {
+      rows_.maskRow(r, y, x0, x1, cut);
+    } else {
+      std::fill(cut, cut + n, 1.0f);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      float& alpha = row[i * stride_ + colors];
+      if (outlined) cut[i] *= alpha, alpha = 1;
+      alpha *= alphaScale;
+    }
+    float* target = dst + ((static_cast<size_t>(y - y0_) * canvas_.width) + static_cast<size_t>(x0)) * stride_;
+    dissolvePixels(target, row, cut, n, canvas_.target, x0, y);
   }
 }
 
@@ -184,11 +216,19 @@ void BandRenderer::renderFill(const LayerRecord& r, float* dst) {
   const unsigned colors = canvas_.target.colors;
   const float scale = (r.opacity / 255.0f) * (r.fillOpacity / 255.0f);
   const size_t width = canvas_.width;
+  // Dissolve picks pixels before the masks and outline shape them
+  // (dissolvePixelLayer).
+  const bool dissolve = r.blendMode == BlendMode::Dissolve;
   for (uint32_t y = y0_; y < y1_; ++y) {
     float* row = rowScratch_.data();
-    rows_.fillRow(r, y, row);
+    rows_.fillRow(r, y, row, dissolve ? maskScratch_.data() : nullptr);
     for (size_t i = 0; i < width; ++i) row[i * stride_ + colors] *= scale;
-    blendPixels(r.blendMode, dst + size_t{y - y0_} * width * stride_, row, width, canvas_.target, 0, y, scale);
+    float* target = dst + size_t{y - y0_} * width * stride_;
+    if (dissolve) {
+      dissolvePixels(target, row, maskScratch_.data(), width, canvas_.target, 0, y);
+    } else {
+      blendPixels(r.blendMode, target, row, width, canvas_.target, 0, y, scale);
+    }
   }
 }
 

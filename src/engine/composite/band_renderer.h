@@ -90,6 +90,9 @@ class BandRenderer {
   // its opacity times its fill opacity and its mask.
   void renderGroupFaded(const LayerNode& group, float* dst);
   void renderPixelLayer(const LayerRecord& record, float* dst, float alphaScale, BlendMode mode);
+  // renderPixelLayer's rows [top, bottom), columns [x0, x1), in dissolve.
+  void dissolvePixelLayer(const LayerRecord& record, float* dst, float alphaScale, int64_t top, int64_t bottom,
+                          int64_t x0, int64_t x1);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`
   // and by the mask of `maskOwner` (when it has one).
   void blendBand(float* dst, float* src, BlendMode mode, float scale, const LayerRecord* maskOwner);

@@ -291,20 +291,7 @@ void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const B
       }
       return;
     }
-    case BlendMode::Dissolve: {
-      // Each pixel is either fully the layer or not at all, with the
-      // layer's alpha as the chance.
-      const unsigned stride = colors + 1;
-      float px[9];
-      for (size_t i = 0; i < n; ++i) {
-        const float* s = src + i * stride;
-        if (s[colors] <= 0) continue;
-        for (unsigned c = 0; c < colors; ++c) px[c] = s[c];
-        px[colors] = dissolveThreshold(x + static_cast<int64_t>(i), y) < s[colors] ? 1.0f : 0.0f;
-        blendPixels(BlendMode::Normal, dst + i * stride, px, 1, t, 0, 0);
-      }
-      return;
-    }
+    case BlendMode::Dissolve: return dissolvePixels(dst, src, nullptr, n, t, x, y);
     case BlendMode::Darken: return composeSeparable<BlendMode::Darken>(dst, src, n, colors);
     case BlendMode::Multiply: return composeSeparable<BlendMode::Multiply>(dst, src, n, colors);
     case BlendMode::ColorBurn: return composeSeparable<BlendMode::ColorBurn>(dst, src, n, colors);
@@ -330,6 +317,20 @@ void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const B
     case BlendMode::Luminosity:
     case BlendMode::DarkerColor:
     case BlendMode::LighterColor: return composeWholeColor(mode, dst, src, n, t);
+  }
+}
+
+void dissolvePixels(float* dst, const float* src, const float* cut, size_t n, const BlendTarget& target, int64_t x,
+                    int64_t y) {
+  const unsigned colors = target.colors;
+  const unsigned stride = colors + 1;
+  float px[9];
+  for (size_t i = 0; i < n; ++i) {
+    const float* s = src + i * stride;
+    if (s[colors] <= 0 || dissolveThreshold(x + static_cast<int64_t>(i), y) >= s[colors]) continue;
+    for (unsigned c = 0; c < colors; ++c) px[c] = s[c];
+    px[colors] = cut ? cut[i] : 1.0f;
+    blendPixels(BlendMode::Normal, dst + i * stride, px, 1, target, 0, 0);
   }
 }
 

@@ -43,4 +43,12 @@ struct BlendTarget {
 void blendPixels(BlendMode mode, float* dst, const float* src, size_t n, const BlendTarget& target, int64_t x,
                  int64_t y, float opacity = 1.0f);
 
+// Dissolve of `n` pixels: each pixel of `src` is drawn whole or not at all,
+// its alpha the chance (against a threshold fixed to the canvas position,
+// the same for every layer). A drawn pixel's alpha is then `cut[i]` (null:
+// 1): the layer's masks shape the pixels dissolve picked, so their soft
+// edges stay soft (blendPixels passes no cut).
+void dissolvePixels(float* dst, const float* src, const float* cut, size_t n, const BlendTarget& target, int64_t x,
+                    int64_t y);
+
 }  // namespace engine

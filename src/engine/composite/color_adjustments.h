@@ -18,8 +18,9 @@ void applyVibrance(const Adjustment& a, float* rgb);
 // highlights' settings, weighted by the pixel's lightness.
 void applyColorBalance(const Adjustment& a, float* rgb);
 
-// Photo filter: the pixel multiplied by the filter colour, mixed in by the
-// density; with preserved luminosity the result takes the pixel's own.
+// Photo filter: the pixel multiplied by the filter colour in linear light
+// (gamma 2.2), mixed in by the density; with preserved luminosity the
+// result takes the pixel's own.
 void applyPhotoFilter(const Adjustment& a, float* rgb);
 
 // Selective colour on inks (1 - R, G, B, or CMYK's own): each colour range

@@ -100,13 +100,15 @@ Box gradientBox(const LayerRecord& r, bool aligned, double width, double height)
 }
 
 // The colour of a pattern effect at canvas pixel (x, y): the pattern tiled
-// from its phase (from the layer's corner when linked with the layer), at
-// its scale, between texels linearly (pixel x samples texel
-// (x - origin) / scale).
+// from its phase (when linked with the layer, from the effects' reference
+// point, else the layer's corner), at its scale, between texels linearly
+// (pixel x samples texel (x - origin) / scale).
 void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas, int64_t x,
                   int64_t y, float* out) {
   double ox = e.phaseX, oy = e.phaseY;
-  if (e.alignWithLayer) {
+  if (e.alignWithLayer && r.hasEffectsOrigin) {
+    ox += r.effectsOriginX, oy += r.effectsOriginY;
+  } else if (e.alignWithLayer) {
     const Box box = gradientBox(r, true, canvas.width, canvas.height);
     ox += std::floor(box.x), oy += std::floor(box.y);
   }

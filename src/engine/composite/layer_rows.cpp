@@ -270,7 +270,7 @@ void LayerRows::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_
   }
 }
 
-void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) {
+void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, bool withMasks) {
   LayerState& st = state(record);
   const unsigned colors = canvas_.target.colors;
   const size_t n = static_cast<size_t>(x1 - x0);
@@ -292,7 +292,7 @@ void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64
   } else {
     for (size_t i = 0; i < n; ++i) alpha[i * stride_] = 1;
   }
-  if (maskApplies(record)) {
+  if (withMasks && maskApplies(record)) {
     maskRow(record, y, x0, x1, maskScratch_.data());
     for (size_t i = 0; i < n; ++i) alpha[i * stride_] *= maskScratch_[i];
   }
@@ -362,9 +362,13 @@ bool LayerRows::isDrawnFill(const LayerRecord& r) {
   return r.rect.empty() && isFillLayer(r) && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable());
 }
 
-void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out) { fillRow(r, y, out, state(r)); }
+bool LayerRows::storesOutline(const LayerRecord& r) {
+  return r.isShape || (r.isAdjustment && isFillLayer(r) && !r.rect.empty() && r.hasVectorMask && !r.vectorMaskDisabled);
+}
 
-void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState& st) {
+void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, float* cut) { fillRow(r, y, out, state(r), cut); }
+
+void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState& st, float* cut) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   const bool gradient = r.adjustment.kind == Adjustment::Kind::GradientFill;
@@ -395,7 +399,13 @@ void LayerRows::fillRow(const LayerRecord& r, int64_t y, float* out, LayerState&
     } else {
       for (unsigned c = 0; c < colors; ++c) out[i * stride_ + c] = color[c];
     }
-    out[i * stride_ + colors] = opacity * (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
+    const float shape = (masked ? maskScratch_[i] : 1.0f) * (outlined ? coverage_[i] : 1.0f);
+    if (cut) {
+      out[i * stride_ + colors] = opacity;
+      cut[i] = shape;
+    } else {
+      out[i * stride_ + colors] = opacity * shape;
+    }
   }
 }
 

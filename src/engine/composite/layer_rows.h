@@ -29,6 +29,10 @@ class LayerRows final : public ShapeSource {
   // mask, or with one whose outline can be drawn; a pattern fill also needs
   // its pattern in the document.
   static bool isDrawnFill(const LayerRecord& record);
+  // A layer whose stored transparency is its vector mask's outline drawn
+  // over a fill that covers everything: a shape layer, or a fill layer
+  // stored with its pixels.
+  static bool storesOutline(const LayerRecord& record);
 
   // The most memory the row decoders of `info`'s layers could hold at once
   // (every layer open): what a renderer may need beside its band buffers.
@@ -42,13 +46,15 @@ class LayerRows final : public ShapeSource {
   LayerRows& operator=(const LayerRows&) = delete;
 
   // The layer's pixels of canvas row y, columns [x0, x1), into `out`
-  // (colours + alpha, the alpha already times the layer mask).
-  void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
+  // (colours + alpha, the alpha already times the layer's masks unless
+  // `withMasks` is false).
+  void layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, bool withMasks = true);
   // Mask values (0..1) of canvas row y, columns [x0, x1).
   void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out);
   // A drawn fill layer's pixels of canvas row y (the whole width; alpha =
-  // masks and outline, no opacity).
-  void fillRow(const LayerRecord& record, int64_t y, float* out);
+  // masks and outline, no opacity). With `cut`, the masks and outline go
+  // there instead (the whole width), the alpha keeping the fill's own.
+  void fillRow(const LayerRecord& record, int64_t y, float* out, float* cut = nullptr);
   // The layer's shape, through decoders of its own that run ahead of the
   // band's, so the band's decoders never go back.
   void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) override;
@@ -67,7 +73,7 @@ class LayerRows final : public ShapeSource {
   // whole width), blurred by its feather.
   const float* outlineRow(const LayerRecord& record, LayerState& st, int64_t y);
   void maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, LayerState& st);
-  void fillRow(const LayerRecord& record, int64_t y, float* out, LayerState& st);
+  void fillRow(const LayerRecord& record, int64_t y, float* out, LayerState& st, float* cut = nullptr);
 
   const MappedFile& file_;
   const LayerInfo& info_;

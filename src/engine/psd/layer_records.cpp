@@ -1,5 +1,6 @@
 #include "engine/psd/layer_records.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -226,6 +227,21 @@ bool atSignature(ByteCursor& c) {
   return keyIs(p, "8BIM") || keyIs(p, "8B64");
 }
 
+// Two doubles, x then y; points off any plausible canvas are left out.
+void readEffectsOrigin(ByteCursor data, LayerRecord& layer) {
+  if (data.remaining() < 16) return;
+  double point[2];
+  for (double& v : point) {
+    const uint64_t bits = data.u64();
+    std::memcpy(&v, &bits, sizeof v);
+  }
+  constexpr double kFar = 1e7;  // beyond the largest canvas, 300000 pixels
+  if (!(std::fabs(point[0]) < kFar && std::fabs(point[1]) < kFar)) return;
+  layer.hasEffectsOrigin = true;
+  layer.effectsOriginX = point[0];
+  layer.effectsOriginY = point[1];
+}
+
 void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
   while (c.remaining() >= 12) {
     const uint8_t* signature = c.bytes(4);
@@ -270,6 +286,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
       readArtboard(data, layer.artboard);
+    } else if (keyIs(key, "fxrp")) {
+      readEffectsOrigin(data, layer);
     } else if (keyIs(key, "infx")) {
       if (data.remaining() >= 1) layer.interiorAsGroup = data.u8() != 0;
     } else if (keyIs(key, "knko")) {

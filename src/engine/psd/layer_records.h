@@ -107,6 +107,11 @@ struct LayerRecord {
   double vectorFeather = 0;
   bool vectorFeatherOversized = false;  // its blur would pass the memory budget
   bool isArtboard = false;              // an artboard group ("artb")
+  // "fxrp": the reference point of the layer's effects (canvas pixels),
+  // where a pattern linked with the layer has its origin; the editor moves
+  // it with the layer but not when the shape is drawn anew.
+  bool hasEffectsOrigin = false;
+  double effectsOriginX = 0, effectsOriginY = 0;
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.
   struct Artboard {

@@ -12,6 +12,7 @@
 #include "engine/psd/channel_rows.h"
 #include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
+#include "engine/psd/patterns.h"
 #include "engine/psd/psd_sections.h"
 
 namespace compositecheck {
@@ -63,6 +64,63 @@ const char* modelName(engine::Adjustment::Model m) {
   return "";
 }
 
+// The settings of the adjustments whose rules were settled from documents
+// that stack several of them, for taking such documents apart.
+void printAdjustmentSettings(const engine::Adjustment& a) {
+  using Kind = engine::Adjustment::Kind;
+  switch (a.kind) {
+    case Kind::Vibrance: std::printf("     vibrance %.2f saturation %.2f\n", a.vibrance, a.vibranceSaturation); break;
+    case Kind::ColorBalance:
+      std::printf("     colour balance shadows %.2f %.2f %.2f midtones %.2f %.2f %.2f highlights %.2f %.2f %.2f%s\n",
+                  a.balance[0][0], a.balance[0][1], a.balance[0][2], a.balance[1][0], a.balance[1][1], a.balance[1][2],
+                  a.balance[2][0], a.balance[2][1], a.balance[2][2], a.preserveLuminosity ? " preserve" : "");
+      break;
+    case Kind::PhotoFilter:
+      std::printf("     photo filter colour %.3f %.3f %.3f density %.2f%s\n", a.filterColor[0], a.filterColor[1],
+                  a.filterColor[2], a.density, a.preserveLuminosity ? " preserve" : "");
+      break;
+    case Kind::SelectiveColor:
+      std::printf("     selective colour%s", a.selectiveAbsolute ? " absolute" : " relative");
+      for (const auto& range : a.selective)
+        std::printf(" [%.2f %.2f %.2f %.2f]", range[0], range[1], range[2], range[3]);
+      std::printf("\n");
+      break;
+    case Kind::ChannelMixer:
+      std::printf("     channel mixer%s", a.monochrome ? " monochrome" : "");
+      for (const auto& row : a.mixer)
+        std::printf(" [%.2f %.2f %.2f %.2f %.2f]", row[0], row[1], row[2], row[3], row[4]);
+      std::printf("\n");
+      break;
+    case Kind::HueSaturation:
+      std::printf("     hue/saturation hue %.1f saturation %.2f lightness %.2f%s ranges %zu\n", a.hue, a.saturation,
+                  a.lightness, a.colorize ? " colorize" : "", a.hueRanges.size());
+      break;
+    case Kind::BrightnessContrast:
+      std::printf("     brightness %.1f contrast %.1f mean %.1f%s\n", a.brightness, a.contrast, a.mean,
+                  a.modernBrightness ? " newer" : " legacy");
+      break;
+    case Kind::Exposure:
+      std::printf("     exposure %.3f offset %.4f gamma %.3f\n", a.exposure, a.offset, a.gamma);
+      break;
+    case Kind::Levels:
+      for (const auto& r : a.levelRecords)
+        if (!r.identity())
+          std::printf("     levels in %.3f..%.3f out %.3f..%.3f gamma %.2f\n", r.inBlack, r.inWhite, r.outBlack,
+                      r.outWhite, r.gamma);
+      break;
+    case Kind::Curves:
+      for (size_t i = 0; i < a.curves.size(); ++i) {
+        const auto& t = a.curves[i].table;
+        if (t.empty()) continue;
+        std::printf("     curve %zu:", i);
+        for (size_t k = 0; k < t.size(); k += t.size() / 8) std::printf(" %.3f", t[k]);
+        std::printf(" %.3f\n", t.back());
+      }
+      break;
+    default: std::printf("     kind %d\n", static_cast<int>(a.kind)); break;
+  }
+}
+
 }  // namespace
 
 void dumpLayers(const std::string& path) {
@@ -71,6 +129,8 @@ void dumpLayers(const std::string& path) {
   std::printf("%ux%u mode %d depth %u channels %u (colour %u) transparency %d layers %d\n", s.info.width, s.info.height,
               static_cast<int>(s.info.mode), s.info.depth, s.info.channels, s.info.colorChannels,
               s.info.hasMergedTransparency, s.info.layerCount);
+  for (const engine::Pattern& p : engine::readPatterns(file, s))
+    std::printf("pattern '%s' %ux%u mode %u channels %u\n", p.id.c_str(), p.width, p.height, p.mode, p.channels);
   const engine::LayerInfo info = engine::readLayerInfo(file, s);
   for (size_t i = 0; i < info.layers.size(); ++i) {
     const auto& l = info.layers[i];
@@ -94,6 +154,9 @@ void dumpLayers(const std::string& path) {
                     st.color[1], st.color[2], st.color[3], st.midpoint);
       std::printf(" smoothness %.2f\n", a.smoothness);
     }
+    if (l.effects.present && l.hasEffectsOrigin)
+      std::printf("     effects origin %.2f,%.2f\n", l.effectsOriginX, l.effectsOriginY);
+    if (l.isAdjustment) printAdjustmentSettings(l.adjustment);
     if (l.effects.present) {
       std::printf("     effects master %d scale %.2f%s\n", l.effects.masterEnabled, l.effects.scale,
                   l.effectsUnreadable ? " (unreadable)" : "");
@@ -112,6 +175,9 @@ void dumpLayers(const std::string& path) {
           for (const auto& st : e.paint.colorStops)
             std::printf(" %.3f(%.0f %.0f %.0f)", st.location, st.color[0], st.color[1], st.color[2]);
         }
+        if (e.paintType == engine::LayerEffect::Paint::Pattern)
+          std::printf(" pattern '%s' scale %.2f phase %.1f,%.1f align %d", e.patternId.c_str(), e.patternScale,
+                      e.phaseX, e.phaseY, e.alignWithLayer);
         if (!e.linearContour) std::printf(" contour");
         if (e.preciseGlow) std::printf(" precise");
         std::printf("\n");

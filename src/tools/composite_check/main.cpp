@@ -4,6 +4,7 @@
 // composite-check --layer DOCUMENT INDEX       (a layer's stored pixels as text)
 // composite-check --mask DOCUMENT INDEX ID     (a layer's mask channel -2 or -3, 8-bit)
 // composite-check --one DOCUMENT               (one line: compared, skipped or failed; single_document.h)
+// composite-check --hide DOCUMENT OUT 4,5,6    (a copy with those layers hidden; hide_layers.h)
 // Reads CORPUS_DIR/manifest.tsv and, for every document with layers whose
 // merged image is real (or of unknown status), composites the layers and
 // compares with the merged image. Prints a Markdown table (document, size,
@@ -20,6 +21,7 @@
 
 #include "engine/base/error.h"
 #include "tools/composite_check/comparison.h"
+#include "tools/composite_check/hide_layers.h"
 #include "tools/composite_check/inspect.h"
 #include "tools/composite_check/single_document.h"
 
@@ -60,6 +62,20 @@ int main(int argc, char** argv) {
       if (arg == "--mask" && i + 3 < argc) {
         compositecheck::printMaskChannel(argv[i + 1], static_cast<size_t>(std::atoi(argv[i + 2])),
                                          std::atoi(argv[i + 3]));
+        return 0;
+      }
+      if (arg == "--hide" && i + 3 < argc) {
+        std::vector<size_t> indices;
+        std::stringstream list(argv[i + 3]);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+          if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos) {
+            std::cerr << "--hide: '" << item << "' is not a layer index (0 is the bottom layer)\n";
+            return 2;
+          }
+          indices.push_back(static_cast<size_t>(std::stoull(item)));
+        }
+        compositecheck::writeWithLayersHidden(argv[i + 1], argv[i + 2], indices);
         return 0;
       }
       if (arg == "--pictures" && i + 2 < argc) {

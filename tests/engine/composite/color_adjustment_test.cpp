@@ -4,6 +4,7 @@
 // do not fit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,12 +106,15 @@ Adjustment photoFilter(uint16_t space, std::vector<uint16_t> color, uint32_t den
   return read("phfl", w.bytes());
 }
 
-TEST(ColorAdjustment, PhotoFilterMultipliesByTheFilterAtItsDensity) {
+TEST(ColorAdjustment, PhotoFilterMultipliesByTheFilterAtItsDensityInLinearLight) {
   const Adjustment orangeFull = photoFilter(0, {65535, 32768, 0, 0}, 100, false);
   ASSERT_EQ(orangeFull.kind, Adjustment::Kind::PhotoFilter);
   expectNear(applied(orangeFull, {1, 1, 1}), {1, 0.5f, 0});
+  // Half density lets half the light through where the filter is black
+  // (blue), not half the encoded value: 0.8 * 0.5^(1 / 2.2), not 0.4.
   const Adjustment orangeHalf = photoFilter(0, {65535, 32768, 0, 0}, 50, false);
-  expectNear(applied(orangeHalf, {0.8f, 0.8f, 0.8f}), {0.8f, 0.6f, 0.4f});
+  const float halfGreen = 0.8f * std::pow(0.5f + 0.5f * std::pow(0.5f, 2.2f), 1 / 2.2f);
+  expectNear(applied(orangeHalf, {0.8f, 0.8f, 0.8f}), {0.8f, halfGreen, 0.8f * std::pow(0.5f, 1 / 2.2f)});
   // With luminosity kept, a gray takes the filter's hue at its own brightness.
   const auto kept = applied(photoFilter(0, {65535, 32768, 0, 0}, 50, true), {0.5f, 0.5f, 0.5f});
   EXPECT_NEAR(luminosity(kept), 0.5f, 2e-3f);

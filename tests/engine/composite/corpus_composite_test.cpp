@@ -15,6 +15,7 @@
 #include "engine/composite/layer_composite.h"
 #include "engine/document.h"
 #include "engine/io/mapped_file.h"
+#include "engine/psd/merged_image.h"
 #include "engine/psd/psd_sections.h"
 #include "engine/support/temp_folder.h"
 #include "tools/composite_check/comparison.h"
@@ -72,6 +73,30 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CompositeOnThreads,
                                                                           : std::vector<std::string>{}),
                          [](const ::testing::TestParamInfo<std::string>& p) { return gtestName(p.param); });
 TESSAVANE_CORPUS_SUITE(CompositeOnThreads);
+
+// One pixel of `rows` (planar 8-bit rows), colour channels only.
+std::vector<int> pixelAt(engine::RowSource& rows, uint32_t x, uint32_t y, unsigned colors) {
+  std::vector<uint8_t> row(rows.format().rowBytes());
+  for (uint32_t i = 0; i <= y; ++i) rows.readRow(row.data());
+  std::vector<int> out;
+  for (unsigned c = 0; c < colors; ++c) out.push_back(row[c * rows.format().channelRowBytes() + x]);
+  return out;
+}
+
+// fill_adjustments' white background goes through its stack of
+// adjustments alone (its shapes cover the other quarters): a 25 % warming
+// photo filter there shows how much light the editor's filter takes away.
+TEST(CorpusAdjustments, WhiteThroughTheStackMatchesTheEditor) {
+  TESSAVANE_NEEDS_CORPUS();
+  engine::MappedFile file(corpusFile("fill_adjustments.psd"));
+  engine::PsdSections s = engine::readPsdSections(file);
+  engine::prepareLayerComposite(file, s);
+  const std::vector<uint16_t> channels{0, 1, 2};
+  auto composite = engine::openLayerComposite(file, s, channels);
+  auto merged = engine::openMergedImage(file, s, channels);
+  const std::vector<int> ours = pixelAt(*composite, 200, 200, 3), editor = pixelAt(*merged, 200, 200, 3);
+  for (unsigned c = 0; c < 3; ++c) EXPECT_NEAR(ours[c], editor[c], 6) << "channel " << c;
+}
 
 // The documents saved without a real merged image, read from the manifest.
 std::vector<std::string> documentsWithoutRealComposite() {

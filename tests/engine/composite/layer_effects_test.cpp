@@ -312,7 +312,15 @@ TEST(LayerEffects, EmbossesLieAboveTheStroke) {
   expectPixel(inner, 20, 31, {255, 0, 0}, 0);
 }
 
-TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
+// An "fxrp" block: the effects' reference point (x, y).
+std::vector<uint8_t> effectsOrigin(double x, double y) {
+  ByteWriter w;
+  w.f64(x);
+  w.f64(y);
+  return w.take();
+}
+
+TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersOrigin) {
   // A 2x2 pattern: red, green / blue, white.
   const std::vector<uint8_t> tile{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   struct Case {
@@ -320,6 +328,7 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
     double scale;
     std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
     std::vector<std::string> warnings;
+    std::vector<double> origin;  // the effects' reference point; none: the layer's corner
   } cases[] = {
       {"tile",
        100,
@@ -328,14 +337,20 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
         {{2, 3}, {0, 0, 255}},
         {{5, 5}, {255, 255, 255}},
         {{4, 2}, {255, 0, 0}}},
+       {},
        {}},
       // At 200% each texel covers two pixels, blended linearly between.
-      {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
-      {"missing", 100, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}},
+      {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}, {}},
+      {"missing", 100, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}, {}},
+      // The reference point, not the layer's corner, starts a linked
+      // pattern (where the layer was when its shape was drawn).
+      {"tile", 100, {{{3, 2}, {255, 0, 0}}, {{2, 2}, {0, 255, 0}}, {{3, 3}, {0, 0, 255}}}, {}, {3, 2}},
+      {"tile", 100, {{{2, 2}, {255, 255, 255}}, {{3, 2}, {0, 0, 255}}, {{2, 3}, {0, 255, 0}}}, {}, {-3, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.scale));
     LayeredPsd doc = squareOnBlue(effectsBlock({object("patternFill", "patternFill", patternOverlay(c.id, c.scale))}));
+    if (!c.origin.empty()) doc.layers.back().blocks.push_back({"fxrp", effectsOrigin(c.origin[0], c.origin[1])});
     doc.globalBlocks = patternBlock("tile", 2, 2, tile);
     const Pixels p = composite(doc);
     for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);

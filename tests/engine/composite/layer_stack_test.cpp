@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/error.h"
 #include "engine/composite/composite_fixture.h"
+#include "engine/support/temp_folder.h"
 #include "psd_writer/vector_mask.h"
+#include "tools/composite_check/hide_layers.h"
 
 namespace compositetest {
 
@@ -200,6 +206,114 @@ TEST(LayerStack, HiddenLayersAreLeftOut) {
   red.hidden = true;
   doc.layers.push_back(red);
   expectPixel(composite(doc), 1, 1, {0, 0, 255});
+}
+
+TEST(LayerStack, DissolvePicksPixelsByTransparencyAndOpacityThenMasksShapeThem) {
+  // Red in dissolve over blue, half shown by each of these; only what the
+  // layer's own pixels or opacity hold back is dissolved into whole pixels.
+  struct Case {
+    const char* name;
+    uint16_t alpha;
+    uint8_t opacity;
+    int maskValue;  // -1: no mask
+    bool shape;     // a fill layer whose stored transparency is its outline
+    bool dissolved;
+  };
+  const Case cases[] = {
+      {"pixel transparency", 128, 255, -1, false, true},
+      {"opacity", 255, 128, -1, false, true},
+      {"layer mask", 255, 255, 128, false, false},
+      {"shape's anti-aliased outline", 128, 255, -1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueBackground();
+    Layer red = doc.solid(kAll, {255, 0, 0}, c.alpha);
+    red.blendKey = "diss";
+    red.opacity = c.opacity;
+    if (c.maskValue >= 0) {
+      Mask m;
+      m.rect = kAll;
+      m.samples.assign(16, static_cast<uint16_t>(c.maskValue));
+      red.masks.push_back(m);
+    }
+    if (c.shape) {
+      red.blocks.push_back({"SoCo", solidColorSettings(255, 0, 0)});
+      red.blocks.push_back({"vmsk", vectorMask({{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+    }
+    doc.layers.push_back(red);
+    const Pixels p = composite(doc);
+    int whole = 0, none = 0;
+    for (uint32_t y = 0; y < 4; ++y) {
+      for (uint32_t x = 0; x < 4; ++x) {
+        if (c.dissolved) {
+          whole += p.at(x, y)[0] == 255 && p.at(x, y)[2] == 0;
+          none += p.at(x, y)[0] == 0 && p.at(x, y)[2] == 255;
+        } else {
+          expectPixel(p, x, y, {128, 0, 127});
+        }
+      }
+    }
+    if (c.dissolved) {
+      EXPECT_EQ(whole + none, 16);
+      EXPECT_GT(whole, 0);
+      EXPECT_GT(none, 0);
+    }
+  }
+}
+
+TEST(LayerStack, DissolveOfAFillDrawnFromItsSettingsKeepsItsOutlineSoft) {
+  // A red fill over the left 1.5 columns: the second column half covered.
+  // At full opacity dissolve draws every pixel the outline touches, with
+  // the outline's coverage; at half opacity it picks whole pixels inside.
+  for (const uint8_t opacity : {uint8_t{255}, uint8_t{128}}) {
+    SCOPED_TRACE(int{opacity});
+    LayeredPsd doc = blueBackground();
+    Layer fill;
+    fill.name = "Fill";
+    fill.alpha = false;
+    fill.blendKey = "diss";
+    fill.opacity = opacity;
+    fill.blocks.push_back({"SoCo", solidColorSettings(255, 0, 0)});
+    fill.blocks.push_back({"vmsk", vectorMask({{0, 0}, {0.375, 0}, {0.375, 1}, {0, 1}})});
+    doc.layers.push_back(fill);
+    const Pixels p = composite(doc);
+    for (uint32_t y = 0; y < 4; ++y) {
+      expectPixel(p, 3, y, {0, 0, 255});
+      if (opacity == 255) {
+        expectPixel(p, 0, y, {255, 0, 0});
+        expectPixel(p, 1, y, {128, 0, 127});
+      }
+    }
+    if (opacity == 128) {
+      int red = 0;
+      for (uint32_t y = 0; y < 4; ++y) {
+        const uint16_t* px = p.at(0, y);
+        EXPECT_TRUE((px[0] == 255 && px[2] == 0) || (px[0] == 0 && px[2] == 255)) << "row " << y;
+        red += px[0] == 255;
+      }
+      EXPECT_GT(red, 0);
+      EXPECT_LT(red, 4);
+    }
+  }
+}
+
+TEST(LayerStack, ACopyWithChosenLayersHiddenLeavesThemOut) {
+  // How an adjustment stack is taken apart (composite-check --hide).
+  LayeredPsd doc = blueBackground();
+  doc.layers.push_back(doc.solid({0, 0, 4, 2}, {255, 0, 0}));
+  doc.layers.push_back(doc.solid({0, 2, 4, 4}, {0, 255, 0}));
+  enginetest::TempFolder dir;
+  const std::string original = dir.file("stack.psd"), copy = dir.file("hidden.psd");
+  const std::vector<uint8_t> bytes = doc.build();
+  std::ofstream(original, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  compositecheck::writeWithLayersHidden(original, copy, {1});
+  std::ifstream in(copy, std::ios::binary);
+  const Pixels p = compositeBytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+  expectPixel(p, 0, 0, {0, 0, 255});
+  expectPixel(p, 3, 0, {0, 255, 0});
+  EXPECT_THROW(compositecheck::writeWithLayersHidden(original, copy, {3}), engine::Error);
 }
 
 TEST(LayerStack, WithoutABackgroundTheCompositeIsTransparentAndMattedWhite) {
