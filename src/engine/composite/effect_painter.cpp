@@ -100,13 +100,17 @@ Box gradientBox(const LayerRecord& r, bool aligned, double width, double height)
 }
 
 // The colour of a pattern effect at canvas pixel (x, y): the pattern tiled
-// from its phase (from the layer's corner when linked with the layer), at
-// its scale, between texels linearly (pixel x samples texel
-// (x - origin) / scale).
+// from its phase, at its scale, between texels linearly (pixel x samples
+// texel (x - origin) / scale). A pattern linked with the layer starts from
+// the effects' reference point the layer records (which moved with the
+// layer since the pattern was placed), or from the layer's corner when it
+// records none.
 void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas, int64_t x,
                   int64_t y, float* out) {
   double ox = e.phaseX, oy = e.phaseY;
-  if (e.alignWithLayer) {
+  if (e.alignWithLayer && r.hasEffectsOrigin) {
+    ox += r.effectsOriginX, oy += r.effectsOriginY;
+  } else if (e.alignWithLayer) {
     const Box box = gradientBox(r, true, canvas.width, canvas.height);
     ox += std::floor(box.x), oy += std::floor(box.y);
   }

@@ -1,5 +1,6 @@
 #include "engine/psd/layer_records.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -226,6 +227,25 @@ bool atSignature(ByteCursor& c) {
   return keyIs(p, "8BIM") || keyIs(p, "8B64");
 }
 
+// "fxrp": two doubles, horizontal then vertical, in canvas pixels. A point
+// that is not a number or lies absurdly far away is ignored (the layer's
+// corner stands in).
+void readEffectsOrigin(ByteCursor& data, LayerRecord& layer) {
+  if (data.remaining() < 16) return;
+  const auto readDouble = [&data] {
+    const uint64_t bits = data.u64();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  };
+  const double x = readDouble(), y = readDouble();
+  constexpr double kFarthest = 1e7;
+  if (!(std::abs(x) <= kFarthest) || !(std::abs(y) <= kFarthest)) return;
+  layer.hasEffectsOrigin = true;
+  layer.effectsOriginX = x;
+  layer.effectsOriginY = y;
+}
+
 void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
   while (c.remaining() >= 12) {
     const uint8_t* signature = c.bytes(4);
@@ -270,6 +290,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
       readArtboard(data, layer.artboard);
+    } else if (keyIs(key, "fxrp")) {
+      readEffectsOrigin(data, layer);
     } else if (keyIs(key, "infx")) {
       if (data.remaining() >= 1) layer.interiorAsGroup = data.u8() != 0;
     } else if (keyIs(key, "knko")) {

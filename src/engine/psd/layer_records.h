@@ -115,6 +115,11 @@ struct LayerRecord {
     bool transparent = false;
     double rgb[3] = {255, 255, 255};  // 0..255
   } artboard;
+  // "fxrp": the canvas point the layer's effects are anchored to, where a
+  // pattern linked with the layer starts its tiling. The editor moves it
+  // with the layer, so it need not be the layer's corner.
+  bool hasEffectsOrigin = false;
+  double effectsOriginX = 0, effectsOriginY = 0;
 
   const LayerChannel* channel(int16_t id) const {
     for (const auto& c : channels)

@@ -3,6 +3,8 @@
 // what is not drawn.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/composite/composite_fixture.h"
 #include "psd_writer/layer_effects.h"
 
@@ -312,17 +314,24 @@ TEST(LayerEffects, EmbossesLieAboveTheStroke) {
   expectPixel(inner, 20, 31, {255, 0, 0}, 0);
 }
 
-TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
-  // A 2x2 pattern: red, green / blue, white.
+TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheEffectsOrigin) {
+  // A 2x2 pattern: red, green / blue, white. A linked pattern starts at the
+  // effects' reference point ("fxrp") when the layer records one, else at
+  // the layer's corner (2, 2).
   const std::vector<uint8_t> tile{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
+    const char* name;
     const char* id;
     double scale;
+    std::vector<double> origin;  // empty: no "fxrp" block
     std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"tile",
+      {"corner",
+       "tile",
        100,
+       {},
        {{{2, 2}, {255, 0, 0}},
         {{3, 2}, {0, 255, 0}},
         {{2, 3}, {0, 0, 255}},
@@ -330,12 +339,23 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersCorner) {
         {{4, 2}, {255, 0, 0}}},
        {}},
       // At 200% each texel covers two pixels, blended linearly between.
-      {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
-      {"missing", 100, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}},
+      {"corner at 200%", "tile", 200, {}, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
+      // The reference point moved with the layer one column right and one
+      // row down since the pattern was placed.
+      {"reference point",
+       "tile",
+       100,
+       {3, 3},
+       {{{3, 3}, {255, 0, 0}}, {{2, 2}, {255, 255, 255}}, {{3, 2}, {0, 0, 255}}, {{2, 3}, {0, 255, 0}}},
+       {}},
+      {"reference point at 200%", "tile", 200, {3, 2}, {{{3, 2}, {255, 0, 0}}, {{5, 2}, {0, 255, 0}}}, {}},
+      {"unusable reference point", "tile", 100, {nan, 3}, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {0, 255, 0}}}, {}},
+      {"missing", "missing", 100, {}, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.scale));
+    SCOPED_TRACE(c.name);
     LayeredPsd doc = squareOnBlue(effectsBlock({object("patternFill", "patternFill", patternOverlay(c.id, c.scale))}));
+    if (!c.origin.empty()) doc.layers.back().blocks.emplace_back("fxrp", effectsOrigin(c.origin[0], c.origin[1]));
     doc.globalBlocks = patternBlock("tile", 2, 2, tile);
     const Pixels p = composite(doc);
     for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);
