@@ -120,6 +120,9 @@ struct LayerRecord {
   // with the layer, so it need not be the layer's corner.
   bool hasEffectsOrigin = false;
   double effectsOriginX = 0, effectsOriginY = 0;
+  // "brst": the colour channels the layer may not change (bit c for
+  // channel c), unticked under the layer's advanced blending.
+  uint32_t restrictedChannels = 0;
 
   const LayerChannel* channel(int16_t id) const {
     for (const auto& c : channels)

@@ -139,6 +139,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "hidden-layer.psb",
       "hidden-layer.psd",
       "issues/issue397.psd",
+      "layer_effects.psd",
       "layer_mask_data.psb",
       "layer_mask_data.psd",
       "layers/black-and-white.psd",
