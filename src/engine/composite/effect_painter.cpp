@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "engine/composite/effect_coverage.h"
 #include "engine/composite/effect_gradient.h"
@@ -19,6 +20,9 @@ struct EffectWindow {
   ShapeWindow shape;
   int64_t margin = 0;   // pixels the effects reach beyond the shape
   int64_t lastRow = 0;  // canvas row after which the window is not needed
+  // The layer's transparency before its masks, over the same rows and
+  // columns, for a stroke that follows it (ringFromTransparency).
+  std::optional<ShapeWindow> transparency;
 };
 
 namespace {
@@ -251,12 +255,33 @@ EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
       right = std::min<int64_t>(r.rect.right, width + margin) + margin;
       bottom = r.rect.bottom;
     }
-    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin});
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin, {}});
+    if (std::any_of(r.effects.effects.begin(), r.effects.effects.end(),
+                    [](const LayerEffect& e) { return drawn(e) && e.ringFromTransparency; }))
+      slot->transparency.emplace(left, right);
   }
   EffectWindow& w = *slot;
   const int64_t left = w.shape.left(), right = w.shape.right();
-  w.shape.cover(int64_t{y0_} - w.margin, int64_t{y1_} + w.margin,
-                [&](int64_t y, float* out) { shapes_.shapeRow(r, y, left, right, out); });
+  const int64_t top = int64_t{y0_} - w.margin, bottom = int64_t{y1_} + w.margin;
+  if (!w.transparency) {
+    w.shape.cover(top, bottom, [&](int64_t y, float* out) { shapes_.shapeRow(r, y, left, right, out, nullptr); });
+    return w;
+  }
+  // Both windows hold the same rows, so the one the shape window asks for
+  // are those the transparency window will: one read gives both.
+  const auto width = static_cast<size_t>(right - left);
+  std::vector<float> rows;
+  int64_t first = 0;
+  w.shape.cover(top, bottom, [&](int64_t y, float* out) {
+    if (rows.empty()) first = y;
+    rows.resize(rows.size() + width);
+    shapes_.shapeRow(r, y, left, right, out, rows.data() + rows.size() - width);
+  });
+  w.transparency->cover(top, bottom, [&](int64_t y, float* out) {
+    const auto at = static_cast<size_t>(y - first) * width;
+    if (y >= first && at + width <= rows.size())
+      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(at), width, out);
+  });
   return w;
 }
 
@@ -296,13 +321,14 @@ struct StrokeRing {
 static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
   const bool center = e.position == LayerEffect::Position::Center;
   const double size = center ? e.size / 2 : e.size;
+  const ShapeWindow& edge = e.ringFromTransparency && w.transparency ? *w.transparency : w.shape;
   if (e.position != LayerEffect::Position::Inside) {
     ring.outside = area;
-    distanceCoverage(w.shape, size, true, ring.outside);
+    distanceCoverage(edge, size, true, ring.outside);
   }
   if (e.position != LayerEffect::Position::Outside) {
     ring.inside = area;
-    distanceCoverage(w.shape, size, false, ring.inside);
+    distanceCoverage(edge, size, false, ring.inside);
   }
 }
 

@@ -290,6 +290,8 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
       readArtboard(data, layer.artboard);
+    } else if (keyIs(key, "vstk")) {
+      layer.shapeStroke = readShapeStroke(data);
     } else if (keyIs(key, "brst")) {
       // One u32 channel number per channel left out of blending.
       while (data.remaining() >= 4)

@@ -15,6 +15,7 @@
 //   then the channel data of every layer, in record order, each channel
 //   starting with its u16 compression.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,9 @@ struct LayerRecord {
   // "brst": the colour channels the layer may not change (bit c for
   // channel c), unticked under the layer's advanced blending.
   uint32_t restrictedChannels = 0;
+  // "vstk": the shape's own stroke, when it is one that a stroke effect
+  // paints alike (layer_effects.h); it is in the stored pixels already.
+  std::optional<LayerEffect> shapeStroke;
 
   const LayerChannel* channel(int16_t id) const {
     for (const auto& c : channels)

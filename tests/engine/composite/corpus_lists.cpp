@@ -118,6 +118,7 @@ const std::vector<std::string>& documentsAt40Db() {
       "effects/double-stroke-effects.psd",
       "effects/shape-fx.psd",
       "effects/shape-fx2.psd",
+      "effects/stroke-composite.psd",
       "effects/stroke-effect-transparent-shape.psd",
       "effects/stroke-without-vector-mask.psd",
       "empty-group.psd",

@@ -364,6 +364,93 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheEffectsOrigin) {
   }
 }
 
+// A shape's own stroke ("vstk"): enabled, `alignment` ("strokeStyleAlignInside",
+// ...), `width` pixels of black.
+std::vector<uint8_t> shapeStroke(bool enabled, const char* alignment, double width) {
+  return versionedDescriptor(
+      "strokeStyle",
+      {boolean("strokeEnabled", enabled), boolean("fillEnabled", true), pixels("strokeStyleLineWidth", width),
+       enumeration("strokeStyleLineAlignment", "strokeStyleLineAlignment", alignment),
+       enumeration("strokeStyleBlendMode", "BlnM", "Nrml"), percent("strokeStyleOpacity", 100),
+       object("strokeStyleContent", "solidColorLayer", {rgb("Clr ", 0, 0, 0)})});
+}
+
+TEST(LayerEffects, AShapesOwnStrokeLiesAboveWhatCoversTheShape) {
+  // A 12x12 document: a red shape over columns and rows 2..9 whose stored
+  // pixels hold a white two-pixel ring (the stroke as last saved); its
+  // stroke setting paints black, so a ring drawn from the setting shows.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stroke;  // empty: no "vstk" block
+    bool clipped;                 // a green layer over the canvas clipped to the shape
+    bool overlay;                 // a green colour overlay on the shape
+    bool masked;                  // a mask hides the shape from column 7 on
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
+  } cases[] = {
+      {"clipped layer",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       true,
+       false,
+       false,
+       {{{2, 5}, {0, 0, 0}}, {{3, 5}, {0, 0, 0}}, {{4, 5}, {0, 255, 0}}, {{1, 5}, {0, 0, 255}}}},
+      {"colour overlay",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       false,
+       true,
+       false,
+       {{{2, 5}, {0, 0, 0}}, {{5, 5}, {0, 255, 0}}}},
+      // The ring follows the shape's outline; the mask then cuts it, and
+      // draws none along its own edge.
+      {"masked",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       true,
+       false,
+       true,
+       {{{2, 5}, {0, 0, 0}}, {{6, 5}, {0, 255, 0}}, {{8, 5}, {0, 0, 255}}, {{5, 2}, {0, 0, 0}}}},
+      // Nothing covers the stroke: the stored pixels stand.
+      {"alone",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       false,
+       false,
+       false,
+       {{{2, 5}, {255, 255, 255}}, {{5, 5}, {255, 0, 0}}}},
+      // Strokes that are off, or not inside the outline, stay as stored
+      // under the clipped layer.
+      {"no stroke", {}, true, false, false, {{{2, 5}, {0, 255, 0}}}},
+      {"stroke off", shapeStroke(false, "strokeStyleAlignInside", 2), true, false, false, {{{2, 5}, {0, 255, 0}}}},
+      {"centred stroke", shapeStroke(true, "strokeStyleAlignCenter", 2), true, false, false, {{{2, 5}, {0, 255, 0}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueDocument(12);
+    Layer shape = doc.solid({2, 2, 10, 10}, {255, 0, 0});
+    shape.name = "S";
+    for (uint32_t y = 0; y < 8; ++y) {
+      for (uint32_t x = 0; x < 8; ++x) {
+        if (x >= 2 && x < 6 && y >= 2 && y < 6) continue;
+        for (unsigned ch = 0; ch < 3; ++ch) shape.channels[ch][y * 8 + x] = 255;
+      }
+    }
+    if (!c.stroke.empty()) shape.blocks.emplace_back("vstk", c.stroke);
+    if (c.overlay) shape.effectsBlock = effectsBlock({colorOverlay(true, 100)});
+    if (c.masked) {
+      Mask mask;
+      mask.rect = {0, 7, 12, 12};
+      mask.samples.assign(12 * 5, 0);
+      mask.defaultColor = 255;
+      shape.masks.push_back(mask);
+    }
+    doc.layers.push_back(shape);
+    if (c.clipped) {
+      Layer green = doc.solid({0, 0, 12, 12}, {0, 255, 0});
+      green.clipped = true;
+      doc.layers.push_back(green);
+    }
+    const Pixels p = composite(doc);
+    for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);
+  }
+}
+
 TEST(LayerEffects, StrokeReachesAcrossBands) {
   // Bands are 64 rows: the stroke above the square (rows 63..65) lies in
   // the first band, the square (rows 66..89) in the second.
