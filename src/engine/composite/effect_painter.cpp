@@ -211,14 +211,16 @@ bool EffectPainter::draws(const LayerEffect& e) {
 
 void EffectPainter::markOversized(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
   // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
-  // floats, and the blurs as much again.
+  // floats, and the blurs as much again; a stroke of the transparency alone
+  // keeps a second window of it.
   constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
   for (auto& layer : info.layers) {
     const double width =
         layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
     for (auto& e : layer.effects.effects) {
       const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
-      const double bytes = 2 * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
+      const double windows = e.ringFromTransparency ? 3 : 2;
+      const double bytes = windows * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
       e.oversized = bytes > kBudgetBytes;
     }
   }
