@@ -16,6 +16,13 @@ std::vector<Item> patternOverlay(const std::string& id, double scalePercent) {
           percent("Scl ", scalePercent), boolean("Algn", true)};
 }
 
+std::vector<uint8_t> effectsOrigin(double x, double y) {
+  ByteWriter w;
+  w.f64(x);
+  w.f64(y);
+  return w.take();
+}
+
 std::vector<uint8_t> patternFillSettings(const std::string& id, double scalePercent, double phaseX, double phaseY) {
   return versionedDescriptor(
       "null", {object("Ptrn", "Ptrn", {text("Nm  ", "Tile"), text("Idnt", id)}), percent("Scl ", scalePercent),

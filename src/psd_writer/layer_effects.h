@@ -21,6 +21,10 @@ std::vector<Item> patternOverlay(const std::string& id, double scalePercent);
 // The lfx2 data: master switch, then the effects ("SoFi", "FrFX", ...).
 std::vector<uint8_t> effectsBlock(const std::vector<Item>& effects, bool master = true);
 
+// The "fxrp" data: the point (canvas pixels) the layer's effects are
+// anchored to, where a pattern linked with the layer starts.
+std::vector<uint8_t> effectsOrigin(double x, double y);
+
 // A pattern fill layer's "PtFl" settings: pattern `id` at `scalePercent`,
 // its phase in pixels.
 std::vector<uint8_t> patternFillSettings(const std::string& id, double scalePercent = 100, double phaseX = 0,

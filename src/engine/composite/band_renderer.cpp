@@ -1,6 +1,7 @@
 #include "engine/composite/band_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -81,6 +82,8 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
       i = j;
       continue;
     }
+    const bool restricted = restrictedPlanes(nodes[i].record, canvas_.target.colors) > 0;
+    const std::vector<float> kept = restricted ? saveRestrictedChannels(*nodes[i].record, dst) : std::vector<float>{};
     if (j == i + 1 && inGroup_ && nodes[i].record && nodes[i].record->visible && !nodes[i].group &&
         drawsKnockout(*nodes[i].record)) {
       renderKnockout(*nodes[i].record, dst);
@@ -100,7 +103,46 @@ void BandRenderer::renderList(const std::vector<LayerNode>& nodes, float* dst) {
         renderClipGroup(nodes[i], &nodes[i + 1], j - i - 1, dst);
       }
     }
+    if (restricted) restoreRestrictedChannels(*nodes[i].record, kept, dst);
     i = j;
+  }
+}
+
+size_t BandRenderer::restrictedPlanes(const LayerRecord* r, unsigned colors) {
+  if (!r || !r->visible) return 0;
+  const uint32_t colorBits = colors >= 32 ? ~0u : (1u << colors) - 1;
+  const auto count = static_cast<size_t>(std::popcount(r->restrictedChannels & colorBits));
+  return count > 0 ? count + 1 : 0;
+}
+
+std::vector<float> BandRenderer::saveRestrictedChannels(const LayerRecord& r, const float* dst) const {
+  const unsigned colors = canvas_.target.colors;
+  const size_t pixels = size_t{canvas_.width} * (y1_ - y0_);
+  std::vector<float> saved;
+  saved.reserve(pixels * restrictedPlanes(&r, colors));
+  for (size_t p = 0; p < pixels; ++p) {
+    const float* d = dst + p * stride_;
+    saved.push_back(d[colors]);
+    for (unsigned c = 0; c < colors; ++c)
+      if (r.restrictedChannels & (1u << c)) saved.push_back(d[c]);
+  }
+  return saved;
+}
+
+void BandRenderer::restoreRestrictedChannels(const LayerRecord& r, const std::vector<float>& saved, float* dst) const {
+  // The layer's colour stands where the backdrop was empty: there is no
+  // backdrop colour to keep.
+  const unsigned colors = canvas_.target.colors;
+  const size_t pixels = size_t{canvas_.width} * (y1_ - y0_);
+  size_t k = 0;
+  for (size_t p = 0; p < pixels; ++p) {
+    float* d = dst + p * stride_;
+    const bool backdrop = saved[k++] > 0;
+    for (unsigned c = 0; c < colors; ++c) {
+      if (!(r.restrictedChannels & (1u << c))) continue;
+      if (backdrop) d[c] = saved[k];
+      ++k;
+    }
   }
 }
 
@@ -712,7 +754,7 @@ size_t BandRenderer::listPlanes(const std::vector<LayerNode>& nodes, size_t buff
         need = buffer + 1 + std::max(base.group ? listPlanes(base.children, buffer, true) : 0, clips);
       }
     }
-    most = std::max(most, need);
+    most = std::max(most, need + restrictedPlanes(base.record, static_cast<unsigned>(buffer - 1)));
     i = j;
   }
   return most;

@@ -106,6 +106,13 @@ class BandRenderer {
   // far as its shape (transparency, masks, opacity) covers.
   void renderKnockout(const LayerRecord& record, float* dst);
   static bool hasKnockoutChild(const LayerNode& group);
+  // Channels a layer may not change: their values and the backdrop's alpha
+  // saved before the layer (with its clipped layers and effects) renders,
+  // then put back wherever the backdrop held colour.
+  std::vector<float> saveRestrictedChannels(const LayerRecord& record, const float* dst) const;
+  void restoreRestrictedChannels(const LayerRecord& record, const std::vector<float>& saved, float* dst) const;
+  // The band planes those saved values take.
+  static size_t restrictedPlanes(const LayerRecord* record, unsigned colors);
   // planesNeeded() of a list of siblings and of one node.
   static size_t listPlanes(const std::vector<LayerNode>& nodes, size_t buffer, bool inGroup);
   static size_t nodePlanes(const LayerNode& node, size_t buffer);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "engine/composite/effect_coverage.h"
 #include "engine/composite/effect_gradient.h"
@@ -19,6 +20,9 @@ struct EffectWindow {
   ShapeWindow shape;
   int64_t margin = 0;   // pixels the effects reach beyond the shape
   int64_t lastRow = 0;  // canvas row after which the window is not needed
+  // The layer's transparency before its masks, over the same rows and
+  // columns, for a stroke that follows it (ringFromTransparency).
+  std::optional<ShapeWindow> transparency;
 };
 
 namespace {
@@ -100,9 +104,11 @@ Box gradientBox(const LayerRecord& r, bool aligned, double width, double height)
 }
 
 // The colour of a pattern effect at canvas pixel (x, y): the pattern tiled
-// from its phase (when linked with the layer, from the effects' reference
-// point, else the layer's corner), at its scale, between texels linearly
-// (pixel x samples texel (x - origin) / scale).
+// from its phase, at its scale, between texels linearly (pixel x samples
+// texel (x - origin) / scale). A pattern linked with the layer starts from
+// the effects' reference point the layer records (which moved with the
+// layer since the pattern was placed), or from the layer's corner when it
+// records none.
 void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, const CanvasSpec& canvas, int64_t x,
                   int64_t y, float* out) {
   double ox = e.phaseX, oy = e.phaseY;
@@ -205,14 +211,16 @@ bool EffectPainter::draws(const LayerEffect& e) {
 
 void EffectPainter::markOversized(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
   // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
-  // floats, and the blurs as much again.
+  // floats, and the blurs as much again; a stroke of the transparency alone
+  // keeps a second window of it.
   constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
   for (auto& layer : info.layers) {
     const double width =
         layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
     for (auto& e : layer.effects.effects) {
       const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
-      const double bytes = 2 * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
+      const double windows = e.ringFromTransparency ? 3 : 2;
+      const double bytes = windows * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
       e.oversized = bytes > kBudgetBytes;
     }
   }
@@ -249,12 +257,33 @@ EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
       right = std::min<int64_t>(r.rect.right, width + margin) + margin;
       bottom = r.rect.bottom;
     }
-    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin});
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin, {}});
+    if (std::any_of(r.effects.effects.begin(), r.effects.effects.end(),
+                    [](const LayerEffect& e) { return drawn(e) && e.ringFromTransparency; }))
+      slot->transparency.emplace(left, right);
   }
   EffectWindow& w = *slot;
   const int64_t left = w.shape.left(), right = w.shape.right();
-  w.shape.cover(int64_t{y0_} - w.margin, int64_t{y1_} + w.margin,
-                [&](int64_t y, float* out) { shapes_.shapeRow(r, y, left, right, out); });
+  const int64_t top = int64_t{y0_} - w.margin, bottom = int64_t{y1_} + w.margin;
+  if (!w.transparency) {
+    w.shape.cover(top, bottom, [&](int64_t y, float* out) { shapes_.shapeRow(r, y, left, right, out, nullptr); });
+    return w;
+  }
+  // Both windows hold the same rows, so the one the shape window asks for
+  // are those the transparency window will: one read gives both.
+  const auto width = static_cast<size_t>(right - left);
+  std::vector<float> rows;
+  int64_t first = 0;
+  w.shape.cover(top, bottom, [&](int64_t y, float* out) {
+    if (rows.empty()) first = y;
+    rows.resize(rows.size() + width);
+    shapes_.shapeRow(r, y, left, right, out, rows.data() + rows.size() - width);
+  });
+  w.transparency->cover(top, bottom, [&](int64_t y, float* out) {
+    const auto at = static_cast<size_t>(y - first) * width;
+    if (y >= first && at + width <= rows.size())
+      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(at), width, out);
+  });
   return w;
 }
 
@@ -294,13 +323,14 @@ struct StrokeRing {
 static void strokeRings(const EffectWindow& w, const LayerEffect& e, const CoverageRect& area, StrokeRing& ring) {
   const bool center = e.position == LayerEffect::Position::Center;
   const double size = center ? e.size / 2 : e.size;
+  const ShapeWindow& edge = e.ringFromTransparency && w.transparency ? *w.transparency : w.shape;
   if (e.position != LayerEffect::Position::Inside) {
     ring.outside = area;
-    distanceCoverage(w.shape, size, true, ring.outside);
+    distanceCoverage(edge, size, true, ring.outside);
   }
   if (e.position != LayerEffect::Position::Outside) {
     ring.inside = area;
-    distanceCoverage(w.shape, size, false, ring.inside);
+    distanceCoverage(edge, size, false, ring.inside);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/composite/layer_tree.h"
 #include "engine/composite/ordered_bands.h"
 #include "engine/composite/resolve_patterns.h"
+#include "engine/composite/shape_strokes.h"
 #include "engine/psd/channel_rows.h"
 #include "engine/psd/layer_records.h"
 #include "engine/psd/merged_image.h"
@@ -56,6 +57,7 @@ class LayerComposite final : public RowSource {
     if (sections.globalAltitude) canvas_.globalAltitude = *sections.globalAltitude;
     patterns_ = readPatterns(file, sections);
     resolvePatterns(info_, patterns_, doc.colorChannels);
+    joinShapeStrokes(info_);
     canvas_.patterns = &patterns_;
     canvas_.target.colors = doc.colorChannels;
     canvas_.target.rgbLike = doc.mode != ColorMode::Lab;

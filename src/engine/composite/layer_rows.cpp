@@ -298,8 +298,9 @@ void LayerRows::layerRow(const LayerRecord& record, int64_t y, int64_t x0, int64
   }
 }
 
-void LayerRows::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1, float* out) {
+void LayerRows::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1, float* out, float* transparency) {
   std::fill(out, out + (x1 - x0), 0.0f);
+  if (transparency) std::fill(transparency, transparency + (x1 - x0), 0.0f);
   LayerState& main = state(r);
   if (!main.ahead) {
     main.ahead = std::make_unique<LayerState>();
@@ -313,6 +314,7 @@ void LayerRows::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1
     fillRow(r, y, shapeScratch_.data(), st);
     for (int64_t x = std::max<int64_t>(x0, 0); x < std::min(x1, width); ++x)
       out[x - x0] = shapeScratch_[static_cast<size_t>(x) * stride_ + canvas_.target.colors];
+    if (transparency) std::copy(out, out + (x1 - x0), transparency);
     return;
   }
   if (y < r.rect.top || y >= r.rect.bottom) return;
@@ -327,6 +329,7 @@ void LayerRows::shapeRow(const LayerRecord& r, int64_t y, int64_t x0, int64_t x1
   } else {
     std::fill(a, a + n, 1.0f);
   }
+  if (transparency) std::copy(a, a + n, transparency + (c0 - x0));
   if (maskApplies(r) && width > 0) {
     // Masks are read over the canvas; columns beyond it take the nearest
     // edge's value.

@@ -57,7 +57,7 @@ class LayerRows final : public ShapeSource {
   void fillRow(const LayerRecord& record, int64_t y, float* out, float* cut = nullptr);
   // The layer's shape, through decoders of its own that run ahead of the
   // band's, so the band's decoders never go back.
-  void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out) override;
+  void shapeRow(const LayerRecord& record, int64_t y, int64_t x0, int64_t x1, float* out, float* transparency) override;
 
   // Layers that end above canvas row y give back their decoders.
   void finishAbove(uint32_t y);

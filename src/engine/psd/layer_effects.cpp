@@ -189,6 +189,34 @@ bool LayerEffects::anyEnabled() const {
   return std::any_of(effects.begin(), effects.end(), [](const LayerEffect& e) { return e.enabled; });
 }
 
+std::optional<LayerEffect> readShapeStroke(ByteCursor data) {
+  const std::optional<DescriptorValue> d = readVersionedDescriptor(data);
+  if (!d || !flag(*d, "strokeEnabled", false)) return std::nullopt;
+  const std::string* alignment = enumValue(*d, "strokeStyleLineAlignment");
+  if (!alignment || *alignment != "strokeStyleAlignInside") return std::nullopt;
+  const DescriptorValue* content = d->find("strokeStyleContent");
+  if (!content || content->type != DescriptorValue::Type::Object || content->text != "solidColorLayer")
+    return std::nullopt;
+  const DescriptorValue* clr = content->find("Clr ");
+  LayerEffect e;
+  e.kind = LayerEffect::Kind::Stroke;
+  e.position = LayerEffect::Position::Inside;
+  e.ringFromTransparency = true;
+  if (!clr || clr->type != DescriptorValue::Type::Object || !colorFromDescriptor(*clr, e.paint.model, e.paint.color))
+    return std::nullopt;
+  e.paint.kind = Adjustment::Kind::SolidColor;
+  if (!modeOf(*d, "strokeStyleBlendMode", e.mode)) return std::nullopt;
+  e.opacity = static_cast<float>(clampUnit(d->numberOr("strokeStyleOpacity", 100) / 100.0));
+  // The width is in pixels, or in points at the stroke's resolution.
+  const DescriptorValue* width = d->find("strokeStyleLineWidth");
+  if (!width || width->type != DescriptorValue::Type::Number) return std::nullopt;
+  double pixels = width->number;
+  if (width->unit == "#Pnt") pixels *= std::clamp(d->numberOr("strokeStyleResolution", 72), 1.0, 1e5) / 72.0;
+  if (!(pixels > 0)) return std::nullopt;
+  e.size = std::min(pixels, 250.0);
+  return e;
+}
+
 const char* effectName(LayerEffect::Kind kind) {
   for (const auto& k : kEffectKeys) {
     if (k.kind == kind) return k.name;

@@ -11,6 +11,7 @@
 // "uglg"), spread or choke ("Ckmt", percent), stroke position ("Styl") and
 // paint ("PntT").
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ struct LayerEffect {
   double patternScale = 1;
   double phaseX = 0, phaseY = 0;
   int patternIndex = -1;
+  // A shape's own stroke (readShapeStroke): its ring follows the layer's
+  // transparency alone, which the masks then cut, as the editor strokes the
+  // outline before masking the layer.
+  bool ringFromTransparency = false;
   bool oversized = false;  // reaches so far that its window would not fit the memory budget: not drawn
 };
 
@@ -91,6 +96,14 @@ struct LayerEffects {
 // Reads an "lfx2" / "lmfx" block. An unreadable descriptor leaves
 // `present` set with no effects and `unreadable` set.
 LayerEffects readLayerEffects(ByteCursor data, bool& unreadable);
+
+// A shape layer's own stroke ("vstk": u32 version, then a descriptor of
+// "strokeEnabled", "strokeStyleLineWidth", "strokeStyleLineAlignment",
+// "strokeStyleContent", "strokeStyleOpacity", "strokeStyleBlendMode") as
+// the stroke effect that paints the same ring: only an enabled stroke of
+// one colour inside the outline, the one that the shape's edge, and so its
+// stored transparency, bounds. Nothing for any other (or unreadable) one.
+std::optional<LayerEffect> readShapeStroke(ByteCursor data);
 
 // The English name of an effect kind ("drop shadow", ...), for warnings.
 const char* effectName(LayerEffect::Kind kind);

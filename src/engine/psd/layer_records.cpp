@@ -227,19 +227,23 @@ bool atSignature(ByteCursor& c) {
   return keyIs(p, "8BIM") || keyIs(p, "8B64");
 }
 
-// Two doubles, x then y; points off any plausible canvas are left out.
-void readEffectsOrigin(ByteCursor data, LayerRecord& layer) {
+// "fxrp": two doubles, horizontal then vertical, in canvas pixels. A point
+// that is not a number or lies absurdly far away is ignored (the layer's
+// corner stands in).
+void readEffectsOrigin(ByteCursor& data, LayerRecord& layer) {
   if (data.remaining() < 16) return;
-  double point[2];
-  for (double& v : point) {
+  const auto readDouble = [&data] {
     const uint64_t bits = data.u64();
-    std::memcpy(&v, &bits, sizeof v);
-  }
-  constexpr double kFar = 1e7;  // beyond the largest canvas, 300000 pixels
-  if (!(std::fabs(point[0]) < kFar && std::fabs(point[1]) < kFar)) return;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  };
+  const double x = readDouble(), y = readDouble();
+  constexpr double kFarthest = 1e7;
+  if (!(std::abs(x) <= kFarthest) || !(std::abs(y) <= kFarthest)) return;
   layer.hasEffectsOrigin = true;
-  layer.effectsOriginX = point[0];
-  layer.effectsOriginY = point[1];
+  layer.effectsOriginX = x;
+  layer.effectsOriginY = y;
 }
 
 void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
@@ -286,6 +290,12 @@ void readTaggedBlocks(ByteCursor c, bool psb, LayerRecord& layer) {
     } else if (keyIs(key, "artb") || keyIs(key, "abdd")) {
       layer.isArtboard = true;
       readArtboard(data, layer.artboard);
+    } else if (keyIs(key, "vstk")) {
+      layer.shapeStroke = readShapeStroke(data);
+    } else if (keyIs(key, "brst")) {
+      // One u32 channel number per channel left out of blending.
+      while (data.remaining() >= 4)
+        if (const uint32_t channel = data.u32(); channel < 32) layer.restrictedChannels |= 1u << channel;
     } else if (keyIs(key, "fxrp")) {
       readEffectsOrigin(data, layer);
     } else if (keyIs(key, "infx")) {

@@ -15,6 +15,7 @@
 //   then the channel data of every layer, in record order, each channel
 //   starting with its u16 compression.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,6 @@ struct LayerRecord {
   double vectorFeather = 0;
   bool vectorFeatherOversized = false;  // its blur would pass the memory budget
   bool isArtboard = false;              // an artboard group ("artb")
-  // "fxrp": the reference point of the layer's effects (canvas pixels),
-  // where a pattern linked with the layer has its origin; the editor moves
-  // it with the layer but not when the shape is drawn anew.
-  bool hasEffectsOrigin = false;
-  double effectsOriginX = 0, effectsOriginY = 0;
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.
   struct Artboard {
@@ -120,6 +116,17 @@ struct LayerRecord {
     bool transparent = false;
     double rgb[3] = {255, 255, 255};  // 0..255
   } artboard;
+  // "fxrp": the canvas point the layer's effects are anchored to, where a
+  // pattern linked with the layer starts its tiling. The editor moves it
+  // with the layer, so it need not be the layer's corner.
+  bool hasEffectsOrigin = false;
+  double effectsOriginX = 0, effectsOriginY = 0;
+  // "brst": the colour channels the layer may not change (bit c for
+  // channel c), unticked under the layer's advanced blending.
+  uint32_t restrictedChannels = 0;
+  // "vstk": the shape's own stroke, when it is one that a stroke effect
+  // paints alike (layer_effects.h); it is in the stored pixels already.
+  std::optional<LayerEffect> shapeStroke;
 
   const LayerChannel* channel(int16_t id) const {
     for (const auto& c : channels)

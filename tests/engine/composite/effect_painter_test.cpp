@@ -18,11 +18,13 @@ class SquareShape final : public engine::ShapeSource {
  public:
   explicit SquareShape(const engine::LayerRect& square) : square_(square) {}
 
-  void shapeRow(const engine::LayerRecord&, int64_t y, int64_t x0, int64_t x1, float* out) override {
+  void shapeRow(const engine::LayerRecord&, int64_t y, int64_t x0, int64_t x1, float* out,
+                float* transparency) override {
     asked.push_back(y);
     for (int64_t x = x0; x < x1; ++x) {
       const bool inside = y >= square_.top && y < square_.bottom && x >= square_.left && x < square_.right;
       out[x - x0] = inside ? 1.0f : 0.0f;
+      if (transparency) transparency[x - x0] = out[x - x0];
     }
   }
 

@@ -3,6 +3,8 @@
 // what is not drawn.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/composite/composite_fixture.h"
 #include "psd_writer/layer_effects.h"
 
@@ -312,26 +314,24 @@ TEST(LayerEffects, EmbossesLieAboveTheStroke) {
   expectPixel(inner, 20, 31, {255, 0, 0}, 0);
 }
 
-// An "fxrp" block: the effects' reference point (x, y).
-std::vector<uint8_t> effectsOrigin(double x, double y) {
-  ByteWriter w;
-  w.f64(x);
-  w.f64(y);
-  return w.take();
-}
-
-TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersOrigin) {
-  // A 2x2 pattern: red, green / blue, white.
+TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheEffectsOrigin) {
+  // A 2x2 pattern: red, green / blue, white. A linked pattern starts at the
+  // effects' reference point ("fxrp") when the layer records one, else at
+  // the layer's corner (2, 2).
   const std::vector<uint8_t> tile{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
+    const char* name;
     const char* id;
     double scale;
+    std::vector<double> origin;  // empty: no "fxrp" block
     std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
     std::vector<std::string> warnings;
-    std::vector<double> origin;  // the effects' reference point; none: the layer's corner
   } cases[] = {
-      {"tile",
+      {"corner",
+       "tile",
        100,
+       {},
        {{{2, 2}, {255, 0, 0}},
         {{3, 2}, {0, 255, 0}},
         {{2, 3}, {0, 0, 255}},
@@ -340,22 +340,115 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheLayersOrigin) {
        {},
        {}},
       // At 200% each texel covers two pixels, blended linearly between.
-      {"tile", 200, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}, {}},
-      {"missing", 100, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}, {}},
-      // The reference point, not the layer's corner, starts a linked
-      // pattern (where the layer was when its shape was drawn).
-      {"tile", 100, {{{3, 2}, {255, 0, 0}}, {{2, 2}, {0, 255, 0}}, {{3, 3}, {0, 0, 255}}}, {}, {3, 2}},
-      {"tile", 100, {{{2, 2}, {255, 255, 255}}, {{3, 2}, {0, 0, 255}}, {{2, 3}, {0, 255, 0}}}, {}, {-3, 1}},
+      {"corner at 200%", "tile", 200, {}, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
+      // The reference point moved with the layer one column right and one
+      // row down since the pattern was placed.
+      {"reference point",
+       "tile",
+       100,
+       {3, 3},
+       {{{3, 3}, {255, 0, 0}}, {{2, 2}, {255, 255, 255}}, {{3, 2}, {0, 0, 255}}, {{2, 3}, {0, 255, 0}}},
+       {}},
+      {"reference point at 200%", "tile", 200, {3, 2}, {{{3, 2}, {255, 0, 0}}, {{5, 2}, {0, 255, 0}}}, {}},
+      {"unusable reference point", "tile", 100, {nan, 3}, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {0, 255, 0}}}, {}},
+      {"missing", "missing", 100, {}, {{{2, 2}, {255, 0, 0}}}, {"pattern overlay of 'L' is not rendered"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.scale));
+    SCOPED_TRACE(c.name);
     LayeredPsd doc = squareOnBlue(effectsBlock({object("patternFill", "patternFill", patternOverlay(c.id, c.scale))}));
-    if (!c.origin.empty()) doc.layers.back().blocks.push_back({"fxrp", effectsOrigin(c.origin[0], c.origin[1])});
+    if (!c.origin.empty()) doc.layers.back().blocks.emplace_back("fxrp", effectsOrigin(c.origin[0], c.origin[1]));
     doc.globalBlocks = patternBlock("tile", 2, 2, tile);
     const Pixels p = composite(doc);
     for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);
     expectPixel(p, 1, 1, {0, 0, 255});
     EXPECT_EQ(p.warnings, c.warnings);
+  }
+}
+
+// A shape's own stroke ("vstk"): enabled, `alignment` ("strokeStyleAlignInside",
+// ...), `width` pixels of black.
+std::vector<uint8_t> shapeStroke(bool enabled, const char* alignment, double width) {
+  return versionedDescriptor(
+      "strokeStyle",
+      {boolean("strokeEnabled", enabled), boolean("fillEnabled", true), pixels("strokeStyleLineWidth", width),
+       enumeration("strokeStyleLineAlignment", "strokeStyleLineAlignment", alignment),
+       enumeration("strokeStyleBlendMode", "BlnM", "Nrml"), percent("strokeStyleOpacity", 100),
+       object("strokeStyleContent", "solidColorLayer", {rgb("Clr ", 0, 0, 0)})});
+}
+
+TEST(LayerEffects, AShapesOwnStrokeLiesAboveWhatCoversTheShape) {
+  // A 12x12 document: a red shape over columns and rows 2..9 whose stored
+  // pixels hold a white two-pixel ring (the stroke as last saved); its
+  // stroke setting paints black, so a ring drawn from the setting shows.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stroke;  // empty: no "vstk" block
+    bool clipped;                 // a green layer over the canvas clipped to the shape
+    bool overlay;                 // a green colour overlay on the shape
+    bool masked;                  // a mask hides the shape from column 7 on
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, std::vector<int>>> pixels;
+  } cases[] = {
+      {"clipped layer",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       true,
+       false,
+       false,
+       {{{2, 5}, {0, 0, 0}}, {{3, 5}, {0, 0, 0}}, {{4, 5}, {0, 255, 0}}, {{1, 5}, {0, 0, 255}}}},
+      {"colour overlay",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       false,
+       true,
+       false,
+       {{{2, 5}, {0, 0, 0}}, {{5, 5}, {0, 255, 0}}}},
+      // The ring follows the shape's outline; the mask then cuts it, and
+      // draws none along its own edge.
+      {"masked",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       true,
+       false,
+       true,
+       {{{2, 5}, {0, 0, 0}}, {{6, 5}, {0, 255, 0}}, {{8, 5}, {0, 0, 255}}, {{5, 2}, {0, 0, 0}}}},
+      // Nothing covers the stroke: the stored pixels stand.
+      {"alone",
+       shapeStroke(true, "strokeStyleAlignInside", 2),
+       false,
+       false,
+       false,
+       {{{2, 5}, {255, 255, 255}}, {{5, 5}, {255, 0, 0}}}},
+      // Strokes that are off, or not inside the outline, stay as stored
+      // under the clipped layer.
+      {"no stroke", {}, true, false, false, {{{2, 5}, {0, 255, 0}}}},
+      {"stroke off", shapeStroke(false, "strokeStyleAlignInside", 2), true, false, false, {{{2, 5}, {0, 255, 0}}}},
+      {"centred stroke", shapeStroke(true, "strokeStyleAlignCenter", 2), true, false, false, {{{2, 5}, {0, 255, 0}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueDocument(12);
+    Layer shape = doc.solid({2, 2, 10, 10}, {255, 0, 0});
+    shape.name = "S";
+    for (uint32_t y = 0; y < 8; ++y) {
+      for (uint32_t x = 0; x < 8; ++x) {
+        if (x >= 2 && x < 6 && y >= 2 && y < 6) continue;
+        for (unsigned ch = 0; ch < 3; ++ch) shape.channels[ch][y * 8 + x] = 255;
+      }
+    }
+    if (!c.stroke.empty()) shape.blocks.emplace_back("vstk", c.stroke);
+    if (c.overlay) shape.effectsBlock = effectsBlock({colorOverlay(true, 100)});
+    if (c.masked) {
+      Mask mask;
+      mask.rect = {0, 7, 12, 12};
+      mask.samples.assign(12 * 5, 0);
+      mask.defaultColor = 255;
+      shape.masks.push_back(mask);
+    }
+    doc.layers.push_back(shape);
+    if (c.clipped) {
+      Layer green = doc.solid({0, 0, 12, 12}, {0, 255, 0});
+      green.clipped = true;
+      doc.layers.push_back(green);
+    }
+    const Pixels p = composite(doc);
+    for (const auto& [at, color] : c.pixels) expectPixel(p, at.first, at.second, color);
   }
 }
 

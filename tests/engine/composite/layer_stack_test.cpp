@@ -63,6 +63,41 @@ TEST(LayerStack, OpacityAndFillOpacityScaleTheLayer) {
   }
 }
 
+TEST(LayerStack, ChannelsLeftOutOfBlendingKeepTheBackdrop) {
+  // "brst" lists the channels a layer may not change; where nothing lies
+  // below, the layer's own colour stands.
+  const auto restrict = [](std::vector<uint32_t> channels) {
+    std::vector<uint8_t> data;
+    for (uint32_t c : channels)
+      for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<uint8_t>(c >> shift));
+    return data;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> channels;
+    uint8_t opacity;
+    bool background;
+    std::vector<int> expected;
+  } cases[] = {
+      {"none", {}, 255, true, {255, 0, 0}},
+      {"red", {0}, 255, true, {0, 0, 0}},
+      {"blue", {2}, 255, true, {255, 0, 255}},
+      {"blue at half opacity", {2}, 128, true, {128, 0, 255}},
+      {"green and blue", {1, 2}, 255, true, {255, 0, 255}},
+      {"a channel the document lacks", {7}, 255, true, {255, 0, 0}},
+      {"nothing below", {2}, 255, false, {255, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = c.background ? blueBackground() : LayeredPsd{};
+    Layer red = doc.solid({1, 1, 3, 3}, {255, 0, 0});
+    red.opacity = c.opacity;
+    if (!c.channels.empty()) red.blocks.emplace_back("brst", restrict(c.channels));
+    doc.layers.push_back(red);
+    expectPixel(composite(doc), 2, 2, c.expected);
+  }
+}
+
 TEST(LayerStack, MasksFollowTheirRectDefaultColourDisabledFlagAndDensity) {
   struct Case {
     const char* name;
