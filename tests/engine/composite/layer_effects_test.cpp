@@ -337,7 +337,6 @@ TEST(LayerEffects, PatternOverlayTilesTheDocumentsPatternFromTheEffectsOrigin) {
         {{2, 3}, {0, 0, 255}},
         {{5, 5}, {255, 255, 255}},
         {{4, 2}, {255, 0, 0}}},
-       {},
        {}},
       // At 200% each texel covers two pixels, blended linearly between.
       {"corner at 200%", "tile", 200, {}, {{{2, 2}, {255, 0, 0}}, {{3, 2}, {128, 128, 0}}, {{4, 2}, {0, 255, 0}}}, {}},
