@@ -490,29 +490,39 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode != BlendMode::Normal) continue;
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke) continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    // Strokes in other modes are blended over the composite later
+    // (drawStrokesAbove); here they only cut their inside ring out of the
+    // layer, so that they blend onto what lies beneath it.
+    const bool normal = e.mode == BlendMode::Normal;
+    if (!normal && e.position == LayerEffect::Position::Outside) continue;
     const EffectWindow& w = effectWindow(r);
     const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
     const StrokePaint paint(e, r, canvas_);
-    float color[9];
+    float color[9] = {};
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
       for (int64_t x = area.left; x < area.left + area.width; ++x) {
         const float a = w.shape.at(x, y);
-        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y) * e.opacity;
-        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a) * e.opacity;
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+        const float out = ring.outside.values.empty() || !normal ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
         if (in <= 0 && out <= 0) continue;
-        const float k = paint.at(x, y, color);
         float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
-        // The layer keeps what the inside ring leaves of its shape; the
-        // rings fill their parts of the pixel.
-        const float body = a > 0 ? p[colors] * (1 - in * k / a) : 0.0f;
+        // The inside ring replaces the layer's pixels whatever the stroke's
+        // opacity: a faint stroke shows what lies beneath the layer, not
+        // the layer (layer_comps' tongue and mouth). The rings then fill
+        // their parts of the pixel.
+        const float body = a > 0 ? p[colors] * std::max(0.0f, 1 - in / a) : 0.0f;
+        const float k = normal ? paint.at(x, y, color) * e.opacity : 0.0f;
         const float part = (in + out) * k;
         const float total = body + part;
-        if (total <= 0) continue;
+        if (total <= 0) {
+          p[colors] = 0;
+          continue;
+        }
         for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
         p[colors] = std::min(1.0f, total);
       }

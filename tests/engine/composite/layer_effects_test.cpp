@@ -112,6 +112,39 @@ TEST(LayerEffects, StrokesLieOutsideInsideOrAcrossTheEdge) {
   }
 }
 
+TEST(LayerEffects, InsideStrokesReplaceTheLayerWhateverTheirOpacityOrMode) {
+  // The inside ring cuts the layer's pixels away: a half-opaque white
+  // stroke mixes with the blue backdrop, not with the red layer, and a
+  // multiply stroke darkens the backdrop (layer_comps' tongue and mouth).
+  // Outside the shape and beyond the ring nothing changes.
+  struct Case {
+    const char* name;
+    const char* mode;
+    double opacity;
+    double r, g, b;
+    std::vector<int> ring;  // pixel 2 of row 3, the inside ring
+  } cases[] = {
+      {"normal 50%", "Nrml", 50, 255, 255, 255, {128, 128, 255}},
+      {"normal 100%", "Nrml", 100, 255, 255, 255, {255, 255, 255}},
+      {"multiply 100%", "Mltp", 100, 0, 128, 255, {0, 0, 255}},
+      {"multiply 50%", "Mltp", 50, 0, 128, 255, {0, 0, 255}},
+      {"screen 50%", "Scrn", 50, 255, 0, 0, {128, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Item> items = effectBasics(true, c.opacity, c.r, c.g, c.b);
+    items[1] = enumeration("Md  ", "BlnM", c.mode);
+    items.push_back(enumeration("Styl", "FStl", "InsF"));
+    items.push_back(enumeration("PntT", "FrFl", "SClr"));
+    items.push_back(pixels("Sz  ", 1));
+    const Pixels p = composite(squareOnBlue(effectsBlock({object("FrFX", "FrFX", items)})));
+    expectPixel(p, 1, 3, {0, 0, 255});
+    expectPixel(p, 2, 3, c.ring);
+    expectPixel(p, 3, 3, {255, 0, 0});
+    EXPECT_TRUE(p.warnings.empty());
+  }
+}
+
 TEST(LayerEffects, EffectsKeepTheDocumentsDepthAndChannels) {
   // A 16-bit gray document: the overlay's RGB colour becomes a gray level,
   // the stroke white, at 16-bit precision.
