@@ -39,6 +39,16 @@ bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds
   return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
 }
 
+// An effect's soft edge (0..1) through its contour.
+float contoured(const LayerEffect& e, float v) {
+  const std::vector<float>& table = e.contour.table;
+  if (table.empty()) return v;
+  const float x = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(table.size() - 1);
+  const auto i = static_cast<size_t>(x);
+  if (i + 1 >= table.size()) return table.back();
+  return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+}
+
 // The shadow's offset from the layer: away from the light.
 void shadowOffset(const LayerEffect& e, double globalAngle, double& dx, double& dy) {
   const double radians = (e.useGlobalLight ? globalAngle : e.angle) * kPi / 180.0;
@@ -354,8 +364,9 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
     } else {
       softShadow(w.shape, e.size, e.spread, dx, dy, false, cov);
     }
-    if (e.kind == LayerEffect::Kind::OuterGlow)
-      for (float& v : cov.values) v = std::min(1.0f, v / static_cast<float>(e.range));
+    // A glow's contour spans the part of its fade its range gives.
+    const float range = e.kind == LayerEffect::Kind::OuterGlow ? static_cast<float>(e.range) : 1.0f;
+    for (float& v : cov.values) v = contoured(e, std::min(1.0f, v / range));
     const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
     const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
     // A shadow that knocks out is hidden under the layer as drawn: its
@@ -471,8 +482,10 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
           const bool inside = cx >= cov.left && cx < cov.left + cov.width && cy >= cov.top && cy < cov.top + cov.height;
           float m = inside ? cov.at(cx, cy) : 0.0f;
           if (e.kind == LayerEffect::Kind::InnerGlow) {
-            m = std::min(1.0f, m / static_cast<float>(e.range));
+            m = contoured(e, std::min(1.0f, m / static_cast<float>(e.range)));
             if (!e.fromEdge) m = 1 - m;
+          } else if (e.kind == LayerEffect::Kind::InnerShadow) {
+            m = contoured(e, m);
           }
           k *= m;
         }

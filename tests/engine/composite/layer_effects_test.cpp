@@ -240,6 +240,48 @@ TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
   }
 }
 
+// A contour ("TrnS") through points of 0..255.
+Item contour(const std::vector<std::pair<int, int>>& points) {
+  std::vector<Value> curve;
+  for (const auto& [x, y] : points) curve.push_back(objectValue("CrPt", {number("Hrzn", x), number("Vrtc", y)}));
+  return object("TrnS", "ShpC", {list("Crv ", curve)});
+}
+
+TEST(LayerEffects, ContoursMapTheSoftEdgeOfShadowsAndGlows) {
+  // Beside the square a 10 pixel shadow or glow is about half on: a steep
+  // contour makes that full, a flat one nothing (layer_params' text casts
+  // its shadow through the "Gaussian" contour).
+  struct Case {
+    const char* name;
+    const char* kind;
+    std::vector<std::pair<int, int>> points;
+    int minBlue, maxBlue;  // blue of the background beside the square
+  } cases[] = {
+      {"linear shadow", "DrSh", {{0, 0}, {255, 255}}, 90, 170},
+      {"steep shadow", "DrSh", {{0, 0}, {40, 255}, {255, 255}}, 0, 10},
+      {"flat shadow", "DrSh", {{0, 0}, {255, 0}}, 250, 255},
+      {"flat glow", "OrGl", {{0, 0}, {255, 0}}, 250, 255},
+      {"steep glow", "OrGl", {{0, 0}, {40, 255}, {255, 255}}, 0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueDocument(80);
+    Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
+    std::vector<Item> effect = effectBasics(true, 100, 0, 0, 0);
+    effect.push_back(pixels("Dstn", 0));
+    effect.push_back(pixels("blur", 10));
+    effect.push_back(percent("Inpr", 100));  // the glow's contour spans all its fade
+    effect.push_back(contour(c.points));
+    square.effectsBlock = effectsBlock({object(c.kind, c.kind, effect)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GE(p.at(29, 40)[2], c.minBlue);
+    EXPECT_LE(p.at(29, 40)[2], c.maxBlue);
+    expectPixel(p, 40, 40, {255, 0, 0});
+    expectPixel(p, 5, 5, {0, 0, 255});
+  }
+}
+
 TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
   // Copies moved by nothing agree everywhere: inverted, the satin covers the
   // whole shape; not inverted, nothing.
