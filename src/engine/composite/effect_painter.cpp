@@ -400,12 +400,16 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
         float* p = row.data() + static_cast<size_t>(x - cov.left) * stride_;
         float m = cov.at(x, y);
         if (e.paint.kind == Adjustment::Kind::GradientFill) {
-          // A glow of a gradient: its start at the shape, its end where the
-          // glow fades out; the gradient's opacity scales the glow's.
+          // A glow of a gradient maps its fade through the gradient: the
+          // start at the shape, the end where the glow fades out. The
+          // gradient's opacity is the glow's wherever the glow shows at all
+          // (a level of 255), so an opaque end stop draws a hard ring at
+          // the glow's reach (layer_params' circle: its faint tail keeps the
+          // 10 % of its end stop out to the glow's size).
           float k = 1, stop[9];
           gradientColor(e.paint, 1.0 - m, canvas_.mode, canvas_.depth, stop, k);
           for (unsigned c = 0; c < colors; ++c) p[c] = stop[c];
-          m *= k;
+          m = k * std::min(1.0f, m * 255);
         } else {
           for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
         }

@@ -282,6 +282,54 @@ TEST(LayerEffects, ContoursMapTheSoftEdgeOfShadowsAndGlows) {
   }
 }
 
+TEST(LayerEffects, GradientGlowsTakeTheGradientsOpacityWhereverTheyShow) {
+  // A glow of a gradient maps its fade through the gradient, whose opacity
+  // stops are the glow's own: an opaque white gradient covers the blue
+  // background fully even where the glow has faded to a fraction, as far
+  // as it reaches; a gradient fading to transparent fades with it; a glow
+  // of plain white fades as it goes.
+  const auto stop = [](double location, double opacity) {
+    return objectValue(
+        "TrnS", {percent("Opct", opacity), integer("Lctn", static_cast<int>(location * 4096)), integer("Mdpn", 50)});
+  };
+  const auto white = [](int location) {
+    return objectValue("Clrt", {rgb("Clr ", 255, 255, 255), enumeration("Type", "Clry", "UsrS"),
+                                integer("Lctn", location), integer("Mdpn", 50)});
+  };
+  struct Case {
+    const char* name;
+    bool gradient;
+    double endOpacity;
+    int minBlueRed, maxBlueRed;  // red of the blue background 4 pixels from the square
+  } cases[] = {
+      {"opaque gradient", true, 100, 250, 255},
+      {"gradient to transparent", true, 0, 10, 120},
+      {"plain white", false, 100, 10, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueDocument(80);
+    Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
+    std::vector<Item> glow = {boolean("enab", true), enumeration("Md  ", "BlnM", "Nrml"), percent("Opct", 100),
+                              pixels("blur", 10), percent("Inpr", 100)};
+    if (c.gradient) {
+      glow.push_back(
+          object("Grad", "Grdn",
+                 {enumeration("GrdF", "GrdF", "CstS"), number("Intr", 4096), list("Clrs", {white(0), white(4096)}),
+                  list("Trns", {stop(0, 100), stop(1, c.endOpacity)})}));
+    } else {
+      glow.push_back(rgb("Clr ", 255, 255, 255));
+    }
+    square.effectsBlock = effectsBlock({object("OrGl", "OrGl", glow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GE(p.at(26, 40)[0], c.minBlueRed);
+    EXPECT_LE(p.at(26, 40)[0], c.maxBlueRed);
+    expectPixel(p, 40, 40, {255, 0, 0});
+    expectPixel(p, 2, 2, {0, 0, 255});  // beyond the glow's reach
+  }
+}
+
 TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
   // Copies moved by nothing agree everywhere: inverted, the satin covers the
   // whole shape; not inverted, nothing.
