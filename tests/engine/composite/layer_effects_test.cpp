@@ -330,6 +330,30 @@ TEST(LayerEffects, GradientGlowsTakeTheGradientsOpacityWhereverTheyShow) {
   }
 }
 
+TEST(LayerEffects, SpreadGrowsTheShapeByWholePixels) {
+  // 50 % of a 5 pixel shadow grows the square by 3 pixels, not 2.5, and
+  // blurs the 2 left: the pixel whose centre lies 2.5 pixels out is mostly
+  // in shadow (layer_params' circle). 50 % of 4 grows it by 2.
+  struct Case {
+    double size;
+    int minBlue, maxBlue;  // of the pixel 2.5 pixels beside the square
+  } cases[] = {{5, 0, 90}, {4, 150, 230}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    LayeredPsd doc = blueDocument(40);
+    Layer square = doc.solid({15, 15, 25, 25}, {255, 0, 0});
+    std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+    shadow.push_back(pixels("Dstn", 0));
+    shadow.push_back(pixels("blur", c.size));
+    shadow.push_back(percent("Ckmt", 50));
+    square.effectsBlock = effectsBlock({object("DrSh", "DrSh", shadow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GE(p.at(12, 20)[2], c.minBlue);
+    EXPECT_LE(p.at(12, 20)[2], c.maxBlue);
+  }
+}
+
 TEST(LayerEffects, SatinDarkensWhereTheShapesCopiesAgreeUnlessNotInverted) {
   // Copies moved by nothing agree everywhere: inverted, the satin covers the
   // whole shape; not inverted, nothing.
