@@ -509,9 +509,8 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   for (const auto& e : r.effects.effects) {
     if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke) continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
-    // Strokes in other modes are blended over the composite later
-    // (drawStrokesAbove); here they only cut their inside ring out of the
-    // layer, so that they blend onto what lies beneath it.
+    // Strokes in other modes are blended onto what lies beneath the layer
+    // (drawStrokesBeneath); here they only cut their inside ring out of it.
     const bool normal = e.mode == BlendMode::Normal;
     if (!normal && e.position == LayerEffect::Position::Outside) continue;
     const EffectWindow& w = effectWindow(r);
@@ -547,7 +546,12 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   }
 }
 
-void EffectPainter::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
+void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float opacity) {
+  // A stroke in another mode blends onto what lies beneath the layer: the
+  // layer, cut by the inside ring, is drawn over it afterwards and covers
+  // its own part of each edge pixel. So the stroke covers the rest of the
+  // pixel as far as its ring reaches (layer_comps' eyes: a 65 % multiply
+  // ring darkens the face around the eye's white, not the white).
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
@@ -565,8 +569,11 @@ void EffectPainter::drawStrokesAbove(const LayerRecord& r, float* dst, float opa
         const float a = w.shape.at(x, y);
         const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
         const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+        if (in + out <= 0) continue;
+        const float rest = std::max(0.0f, a - in);  // the layer's part once the ring is cut out
+        const float cover = std::min(1.0f, (in + out) / std::max(1e-6f, 1 - rest));
         const float k = paint.at(x, y, src);
-        src[colors] = (in + out) * k * e.opacity * opacity;
+        src[colors] = cover * k * e.opacity * opacity;
         if (src[colors] <= 0) continue;
         blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
                     canvas_.target, x, y);
