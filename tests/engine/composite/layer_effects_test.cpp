@@ -145,6 +145,29 @@ TEST(LayerEffects, InsideStrokesReplaceTheLayerWhateverTheirOpacityOrMode) {
   }
 }
 
+TEST(LayerEffects, StrokesInOtherModesBlendBeneathTheLayer) {
+  // A half-transparent red square with a black multiply stroke outside:
+  // the ring also covers the half the square leaves of its own pixels, and
+  // there it darkens the blue beneath, which the square then covers by half
+  // (layer_comps' eyes), rather than darkening the square's red too.
+  for (const char* mode : {"Mltp", "Nrml"}) {
+    SCOPED_TRACE(mode);
+    std::vector<Item> items = effectBasics(true, 100, 0, 0, 0);
+    items[1] = enumeration("Md  ", "BlnM", mode);
+    items.push_back(enumeration("Styl", "FStl", "OutF"));
+    items.push_back(enumeration("PntT", "FrFl", "SClr"));
+    items.push_back(pixels("Sz  ", 1));
+    LayeredPsd doc = blueDocument(8);
+    Layer square = doc.solid(kSquare, {255, 0, 0}, 128);
+    square.effectsBlock = effectsBlock({object("FrFX", "FrFX", items)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    expectPixel(p, 1, 3, {0, 0, 128});  // the ring reaches half of the pixel beside
+    expectPixel(p, 3, 3, {128, 0, 0});  // the square over the darkened blue
+    expectPixel(p, 0, 3, {0, 0, 255});
+  }
+}
+
 TEST(LayerEffects, EffectsKeepTheDocumentsDepthAndChannels) {
   // A 16-bit gray document: the overlay's RGB colour becomes a gray level,
   // the stroke white, at 16-bit precision.
