@@ -371,11 +371,21 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
     const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
     // A shadow that knocks out is hidden under the layer as drawn: its
     // shape and the strokes in normal mode that join it (at their paint's
-    // opacity, which a gradient's opacity stops lower).
+    // opacity, which a gradient's opacity stops lower). A pixel of the
+    // shape's edge shows the shadow on the part of it the shape leaves,
+    // once: the layer drawn over the shadow already covers its own part at
+    // its fill, so the shadow is hidden only by what that leaves of the
+    // shape's part (nothing at full fill; layer_comps' face, whose edge
+    // would otherwise lose its shadow twice).
     CoverageRect conceal = cov;
     if (knockout) {
-      for (int64_t y = cov.top; y < cov.top + cov.height; ++y)
-        for (int64_t x = cov.left; x < cov.left + cov.width; ++x) conceal.at(x, y) = w.shape.at(x, y);
+      const float fill = r.fillOpacity / 255.0f;
+      for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+        for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+          const float a = w.shape.at(x, y), drawnOver = a * fill;
+          conceal.at(x, y) = drawnOver >= 1 ? 1.0f : 1 - (1 - a) / (1 - drawnOver);
+        }
+      }
       for (const auto& s : r.effects.effects) {
         if (!drawn(s) || s.kind != LayerEffect::Kind::Stroke || s.mode != BlendMode::Normal ||
             s.position == LayerEffect::Position::Inside)

@@ -240,6 +240,32 @@ TEST(LayerEffects, KnockedOutShadowHidesUnderTheStrokeAsFarAsItCovers) {
   expectPixel(p, 3, 3, {255, 0, 0});
 }
 
+TEST(LayerEffects, KnockedOutShadowShowsOnceBesideAHalfCoveringLayer) {
+  // A half-transparent red square casts a half-dense black shadow right
+  // under itself: the half of each pixel the square leaves shows that
+  // shadow once, the other half the square's red at its fill over the bare
+  // blue (layer_comps' face, whose anti-aliased edge would otherwise lose
+  // its shadow twice).
+  struct Case {
+    int fill;
+    std::vector<int> inside;
+  } cases[] = {{-1, {128, 0, 64}}, {0, {0, 0, 191}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fill);
+    std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+    shadow.push_back(pixels("Dstn", 0));
+    shadow.push_back(pixels("blur", 0));
+    LayeredPsd doc = blueDocument(8);
+    Layer square = doc.solid(kSquare, {255, 0, 0}, 128);
+    square.fillOpacity = c.fill;
+    square.effectsBlock = effectsBlock({object("DrSh", "DrSh", shadow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    expectPixel(p, 3, 3, c.inside);
+    expectPixel(p, 1, 3, {0, 0, 255});
+  }
+}
+
 TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
   for (int size : {4, 20}) {  // a Gaussian, and box blurs standing for one
     SCOPED_TRACE(size);
