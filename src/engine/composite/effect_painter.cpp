@@ -39,10 +39,12 @@ bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds
   return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
 }
 
-// An effect's soft edge (0..1) through its contour.
+// An effect's soft edge (0..1) through its contour. Where the effect does
+// not reach it stays clear, whatever the contour makes of 0, so that an
+// inverted contour does not fill the effect's whole window.
 float contoured(const LayerEffect& e, float v) {
   const std::vector<float>& table = e.contour.table;
-  if (table.empty()) return v;
+  if (table.empty() || v <= 0) return v;
   const float x = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(table.size() - 1);
   const auto i = static_cast<size_t>(x);
   if (i + 1 >= table.size()) return table.back();

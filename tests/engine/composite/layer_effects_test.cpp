@@ -311,6 +311,7 @@ TEST(LayerEffects, ContoursMapTheSoftEdgeOfShadowsAndGlows) {
       {"flat shadow", "DrSh", {{0, 0}, {255, 0}}, 250, 255},
       {"flat glow", "OrGl", {{0, 0}, {255, 0}}, 250, 255},
       {"steep glow", "OrGl", {{0, 0}, {40, 255}, {255, 255}}, 0, 10},
+      {"inverted shadow", "DrSh", {{0, 255}, {255, 0}}, 90, 170},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,6 +328,7 @@ TEST(LayerEffects, ContoursMapTheSoftEdgeOfShadowsAndGlows) {
     EXPECT_GE(p.at(29, 40)[2], c.minBlue);
     EXPECT_LE(p.at(29, 40)[2], c.maxBlue);
     expectPixel(p, 40, 40, {255, 0, 0});
+    expectPixel(p, 15, 15, {0, 0, 255});  // beyond the effect's reach, whatever the contour
     expectPixel(p, 5, 5, {0, 0, 255});
   }
 }
