@@ -587,8 +587,8 @@ void BandRenderer::renderClipGroup(const LayerNode& base, const LayerNode* clips
   for (size_t p = 0; p < shape.size(); ++p) inner[p * stride_ + colors] *= shape[p];
   if (effects) effects_.joinStrokes(br, inner.data());
   if (effects) effects_.applyBevels(br, inner.data(), shape.data());
+  if (effects) effects_.drawStrokesBeneath(br, dst, br.opacity / 255.0f);
   blendBand(dst, inner.data(), mode, br.opacity / 255.0f, nullptr);
-  if (effects) effects_.drawStrokesAbove(br, dst, br.opacity / 255.0f);
   if (effects) effects_.drawBevelsOutside(br, dst, br.opacity / 255.0f);
   release(std::move(inner));
 }

@@ -211,7 +211,10 @@ void distanceCoverage(const ShapeWindow& shape, double size, bool outside, Cover
 
 void softShadow(const ShapeWindow& shape, double size, double spread, double dx, double dy, bool inverse,
                 CoverageRect& out) {
-  const double grow = std::clamp(spread, 0.0, 1.0) * size;
+  // The spread grows the shape by whole pixels (layer_params' circle: 50 %
+  // of 5 pixels grows it by 3, its shadow's edge half a pixel further out
+  // and sharper than 2.5 would give).
+  const double grow = std::round(std::clamp(spread, 0.0, 1.0) * size);
   const double sigma = sigmaOf(size - grow);
   const int radius = blurRadius(sigma);
   const auto ox = static_cast<int64_t>(std::lround(dx)), oy = static_cast<int64_t>(std::lround(dy));

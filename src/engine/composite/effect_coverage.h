@@ -24,8 +24,8 @@ void distanceCoverage(const ShapeWindow& shape, double size, bool outside, Cover
 
 // A blurred, spread (or choked) and offset copy of the shape (or of its
 // inverse, for inner effects), over `out`'s rectangle: the shape is grown by
-// spread x size pixels, then blurred by a Gaussian standing for the
-// remaining size, then moved by (dx, dy).
+// spread x size pixels rounded to whole ones, then blurred by a Gaussian
+// standing for the remaining size, then moved by (dx, dy).
 void softShadow(const ShapeWindow& shape, double size, double spread, double dx, double dy, bool inverse,
                 CoverageRect& out);
 

@@ -43,6 +43,18 @@ bool isKind(const LayerEffect& e, std::initializer_list<LayerEffect::Kind> kinds
   return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
 }
 
+// An effect's soft edge (0..1) through its contour. Where the effect does
+// not reach it stays clear, whatever the contour makes of 0, so that an
+// inverted contour does not fill the effect's whole window.
+float contoured(const LayerEffect& e, float v) {
+  const std::vector<float>& table = e.contour.table;
+  if (table.empty() || v <= 0) return v;
+  const float x = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(table.size() - 1);
+  const auto i = static_cast<size_t>(x);
+  if (i + 1 >= table.size()) return table.back();
+  return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+}
+
 // The shadow's offset from the layer: away from the light.
 void shadowOffset(const LayerEffect& e, double globalAngle, double& dx, double& dy) {
   const double radians = (e.useGlobalLight ? globalAngle : e.angle) * kPi / 180.0;
@@ -386,17 +398,28 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
     } else {
       softShadow(w.shape, e.size, e.spread, dx, dy, false, cov);
     }
-    if (e.kind == LayerEffect::Kind::OuterGlow)
-      for (float& v : cov.values) v = std::min(1.0f, v / static_cast<float>(e.range));
+    // A glow's contour spans the part of its fade its range gives.
+    const float range = e.kind == LayerEffect::Kind::OuterGlow ? static_cast<float>(e.range) : 1.0f;
+    for (float& v : cov.values) v = contoured(e, std::min(1.0f, v / range));
     const auto color = fillColor(e.paint, canvas_.mode, canvas_.depth);
     const bool knockout = e.kind == LayerEffect::Kind::DropShadow && e.knocksOut;
     // A shadow that knocks out is hidden under the layer as drawn: its
     // shape and the strokes in normal mode that join it (at their paint's
-    // opacity, which a gradient's opacity stops lower).
+    // opacity, which a gradient's opacity stops lower). A pixel of the
+    // shape's edge shows the shadow on the part of it the shape leaves,
+    // once: the layer drawn over the shadow already covers its own part at
+    // its fill, so the shadow is hidden only by what that leaves of the
+    // shape's part (nothing at full fill; layer_comps' face, whose edge
+    // would otherwise lose its shadow twice).
     CoverageRect conceal = cov;
     if (knockout) {
-      for (int64_t y = cov.top; y < cov.top + cov.height; ++y)
-        for (int64_t x = cov.left; x < cov.left + cov.width; ++x) conceal.at(x, y) = w.shape.at(x, y);
+      const float fill = r.fillOpacity / 255.0f;
+      for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
+        for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
+          const float a = w.shape.at(x, y), drawnOver = a * fill;
+          conceal.at(x, y) = drawnOver >= 1 ? 1.0f : 1 - (1 - a) / (1 - drawnOver);
+        }
+      }
       for (const auto& s : r.effects.effects) {
         if (!drawn(s) || s.kind != LayerEffect::Kind::Stroke || s.mode != BlendMode::Normal ||
             s.position == LayerEffect::Position::Inside)
@@ -421,12 +444,16 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
         float* p = row.data() + static_cast<size_t>(x - cov.left) * stride_;
         float m = cov.at(x, y);
         if (e.paint.kind == Adjustment::Kind::GradientFill) {
-          // A glow of a gradient: its start at the shape, its end where the
-          // glow fades out; the gradient's opacity scales the glow's.
+          // A glow of a gradient maps its fade through the gradient: the
+          // start at the shape, the end where the glow fades out. The
+          // gradient's opacity is the glow's wherever the glow shows at all
+          // (a level of 255), so an opaque end stop draws a hard ring at
+          // the glow's reach (layer_params' circle: its faint tail keeps the
+          // 10 % of its end stop out to the glow's size).
           float k = 1, stop[9];
           gradientColor(e.paint, 1.0 - m, canvas_.mode, canvas_.depth, stop, k);
           for (unsigned c = 0; c < colors; ++c) p[c] = stop[c];
-          m *= k;
+          m = k * std::min(1.0f, m * 255);
         } else {
           for (unsigned c = 0; c < colors; ++c) p[c] = color[c];
         }
@@ -503,8 +530,10 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
           const bool inside = cx >= cov.left && cx < cov.left + cov.width && cy >= cov.top && cy < cov.top + cov.height;
           float m = inside ? cov.at(cx, cy) : 0.0f;
           if (e.kind == LayerEffect::Kind::InnerGlow) {
-            m = std::min(1.0f, m / static_cast<float>(e.range));
+            m = contoured(e, std::min(1.0f, m / static_cast<float>(e.range)));
             if (!e.fromEdge) m = 1 - m;
+          } else if (e.kind == LayerEffect::Kind::InnerShadow) {
+            m = contoured(e, m);
           }
           k *= m;
         }
@@ -522,29 +551,38 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode != BlendMode::Normal) continue;
+    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke) continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
+    // Strokes in other modes are blended onto what lies beneath the layer
+    // (drawStrokesBeneath); here they only cut their inside ring out of it.
+    const bool normal = e.mode == BlendMode::Normal;
+    if (!normal && e.position == LayerEffect::Position::Outside) continue;
     const EffectWindow& w = effectWindow(r);
     const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
     const StrokePaint paint(e, r, canvas_);
-    float color[9];
+    float color[9] = {};
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
       for (int64_t x = area.left; x < area.left + area.width; ++x) {
         const float a = w.shape.at(x, y);
-        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y) * e.opacity;
-        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a) * e.opacity;
+        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+        const float out = ring.outside.values.empty() || !normal ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
         if (in <= 0 && out <= 0) continue;
-        const float k = paint.at(x, y, color);
         float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
-        // The layer keeps what the inside ring leaves of its shape; the
-        // rings fill their parts of the pixel.
-        const float body = a > 0 ? p[colors] * (1 - in * k / a) : 0.0f;
+        // The inside ring replaces the layer's pixels whatever the stroke's
+        // opacity: a faint stroke shows what lies beneath the layer, not
+        // the layer (layer_comps' tongue and mouth). The rings then fill
+        // their parts of the pixel.
+        const float body = a > 0 ? p[colors] * std::max(0.0f, 1 - in / a) : 0.0f;
+        const float k = normal ? paint.at(x, y, color) * e.opacity : 0.0f;
         const float part = (in + out) * k;
         const float total = body + part;
-        if (total <= 0) continue;
+        if (total <= 0) {
+          p[colors] = 0;
+          continue;
+        }
         for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
         p[colors] = std::min(1.0f, total);
       }
@@ -552,7 +590,12 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   }
 }
 
-void EffectPainter::drawStrokesAbove(const LayerRecord& r, float* dst, float opacity) {
+void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float opacity) {
+  // A stroke in another mode blends onto what lies beneath the layer: the
+  // layer, cut by the inside ring, is drawn over it afterwards and covers
+  // its own part of each edge pixel. So the stroke covers the rest of the
+  // pixel as far as its ring reaches (layer_comps' eyes: a 65 % multiply
+  // ring darkens the face around the eye's white, not the white).
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   for (const auto& e : r.effects.effects) {
@@ -570,8 +613,11 @@ void EffectPainter::drawStrokesAbove(const LayerRecord& r, float* dst, float opa
         const float a = w.shape.at(x, y);
         const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
         const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+        if (in + out <= 0) continue;
+        const float rest = std::max(0.0f, a - in);  // the layer's part once the ring is cut out
+        const float cover = std::min(1.0f, (in + out) / std::max(1e-6f, 1 - rest));
         const float k = paint.at(x, y, src);
-        src[colors] = (in + out) * k * e.opacity * opacity;
+        src[colors] = cover * k * e.opacity * opacity;
         if (src[colors] <= 0) continue;
         blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
                     canvas_.target, x, y);

@@ -71,8 +71,9 @@ class EffectPainter {
   // joined), and around the shape on `dst` after the layer is drawn.
   void applyBevels(const LayerRecord& record, float* inner, const float* shape);
   void drawBevelsOutside(const LayerRecord& record, float* dst, float opacity);
-  // Strokes in other modes, drawn onto `dst` after the layer.
-  void drawStrokesAbove(const LayerRecord& record, float* dst, float opacity);
+  // Strokes in other modes, drawn onto `dst` before the layer (after its
+  // inside rings were cut out of it by joinStrokes).
+  void drawStrokesBeneath(const LayerRecord& record, float* dst, float opacity);
 
  private:
   // The layer's shape window, covering the band and its margin.

@@ -21,7 +21,7 @@ void between(const std::vector<Stop>& stops, double t, Mix mix) {
   while (i + 2 < stops.size() && t > stops[i + 1].location) ++i;
   const double span = stops[i + 1].location - stops[i].location;
   const double u = span > 0 ? (t - stops[i].location) / span : 1.0;
-  mix(stops[i], stops[i + 1], bend(u, stops[i].midpoint));
+  mix(stops[i], stops[i + 1], bend(u, stops[i + 1].midpoint));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void gradientColor(const Adjustment& a, double t, ColorMode mode, uint16_t depth
     size_t i = 0;
     while (i + 2 < stops.size() && t > stops[i + 1].location) ++i;
     const double span = stops[i + 1].location - stops[i].location;
-    const double u = bend(span > 0 ? (t - stops[i].location) / span : 1.0, stops[i].midpoint);
+    const double u = bend(span > 0 ? (t - stops[i].location) / span : 1.0, stops[i + 1].midpoint);
     // Each channel runs along a cubic through the stops whose slope at a
     // stop is the mean of the straight runs' slopes on either side (none
     // beyond the first and last stop); smoothness mixes that slope with the

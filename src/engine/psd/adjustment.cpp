@@ -349,6 +349,8 @@ void readGradientMap(ByteCursor c, Adjustment& out) {
 
 }  // namespace
 
+ToneCurve smoothCurve(std::vector<std::pair<double, double>> points) { return splineCurve(std::move(points)); }
+
 void readAdjustment(const uint8_t key[4], ByteCursor c, Adjustment& out) {
   if (readColorAdjustment(key, c, out)) return;
   if (keyIs(key, "nvrt")) {

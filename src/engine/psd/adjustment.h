@@ -174,6 +174,10 @@ bool colorFromDescriptor(const DescriptorValue& clr, Adjustment::Model& model, s
 // gradient or one without colour stops.
 void gradientFromDescriptor(const DescriptorValue& d, Adjustment& out);
 
+// A smooth curve through points (x ascending, both 0..1), as the editor's
+// curves and contours draw it: a natural cubic spline, clamped to 0..1.
+ToneCurve smoothCurve(std::vector<std::pair<double, double>> points);
+
 // Reads the block of `key` (one of the keys above) into
 // `out`; leaves it alone for other keys or unreadable data.
 void readAdjustment(const uint8_t key[4], ByteCursor data, Adjustment& out);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/base/error.h"
 #include "engine/io/byte_cursor.h"
@@ -141,8 +143,13 @@ LayerEffect readEffect(const DescriptorValue& d, LayerEffect::Kind kind) {
     // name is translated, so the points decide).
     if (const DescriptorValue* curve = contour->find("Crv ")) {
       e.linearContour = curve->list.size() == 2;
-      for (const auto& point : curve->list)
-        e.linearContour = e.linearContour && point.numberOr("Hrzn", -1) == point.numberOr("Vrtc", -2);
+      std::vector<std::pair<double, double>> points;
+      for (const auto& point : curve->list) {
+        const double x = point.numberOr("Hrzn", -1), y = point.numberOr("Vrtc", -2);
+        e.linearContour = e.linearContour && x == y;
+        if (x >= 0 && x <= 255 && y >= 0 && y <= 255) points.emplace_back(x / 255, y / 255);
+      }
+      if (!e.linearContour && points.size() >= 2) e.contour = smoothCurve(std::move(points));
     }
   }
   if (const std::string* style = enumValue(d, "Styl")) {

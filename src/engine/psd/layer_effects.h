@@ -53,6 +53,9 @@ struct LayerEffect {
   bool preciseGlow = false;   // glow technique "precise" rather than "softer"
   double range = 0.5;         // glows: the part of the glow's fade its contour spans ("Inpr")
   bool linearContour = true;  // the contour is the plain linear one
+  // The contour ("TrnS"): how the effect's soft edge maps to its opacity
+  // (input and output 0..1); empty when linear.
+  ToneCurve contour;
   enum class Position : uint8_t { Outside, Inside, Center } position = Position::Outside;
   bool alignWithLayer = true;  // gradient overlay: sized to the layer, not the canvas
   bool knocksOut = true;       // drop shadow: hidden under the layer's own shape ("layerConceals")

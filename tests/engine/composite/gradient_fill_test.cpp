@@ -132,6 +132,36 @@ TEST(GradientFill, ChannelsFollowACurveThroughAllStops) {
   }
 }
 
+TEST(GradientFill, EachStopsMidpointBendsTheRunThatEndsAtIt) {
+  // A stop's midpoint sits between it and the stop before (the first
+  // stop's is unused): layer_comps' tongue, stops light, dark, light with
+  // midpoints 50, 80, 20, stays light until late in the first run and turns
+  // light early in the second.
+  Adjustment a;
+  a.kind = Adjustment::Kind::GradientFill;
+  a.smoothness = 0;
+  const double midpoints[] = {0.5, 0.8, 0.2};
+  const double grays[] = {0.0, 1.0, 0.0};
+  for (int i = 0; i < 3; ++i) {
+    Adjustment::ColorStop stop;
+    stop.location = i / 2.0;
+    stop.midpoint = midpoints[i];
+    stop.model = Adjustment::Model::Gray;
+    stop.color = {100.0 * (1 - grays[i]), 0, 0, 0};
+    a.colorStops.push_back(stop);
+    a.opacityStops.push_back({i / 2.0, midpoints[i], 1 - grays[i]});
+  }
+  float color[8];
+  float opacity = 0;
+  for (const double t : {0.4, 0.6}) {  // each run's midpoint: halfway in colour and opacity
+    engine::gradientColor(a, t, engine::ColorMode::Grayscale, 16, color, opacity);
+    EXPECT_NEAR(color[0], 0.5, 1e-5) << t;
+    EXPECT_NEAR(opacity, 0.5, 1e-5) << t;
+  }
+  engine::gradientColor(a, 0.2, engine::ColorMode::Grayscale, 16, color, opacity);
+  EXPECT_NEAR(color[0], 0.25, 1e-5);  // a quarter of the way to dark, bent by 0.8
+}
+
 TEST(GradientFill, OtherShapesMeasureFromTheCentreToAWholePixelEnd) {
   const engine::GradientBox box{0, 0, 100, 10};
   EXPECT_NEAR(at(gradient("Rflc", 0), box, 25, 5), 0.5, 1e-9);

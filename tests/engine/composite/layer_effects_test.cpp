@@ -114,6 +114,62 @@ TEST(LayerEffects, StrokesLieOutsideInsideOrAcrossTheEdge) {
   }
 }
 
+TEST(LayerEffects, InsideStrokesReplaceTheLayerWhateverTheirOpacityOrMode) {
+  // The inside ring cuts the layer's pixels away: a half-opaque white
+  // stroke mixes with the blue backdrop, not with the red layer, and a
+  // multiply stroke darkens the backdrop (layer_comps' tongue and mouth).
+  // Outside the shape and beyond the ring nothing changes.
+  struct Case {
+    const char* name;
+    const char* mode;
+    double opacity;
+    double r, g, b;
+    std::vector<int> ring;  // pixel 2 of row 3, the inside ring
+  } cases[] = {
+      {"normal 50%", "Nrml", 50, 255, 255, 255, {128, 128, 255}},
+      {"normal 100%", "Nrml", 100, 255, 255, 255, {255, 255, 255}},
+      {"multiply 100%", "Mltp", 100, 0, 128, 255, {0, 0, 255}},
+      {"multiply 50%", "Mltp", 50, 0, 128, 255, {0, 0, 255}},
+      {"screen 50%", "Scrn", 50, 255, 0, 0, {128, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Item> items = effectBasics(true, c.opacity, c.r, c.g, c.b);
+    items[1] = enumeration("Md  ", "BlnM", c.mode);
+    items.push_back(enumeration("Styl", "FStl", "InsF"));
+    items.push_back(enumeration("PntT", "FrFl", "SClr"));
+    items.push_back(pixels("Sz  ", 1));
+    const Pixels p = composite(squareOnBlue(effectsBlock({object("FrFX", "FrFX", items)})));
+    expectPixel(p, 1, 3, {0, 0, 255});
+    expectPixel(p, 2, 3, c.ring);
+    expectPixel(p, 3, 3, {255, 0, 0});
+    EXPECT_TRUE(p.warnings.empty());
+  }
+}
+
+TEST(LayerEffects, StrokesInOtherModesBlendBeneathTheLayer) {
+  // A half-transparent red square with a black multiply stroke outside:
+  // the ring also covers the half the square leaves of its own pixels, and
+  // there it darkens the blue beneath, which the square then covers by half
+  // (layer_comps' eyes), rather than darkening the square's red too.
+  for (const char* mode : {"Mltp", "Nrml"}) {
+    SCOPED_TRACE(mode);
+    std::vector<Item> items = effectBasics(true, 100, 0, 0, 0);
+    items[1] = enumeration("Md  ", "BlnM", mode);
+    items.push_back(enumeration("Styl", "FStl", "OutF"));
+    items.push_back(enumeration("PntT", "FrFl", "SClr"));
+    items.push_back(pixels("Sz  ", 1));
+    LayeredPsd doc = blueDocument(8);
+    Layer square = doc.solid(kSquare, {255, 0, 0}, 128);
+    square.effectsBlock = effectsBlock({object("FrFX", "FrFX", items)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    expectPixel(p, 1, 3, {0, 0, 128});  // the ring reaches half of the pixel beside
+    expectPixel(p, 3, 3, {128, 0, 0});  // the square over the darkened blue
+    expectPixel(p, 0, 3, {0, 0, 255});
+  }
+}
+
 TEST(LayerEffects, EffectsKeepTheDocumentsDepthAndChannels) {
   // A 16-bit gray document: the overlay's RGB colour becomes a gray level,
   // the stroke white, at 16-bit precision.
@@ -186,6 +242,32 @@ TEST(LayerEffects, KnockedOutShadowHidesUnderTheStrokeAsFarAsItCovers) {
   expectPixel(p, 3, 3, {255, 0, 0});
 }
 
+TEST(LayerEffects, KnockedOutShadowShowsOnceBesideAHalfCoveringLayer) {
+  // A half-transparent red square casts a half-dense black shadow right
+  // under itself: the half of each pixel the square leaves shows that
+  // shadow once, the other half the square's red at its fill over the bare
+  // blue (layer_comps' face, whose anti-aliased edge would otherwise lose
+  // its shadow twice).
+  struct Case {
+    int fill;
+    std::vector<int> inside;
+  } cases[] = {{-1, {128, 0, 64}}, {0, {0, 0, 191}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fill);
+    std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+    shadow.push_back(pixels("Dstn", 0));
+    shadow.push_back(pixels("blur", 0));
+    LayeredPsd doc = blueDocument(8);
+    Layer square = doc.solid(kSquare, {255, 0, 0}, 128);
+    square.fillOpacity = c.fill;
+    square.effectsBlock = effectsBlock({object("DrSh", "DrSh", shadow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    expectPixel(p, 3, 3, c.inside);
+    expectPixel(p, 1, 3, {0, 0, 255});
+  }
+}
+
 TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
   for (int size : {4, 20}) {  // a Gaussian, and box blurs standing for one
     SCOPED_TRACE(size);
@@ -206,6 +288,122 @@ TEST(LayerEffects, SoftShadowFadesWithDistanceFromTheShape) {
     EXPECT_LT(p.at(29, 40)[2], 180) << "next to the shape the shadow is dark";
     EXPECT_GT(p.at(static_cast<uint32_t>(29 - size), 40)[2], 200) << "a size away it has faded";
     expectPixel(p, 40, 40, {255, 0, 0});
+  }
+}
+
+// A contour ("TrnS") through points of 0..255.
+Item contour(const std::vector<std::pair<int, int>>& points) {
+  std::vector<Value> curve;
+  for (const auto& [x, y] : points) curve.push_back(objectValue("CrPt", {number("Hrzn", x), number("Vrtc", y)}));
+  return object("TrnS", "ShpC", {list("Crv ", curve)});
+}
+
+TEST(LayerEffects, ContoursMapTheSoftEdgeOfShadowsAndGlows) {
+  // Beside the square a 10 pixel shadow or glow is about half on: a steep
+  // contour makes that full, a flat one nothing (layer_params' text casts
+  // its shadow through the "Gaussian" contour).
+  struct Case {
+    const char* name;
+    const char* kind;
+    std::vector<std::pair<int, int>> points;
+    int minBlue, maxBlue;  // blue of the background beside the square
+  } cases[] = {
+      {"linear shadow", "DrSh", {{0, 0}, {255, 255}}, 90, 170},
+      {"steep shadow", "DrSh", {{0, 0}, {40, 255}, {255, 255}}, 0, 10},
+      {"flat shadow", "DrSh", {{0, 0}, {255, 0}}, 250, 255},
+      {"flat glow", "OrGl", {{0, 0}, {255, 0}}, 250, 255},
+      {"steep glow", "OrGl", {{0, 0}, {40, 255}, {255, 255}}, 0, 10},
+      {"inverted shadow", "DrSh", {{0, 255}, {255, 0}}, 90, 170},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueDocument(80);
+    Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
+    std::vector<Item> effect = effectBasics(true, 100, 0, 0, 0);
+    effect.push_back(pixels("Dstn", 0));
+    effect.push_back(pixels("blur", 10));
+    effect.push_back(percent("Inpr", 100));  // the glow's contour spans all its fade
+    effect.push_back(contour(c.points));
+    square.effectsBlock = effectsBlock({object(c.kind, c.kind, effect)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GE(p.at(29, 40)[2], c.minBlue);
+    EXPECT_LE(p.at(29, 40)[2], c.maxBlue);
+    expectPixel(p, 40, 40, {255, 0, 0});
+    expectPixel(p, 15, 15, {0, 0, 255});  // beyond the effect's reach, whatever the contour
+    expectPixel(p, 5, 5, {0, 0, 255});
+  }
+}
+
+TEST(LayerEffects, GradientGlowsTakeTheGradientsOpacityWhereverTheyShow) {
+  // A glow of a gradient maps its fade through the gradient, whose opacity
+  // stops are the glow's own: an opaque white gradient covers the blue
+  // background fully even where the glow has faded to a fraction, as far
+  // as it reaches; a gradient fading to transparent fades with it; a glow
+  // of plain white fades as it goes.
+  const auto stop = [](double location, double opacity) {
+    return objectValue(
+        "TrnS", {percent("Opct", opacity), integer("Lctn", static_cast<int>(location * 4096)), integer("Mdpn", 50)});
+  };
+  const auto white = [](int location) {
+    return objectValue("Clrt", {rgb("Clr ", 255, 255, 255), enumeration("Type", "Clry", "UsrS"),
+                                integer("Lctn", location), integer("Mdpn", 50)});
+  };
+  struct Case {
+    const char* name;
+    bool gradient;
+    double endOpacity;
+    int minBlueRed, maxBlueRed;  // red of the blue background 4 pixels from the square
+  } cases[] = {
+      {"opaque gradient", true, 100, 250, 255},
+      {"gradient to transparent", true, 0, 10, 120},
+      {"plain white", false, 100, 10, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPsd doc = blueDocument(80);
+    Layer square = doc.solid({30, 30, 50, 50}, {255, 0, 0});
+    std::vector<Item> glow = {boolean("enab", true), enumeration("Md  ", "BlnM", "Nrml"), percent("Opct", 100),
+                              pixels("blur", 10), percent("Inpr", 100)};
+    if (c.gradient) {
+      glow.push_back(
+          object("Grad", "Grdn",
+                 {enumeration("GrdF", "GrdF", "CstS"), number("Intr", 4096), list("Clrs", {white(0), white(4096)}),
+                  list("Trns", {stop(0, 100), stop(1, c.endOpacity)})}));
+    } else {
+      glow.push_back(rgb("Clr ", 255, 255, 255));
+    }
+    square.effectsBlock = effectsBlock({object("OrGl", "OrGl", glow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GE(p.at(26, 40)[0], c.minBlueRed);
+    EXPECT_LE(p.at(26, 40)[0], c.maxBlueRed);
+    expectPixel(p, 40, 40, {255, 0, 0});
+    expectPixel(p, 2, 2, {0, 0, 255});  // beyond the glow's reach
+  }
+}
+
+TEST(LayerEffects, SpreadGrowsTheShapeByWholePixels) {
+  // 50 % of a 5 pixel shadow grows the square by 3 pixels, not 2.5, and
+  // blurs the 2 left: the pixel whose centre lies 2.5 pixels out is mostly
+  // in shadow (layer_params' circle). 50 % of 4 grows it by 2.
+  struct Case {
+    double size;
+    int minBlue, maxBlue;  // of the pixel 2.5 pixels beside the square
+  } cases[] = {{5, 0, 90}, {4, 150, 230}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    LayeredPsd doc = blueDocument(40);
+    Layer square = doc.solid({15, 15, 25, 25}, {255, 0, 0});
+    std::vector<Item> shadow = effectBasics(true, 100, 0, 0, 0);
+    shadow.push_back(pixels("Dstn", 0));
+    shadow.push_back(pixels("blur", c.size));
+    shadow.push_back(percent("Ckmt", 50));
+    square.effectsBlock = effectsBlock({object("DrSh", "DrSh", shadow)});
+    doc.layers.push_back(square);
+    const Pixels p = composite(doc);
+    EXPECT_GE(p.at(12, 20)[2], c.minBlue);
+    EXPECT_LE(p.at(12, 20)[2], c.maxBlue);
   }
 }
 
