@@ -1,5 +1,6 @@
 #include "engine/png/strip_deflater.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -187,7 +188,9 @@ DeflatedStrip deflateStrip(const StripJob& job) {
   DeflatedStrip result;
   result.filteredSize = filteredSize;
   result.bytes.assign(best.first, best.first + best.second);
-  result.adler = static_cast<uint32_t>(adler32_z(1, filtered, filteredSize));
+  // libdeflate's Adler-32 is vectorised; zlib 1.2's took 6% of a 16-bit
+  // conversion.
+  result.adler = libdeflate_adler32(1, filtered, filteredSize);
   scratch.trim();
   return result;
 }
