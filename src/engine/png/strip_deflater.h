@@ -14,9 +14,17 @@
 // The output of a strip depends only on its rows, the row above it and the
 // dictionary, never on which thread or in which order it ran: the PNG file is
 // the same for any number of threads.
+//
+// A strip may also hold rows in another layout with the RowPreparer that
+// turns them into PNG rows. It then carries, instead of the row above and
+// the dictionary, the few source rows just before it (its context): enough
+// to convert and filter the bytes that the dictionary holds. Within one pass
+// those bytes are the same either way, so the output is too.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/png/row_preparer.h"
 
 namespace engine {
 
@@ -24,13 +32,21 @@ namespace engine {
 constexpr size_t kDeflateWindow = 32768;
 
 struct StripJob {
-  std::vector<uint8_t> rows;  // rowCount rows of rowBytes, unfiltered
-  size_t rowBytes = 0;
+  std::vector<uint8_t> rows;  // rowCount rows of rowBytes (with a preparer: of its source rows), unfiltered
+  size_t rowBytes = 0;        // of a PNG row
   uint32_t rowCount = 0;
   std::vector<uint8_t> previousRow;  // the row above the first row; empty at the start of a pass
   std::vector<uint8_t> dictionary;   // up to kDeflateWindow filtered bytes that precede the strip
   unsigned filterDistance = 1;
   bool adaptiveFilter = true;
+
+  // With a preparer, rows are source rows, and previousRow and dictionary
+  // stay empty: the context stands for them. It holds the contextCount
+  // source rows just before the strip: rowsBeforeDictionary(rowBytes) + 1 of
+  // them, fewer near the top of the pass.
+  const RowPreparer* preparer = nullptr;
+  std::vector<uint8_t> context;
+  uint32_t contextCount = 0;
 };
 
 struct DeflatedStrip {
@@ -38,6 +54,9 @@ struct DeflatedStrip {
   uint32_t adler = 1;          // Adler-32 of the strip's filtered bytes alone
   uint64_t filteredSize = 0;   // how many filtered bytes that covers
 };
+
+// How many filtered rows of `rowBytes` cover the dictionary's window.
+uint32_t rowsBeforeDictionary(size_t rowBytes);
 
 // Filters and deflates a strip. Throws PngError if zlib fails (out of memory).
 DeflatedStrip deflateStrip(const StripJob& job);
