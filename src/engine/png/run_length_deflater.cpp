@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -44,24 +48,20 @@ constexpr LengthTable kLengths;
 class BitWriter {
  public:
   explicit BitWriter(uint8_t* out) : out_(out), start_(out) {}
-  // `bits` must fit in `count` bits; count <= 32.
+  // `bits` must fit in `count` bits; count <= 32. Always stores 8 bytes and
+  // moves on by the whole bytes filled: no branch on how full the buffer
+  // is, which a stream of literals of mixed lengths mispredicted often.
   void put(uint64_t bits, unsigned count) {
     buffer_ |= bits << filled_;
-    filled_ += count;
-    if (filled_ >= 32) {
-      std::memcpy(out_, &buffer_, 8);  // little-endian host: the low bytes go first
-      out_ += 4;
-      buffer_ >>= 32;
-      filled_ -= 32;
-    }
+    filled_ += count;                // at most 7 + 32
+    std::memcpy(out_, &buffer_, 8);  // little-endian host: the low bytes go first
+    const unsigned whole = filled_ / 8;
+    out_ += whole;
+    buffer_ >>= whole * 8;
+    filled_ %= 8;
   }
   void alignToByte() {
-    if (filled_ % 8 != 0) put(0, 8 - filled_ % 8);
-    while (filled_ > 0) {
-      *out_++ = static_cast<uint8_t>(buffer_);
-      buffer_ >>= 8;
-      filled_ -= 8;
-    }
+    if (filled_ != 0) put(0, 8 - filled_);
   }
   void bytes(const uint8_t* data, size_t size) {  // after alignToByte()
     std::memcpy(out_, data, size);
@@ -73,7 +73,7 @@ class BitWriter {
   uint8_t* out_;
   uint8_t* start_;
   uint64_t buffer_ = 0;
-  unsigned filled_ = 0;
+  unsigned filled_ = 0;  // bits in buffer_ not yet whole bytes: below 8 between calls
 };
 
 // Code lengths (at most maxBits) of a Huffman code for `freq`: unused symbols
@@ -209,6 +209,17 @@ constexpr unsigned extraBitsOf(uint8_t codeLengthSymbol) {
   return codeLengthSymbol == 16 ? 2 : codeLengthSymbol == 17 ? 3 : codeLengthSymbol == 18 ? 7 : 0;
 }
 
+#if defined(__SSE2__)
+// Bit k set where data[k..k+3] are all equal, for k = 0 to 15: where the
+// byte data[k + 1] would start a run of at least kMinRun. Reads data[0..18].
+inline unsigned runStarts16(const uint8_t* data) {
+  auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k)); };
+  const __m128i a = at(0), b = at(1), c = at(2), d = at(3);
+  const __m128i equal = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c)), _mm_cmpeq_epi8(c, d));
+  return static_cast<unsigned>(_mm_movemask_epi8(equal));
+}
+#endif
+
 // One block: symbols are literals (< 256) or runs (256 + length).
 class Block {
  public:
@@ -234,6 +245,23 @@ class Block {
     // 4-byte compare, which photographs almost never pass, so the branch is
     // predicted; the last bytes go the long way.
     while (i + kMinRun <= to && out < full) {
+#if defined(__SSE2__)
+      // Sixteen positions at a time while none starts a run, as on grainy
+      // photographs and in 16-bit samples' low bytes nearly everywhere.
+      if (i + 18 <= to && out + 16 <= full) {
+        const unsigned starts = runStarts16(data + i - 1);
+        const unsigned literalsAhead = starts == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(starts));
+        if (literalsAhead > 0) {
+          const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+          for (unsigned k = 0; k < literalsAhead; ++k) ++literals[k & 3][data[i + k]];
+          out += literalsAhead;
+          i += literalsAhead;
+          continue;
+        }
+      }
+#endif
       uint32_t window;
       std::memcpy(&window, data + i - 1, sizeof window);
       const uint8_t before = data[i - 1];
