@@ -29,17 +29,23 @@ void IdatStream::beginPreparedPass(const RowPreparer& preparer, size_t rowBytes)
   contextCount_ = 0;
 }
 
-std::vector<uint8_t> IdatStream::freshStripBuffer() {
-  if (spareBuffers_.empty()) return {};
-  std::vector<uint8_t> buffer = std::move(spareBuffers_.back());
-  spareBuffers_.pop_back();
+template <typename Buffer>
+Buffer IdatStream::takeSpare(std::vector<Buffer>& spares) {
+  if (spares.empty()) return {};
+  Buffer buffer = std::move(spares.back());
+  spares.pop_back();
   return buffer;
+}
+
+void IdatStream::recycle(Finished finished) {
+  spareBuffers_.push_back(std::move(finished.rows));
+  spareOutputs_.push_back(std::move(finished.strip.buffer));
 }
 
 void IdatStream::addRows(const uint8_t* rows, uint32_t count) {
   while (count > 0) {
     if (current_.rowCount == 0) {
-      current_.rows = freshStripBuffer();
+      current_.rows = takeSpare(spareBuffers_);
       current_.rows.clear();  // keeps its capacity
       current_.rows.reserve(size_t{rowsPerStrip_} * rowBytes_);
     }
@@ -55,7 +61,7 @@ void IdatStream::addRows(const uint8_t* rows, uint32_t count) {
 
 uint8_t* IdatStream::sourceRowSpace() {
   if (current_.rowCount == 0) {
-    current_.rows = freshStripBuffer();
+    current_.rows = takeSpare(spareBuffers_);
     // A reused buffer already has the size, so nothing is cleared again.
     current_.rows.resize(size_t{rowsPerStrip_} * sourceRowBytes_);
   }
@@ -104,17 +110,20 @@ void IdatStream::flushStrip() {
     previousRow_.assign(job.rows.end() - static_cast<std::ptrdiff_t>(rowBytes_), job.rows.end());
   }
 
+  StripBuffer output = takeSpare(spareOutputs_);
   if (threads_ <= 1) {
-    writeStrip(deflateStrip(job));
-    spareBuffers_.push_back(std::move(job.rows));
+    Finished finished{deflateStrip(job, std::move(output)), std::move(job.rows)};
+    writeStrip(finished.strip);
+    recycle(std::move(finished));
     return;
   }
   if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
-  inFlight_.push_back(pool_->submit<Finished>([shared = std::make_shared<StripJob>(std::move(job))] {
-    Finished finished{deflateStrip(*shared), {}};
-    finished.rows = std::move(shared->rows);
-    return finished;
-  }));
+  inFlight_.push_back(pool_->submit<Finished>(
+      [shared = std::make_shared<StripJob>(std::move(job)), spare = std::make_shared<StripBuffer>(std::move(output))] {
+        Finished finished{deflateStrip(*shared, std::move(*spare)), {}};
+        finished.rows = std::move(shared->rows);
+        return finished;
+      }));
   writeReady(2 * size_t{threads_});
 }
 
@@ -128,17 +137,17 @@ void IdatStream::writeReady(size_t keepInFlight) {
     Finished finished = front.get();
     inFlight_.pop_front();
     writeStrip(finished.strip);
-    spareBuffers_.push_back(std::move(finished.rows));
+    recycle(std::move(finished));
   }
 }
 
 void IdatStream::writeStrip(const DeflatedStrip& strip) {
   if (!headerWritten_) {
     const std::vector<uint8_t> header = zlibStreamHeader();
-    chunks_.chunk("IDAT", {header, strip.bytes});
+    chunks_.chunk("IDAT", {header, strip.bytes()});
     headerWritten_ = true;
   } else {
-    chunks_.chunk("IDAT", strip.bytes);
+    chunks_.chunk("IDAT", strip.bytes());
   }
   adler_ = combineAdler(adler_, strip.adler, strip.filteredSize);
 }

@@ -58,7 +58,8 @@ class IdatStream {
  private:
   void flushStrip();
   void keepContext(const StripJob& job);
-  std::vector<uint8_t> freshStripBuffer();
+  template <typename Buffer>
+  static Buffer takeSpare(std::vector<Buffer>& spares);
   void writeReady(size_t keepInFlight);
   void writeStrip(const DeflatedStrip& strip);
 
@@ -83,6 +84,7 @@ class IdatStream {
   // Row buffers of strips already written, for the next strips: reused, not
   // allocated and faulted in again.
   std::vector<std::vector<uint8_t>> spareBuffers_;
+  std::vector<StripBuffer> spareOutputs_;  // the same for compressed strips
 
   std::unique_ptr<WorkerPool> pool_;
   // A compressed strip, and the buffer its rows were in.
@@ -90,6 +92,7 @@ class IdatStream {
     DeflatedStrip strip;
     std::vector<uint8_t> rows;
   };
+  void recycle(Finished finished);
   std::deque<std::future<Finished>> inFlight_;
   bool headerWritten_ = false;
   uint32_t adler_ = 1;

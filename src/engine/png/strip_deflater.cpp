@@ -88,22 +88,21 @@ void check(int rc) {
     throw PngError("Cannot write the PNG image: compression failed (zlib error " + std::to_string(rc) + ").");
 }
 
-// Per-thread scratch space for the filtered strip and its compressed forms,
+// Per-thread scratch space for the filtered strip, converted rows and the
+// match search's output,
 // kept from strip to strip: allocating and faulting in fresh megabytes for
 // every strip cost more than the row filters. Left uninitialised on purpose.
 class Scratch {
  public:
-  static constexpr int kOutputs = 2;  // run-length, and a match search
-
   uint8_t* filtered(size_t size) { return grow(filtered_, size, 0); }
   uint8_t* prepared(size_t size) { return grow(prepared_, size, 0); }
   // Keeps the first `keep` bytes when it has to grow.
-  uint8_t* output(int which, size_t size, size_t keep) { return grow(outputs_[which], size, keep); }
+  uint8_t* searched(size_t size, size_t keep) { return grow(searched_, size, keep); }
   // An unusually large strip (very wide rows) does not pin its memory.
   void trim() {
     trim(filtered_);
     trim(prepared_);
-    for (Buffer& b : outputs_) trim(b);
+    trim(searched_);
   }
 
  private:
@@ -126,7 +125,7 @@ class Scratch {
   }
   Buffer filtered_;
   Buffer prepared_;  // rows turned into PNG rows by a preparer
-  Buffer outputs_[kOutputs];
+  Buffer searched_;  // what the match search made
 };
 
 Scratch& threadScratch() {
@@ -134,10 +133,10 @@ Scratch& threadScratch() {
   return scratch;
 }
 
-// Deflates `size` filtered bytes after `dictionary` into scratch output
-// `which`, ending in a sync flush. Returns where the bytes are and how many.
+// Deflates `size` filtered bytes after `dictionary` into the scratch
+// space for searches, ending in a sync flush. Returns where the bytes are and how many.
 std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& settings, const uint8_t* filtered, size_t size,
-                                                  const std::vector<uint8_t>& dictionary, Scratch& scratch, int which) {
+                                                  const std::vector<uint8_t>& dictionary, Scratch& scratch) {
   DeflateStream stream(settings);
   z_stream& z = stream.z;
   if (!dictionary.empty()) check(deflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size())));
@@ -145,7 +144,7 @@ std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& setting
   // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
   constexpr size_t kChunk = size_t{1} << 30;
   size_t outSize = deflateBound(&z, static_cast<uLong>(size)) + 64;
-  uint8_t* out = scratch.output(which, outSize, 0);
+  uint8_t* out = scratch.searched(outSize, 0);
   size_t fed = 0;
   for (;;) {
     if (z.avail_in == 0 && fed < size) {
@@ -155,7 +154,7 @@ std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& setting
     }
     if (z.total_out == outSize) {  // the bound was too small after all
       outSize *= 2;
-      out = scratch.output(which, outSize, z.total_out);
+      out = scratch.searched(outSize, z.total_out);
     }
     z.next_out = out + z.total_out;
     z.avail_out = static_cast<uInt>(std::min(kChunk, outSize - z.total_out));
@@ -203,7 +202,7 @@ std::vector<uint8_t> dictionaryFromContext(const StripJob& job, const uint8_t* c
 
 }  // namespace
 
-DeflatedStrip deflateStrip(const StripJob& job) {
+DeflatedStrip deflateStrip(const StripJob& job, StripBuffer buffer) {
   // Filter the whole strip first: compression looks at all of it.
   RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
   const size_t filteredRow = job.rowBytes + 1;
@@ -236,20 +235,25 @@ DeflatedStrip deflateStrip(const StripJob& job) {
     }
   }
 
-  uint8_t* runLength = scratch.output(0, runLengthDeflateBound(filteredSize), 0);
-  std::pair<const uint8_t*, size_t> best{runLength, deflateRunLength(filtered, filteredSize, runLength)};
+  // Run-length matching writes straight into the result's buffer; a
+  // reused one has the room already, so nothing is allocated or faulted in.
+  DeflatedStrip result;
+  result.buffer = std::move(buffer);
+  result.buffer.reserve(runLengthDeflateBound(filteredSize));
+  result.size = deflateRunLength(filtered, filteredSize, result.buffer.bytes.get());
   const RepeatEstimate repeats = estimateRepeats(filtered, filteredSize, kSampleWindow, kSampleWindows);
-  if (repeats.savedShare(best.second, filteredSize) > kWorthSearching) {
+  if (repeats.savedShare(result.size, filteredSize) > kWorthSearching) {
     // Only the search looks back before the strip, so only it needs the
     // dictionary.
     const std::vector<uint8_t> dictionary = job.preparer ? dictionaryFromContext(job, context) : job.dictionary;
-    const auto searched = deflateFiltered(kSearch, filtered, filteredSize, dictionary, scratch, 1);
-    if (searched.second < best.second) best = searched;
+    const auto searched = deflateFiltered(kSearch, filtered, filteredSize, dictionary, scratch);
+    if (searched.second < result.size) {
+      std::copy(searched.first, searched.first + searched.second, result.buffer.bytes.get());
+      result.size = searched.second;
+    }
   }
 
-  DeflatedStrip result;
   result.filteredSize = filteredSize;
-  result.bytes.assign(best.first, best.first + best.second);
   // libdeflate's Adler-32 is vectorised; zlib 1.2's took 6% of a 16-bit
   // conversion.
   result.adler = libdeflate_adler32(1, filtered, filteredSize);

@@ -22,6 +22,8 @@
 // those bytes are the same either way, so the output is too.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/png/row_preparer.h"
@@ -49,17 +51,36 @@ struct StripJob {
   uint32_t contextCount = 0;
 };
 
+// Room for a compressed strip, kept from strip to strip. Left uninitialised:
+// only the pages written are ever touched.
+struct StripBuffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t capacity = 0;
+  void reserve(size_t size) {
+    if (size <= capacity) return;
+    bytes.reset(new uint8_t[size]);
+    capacity = size;
+  }
+};
+
 struct DeflatedStrip {
-  std::vector<uint8_t> bytes;  // raw deflate data, byte-aligned, not final
-  uint32_t adler = 1;          // Adler-32 of the strip's filtered bytes alone
-  uint64_t filteredSize = 0;   // how many filtered bytes that covers
+  // Raw deflate data, byte-aligned, not final: the first `size` bytes of
+  // `buffer`, which has room for the worst case so that it can be handed
+  // back for another strip.
+  StripBuffer buffer;
+  size_t size = 0;
+  uint32_t adler = 1;         // Adler-32 of the strip's filtered bytes alone
+  uint64_t filteredSize = 0;  // how many filtered bytes that covers
+
+  std::span<const uint8_t> bytes() const { return {buffer.bytes.get(), size}; }
 };
 
 // How many filtered rows of `rowBytes` cover the dictionary's window.
 uint32_t rowsBeforeDictionary(size_t rowBytes);
 
-// Filters and deflates a strip. Throws PngError if zlib fails (out of memory).
-DeflatedStrip deflateStrip(const StripJob& job);
+// Filters and deflates a strip into `buffer` (the buffer of an earlier
+// result, or empty). Throws PngError if zlib fails (out of memory).
+DeflatedStrip deflateStrip(const StripJob& job, StripBuffer buffer = {});
 
 // The dictionary for the strip after `job`: the last kDeflateWindow bytes of
 // job.dictionary followed by the job's filtered rows. Filters only the rows
