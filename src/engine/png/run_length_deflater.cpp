@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -223,7 +224,8 @@ inline unsigned runStarts16(const uint8_t* data) {
 // One block: symbols are literals (< 256) or runs (256 + length).
 class Block {
  public:
-  Block() : tokens_(kBlockSymbols) {}
+  // The tokens are left uninitialised: each block writes those it reads.
+  Block() : tokens_(new uint16_t[kBlockSymbols]) {}
 
   // Takes symbols from `from` on, until the block is full or `to` is
   // reached; returns where it stopped.
@@ -231,7 +233,7 @@ class Block {
     // Locals and four literal histograms, used in turn: neighbouring
     // literals of a photograph are often equal, and counting them in one
     // table makes every increment wait for the one before.
-    uint16_t* out = tokens_.data();
+    uint16_t* out = tokens_.get();
     uint16_t* const full = out + kBlockSymbols;
     uint32_t literals[4][256] = {};
     std::array<uint32_t, kLengthBase.size()> lengths{};
@@ -283,7 +285,7 @@ class Block {
       ++literals[i & 3][data[i]];
       ++i;
     }
-    tokenCount_ = static_cast<size_t>(out - tokens_.data());
+    tokenCount_ = static_cast<size_t>(out - tokens_.get());
     litLen_.fill(0);
     for (unsigned v = 0; v < 256; ++v) litLen_[v] = literals[0][v] + literals[1][v] + literals[2][v] + literals[3][v];
     runs_ = 0;
@@ -343,16 +345,39 @@ class Block {
       w.put(clCodes[item.symbol], clLengths[item.symbol]);
       if (const unsigned extra = extraBitsOf(item.symbol)) w.put(item.extra, extra);
     }
-    for (size_t t = 0; t < tokenCount_; ++t) {
-      const uint16_t token = tokens_[t];
-      if (token < 256) {
-        w.put(litLenCodes_[token], litLenLengths_[token]);
+    // Literals go out in pairs where they come in pairs (two codes of at
+    // most 15 bits fit one put): half the bit writer's work on the long
+    // stretches of literals that photographs and 16-bit samples give.
+    std::array<uint32_t, 256> literalCode;  // code, and its length above bit 16
+    for (unsigned v = 0; v < 256; ++v) literalCode[v] = litLenCodes_[v] | uint32_t{litLenLengths_[v]} << 16;
+    auto putRun = [&](unsigned run) {
+      const unsigned index = kLengths.index[run];
+      const unsigned symbol = 257 + index;
+      // The run's symbol, its extra bits, and distance code 0 (one 0 bit).
+      w.put(litLenCodes_[symbol] | uint64_t{run - kLengthBase[index]} << litLenLengths_[symbol],
+            litLenLengths_[symbol] + kLengthExtra[index] + 1u);
+    };
+    size_t t = 0;
+    while (t + 1 < tokenCount_) {
+      const uint16_t first = tokens_[t], second = tokens_[t + 1];
+      if ((first | second) < 256) {
+        const uint32_t a = literalCode[first], b = literalCode[second];
+        w.put((a & 0xFFFF) | uint64_t{b & 0xFFFF} << (a >> 16), (a >> 16) + (b >> 16));
+        t += 2;
+      } else if (first < 256) {
+        w.put(literalCode[first] & 0xFFFF, literalCode[first] >> 16);
+        ++t;
       } else {
-        const unsigned run = token - 256u, index = kLengths.index[run];
-        const unsigned symbol = 257 + index;
-        // The run's symbol, its extra bits, and distance code 0 (one 0 bit).
-        w.put(litLenCodes_[symbol] | uint64_t{run - kLengthBase[index]} << litLenLengths_[symbol],
-              litLenLengths_[symbol] + kLengthExtra[index] + 1u);
+        putRun(first - 256u);
+        ++t;
+      }
+    }
+    if (t < tokenCount_) {
+      const uint16_t last = tokens_[t];
+      if (last < 256) {
+        w.put(literalCode[last] & 0xFFFF, literalCode[last] >> 16);
+      } else {
+        putRun(last - 256u);
       }
     }
     w.put(litLenCodes_[kEndOfBlock], litLenLengths_[kEndOfBlock]);
@@ -368,7 +393,7 @@ class Block {
   }
 
  private:
-  std::vector<uint16_t> tokens_;
+  std::unique_ptr<uint16_t[]> tokens_;
   size_t tokenCount_ = 0;
   std::array<uint32_t, kLitLenSymbols> litLen_{};
   std::array<uint8_t, kLitLenSymbols> litLenLengths_{};
