@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TESSAVANE_FILTER_AVX2 1
+#endif
 
 namespace engine {
 
@@ -118,6 +122,62 @@ uint64_t filterPaeth(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, u
   return sum;
 }
 
+#if defined(TESSAVANE_FILTER_AVX2)
+// The costs loop of costsOfAll on 32 bytes at a time, for processors with
+// AVX2 (chosen at run time; the build targets plain x86-64). Adds to `sums`
+// from `i` on and returns where it stopped. Unpacking and packing stay
+// within 128-bit lanes, so every byte meets its own neighbours.
+#define TESSAVANE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+TESSAVANE_AVX2 __m256i at(const uint8_t* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
+
+// The sums of the costs of 32 filtered bytes, in four 64-bit lanes.
+TESSAVANE_AVX2 __m256i costs32(__m256i v) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_sad_epu8(_mm256_min_epu8(v, _mm256_sub_epi8(zero, v)), zero);
+}
+
+// Paeth on sixteen 16-bit lanes.
+TESSAVANE_AVX2 __m256i paeth16x16(__m256i a, __m256i b, __m256i c) {
+  const __m256i pa = _mm256_abs_epi16(_mm256_sub_epi16(b, c));
+  const __m256i pb = _mm256_abs_epi16(_mm256_sub_epi16(a, c));
+  const __m256i pc = _mm256_abs_epi16(_mm256_sub_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, c)));
+  const __m256i notA = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+  const __m256i notB = _mm256_cmpgt_epi16(pb, pc);
+  const __m256i bc = _mm256_or_si256(_mm256_andnot_si256(notB, b), _mm256_and_si256(notB, c));
+  return _mm256_or_si256(_mm256_andnot_si256(notA, a), _mm256_and_si256(notA, bc));
+}
+
+__attribute__((target("avx2"))) size_t costsAvx2(const uint8_t* r, const uint8_t* p, size_t i, size_t n, unsigned d,
+                                                 uint64_t sums[5]) {
+  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(1);
+  __m256i total[5] = {zero, zero, zero, zero, zero};
+  for (; i + 32 <= n; i += 32) {
+    const __m256i x = at(r + i), a = at(r + i - d), b = at(p + i), c = at(p + i - d);
+    total[0] = _mm256_add_epi64(total[0], costs32(x));
+    total[1] = _mm256_add_epi64(total[1], costs32(_mm256_sub_epi8(x, a)));
+    total[2] = _mm256_add_epi64(total[2], costs32(_mm256_sub_epi8(x, b)));
+    const __m256i average = _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), ones));
+    total[3] = _mm256_add_epi64(total[3], costs32(_mm256_sub_epi8(x, average)));
+    const __m256i lo =
+        paeth16x16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(c, zero));
+    const __m256i hi =
+        paeth16x16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(c, zero));
+    total[4] = _mm256_add_epi64(total[4], costs32(_mm256_sub_epi8(x, _mm256_packus_epi16(lo, hi))));
+  }
+  for (int k = 0; k < 5; ++k) {
+    alignas(32) uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), total[k]);
+    sums[k] += parts[0] + parts[1] + parts[2] + parts[3];
+  }
+  return i;
+}
+
+#undef TESSAVANE_AVX2
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // The costs of all five filters in one pass that stores nothing: each
 // byte, its left neighbour and the two above are loaded once, and only the
 // winner is written afterwards. Storing four candidate rows and copying the
@@ -132,6 +192,17 @@ void costsOfAll(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, uint64
     average += cost(static_cast<uint8_t>(r[i] - (p[i] >> 1)));
     paeth += cost(static_cast<uint8_t>(r[i] - p[i]));
   }
+#if defined(TESSAVANE_FILTER_AVX2)
+  if (kHasAvx2 && i + 32 <= n) {
+    uint64_t wide[5] = {};
+    i = costsAvx2(r, p, i, n, d, wide);
+    none += wide[0];
+    sub += wide[1];
+    up += wide[2];
+    average += wide[3];
+    paeth += wide[4];
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(1);
   __m128i sums[5] = {zero, zero, zero, zero, zero};

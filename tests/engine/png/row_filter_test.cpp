@@ -1,6 +1,7 @@
 // The row filter against a plain, byte-at-a-time reading of the PNG rules:
-// the vector paths must choose the same filter and write the same bytes for
-// every distance, for rows shorter than a vector and for ragged ends.
+// the vector paths (32, then 16 bytes at a time, then single bytes) must
+// choose the same filter and write the same bytes for every distance, for
+// rows shorter than a vector and for ragged ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,7 +74,7 @@ Bytes makeRow(int kind, size_t n, unsigned d, std::mt19937& rng) {
 TEST(RowFilter, ChoosesAndWritesWhatThePlainRulesGiveForEveryDistanceAndLength) {
   std::mt19937 rng(7);
   for (unsigned d : {1u, 2u, 3u, 4u, 6u, 8u}) {
-    for (size_t n : {size_t{1}, size_t{5}, size_t{15}, size_t{16}, size_t{17}, size_t{100}, size_t{1003}}) {
+    for (size_t n : {size_t{1}, size_t{5}, size_t{15}, size_t{16}, size_t{17}, size_t{53}, size_t{100}, size_t{1003}}) {
       if (n < d) continue;
       engine::RowFilter filter(n, d, true);
       for (int kind = 0; kind <= 4; ++kind) {
