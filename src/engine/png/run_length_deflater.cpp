@@ -78,48 +78,56 @@ class BitWriter {
 };
 
 // Code lengths (at most maxBits) of a Huffman code for `freq`: unused symbols
-// get 0; one used symbol gets 1.
+// get 0; one used symbol gets 1. Runs for every block, so it works in fixed
+// arrays and sorts packed (weight, leaf) keys: the order a stable sort by
+// weight gives, without its buffers.
 void buildLengths(const uint32_t* freq, unsigned symbols, unsigned maxBits, uint8_t* lengths) {
   std::fill(lengths, lengths + symbols, 0);
   struct Node {
     uint64_t weight;
     int left, right;
   };
-  std::vector<Node> nodes;
-  std::vector<unsigned> leaves;
+  constexpr unsigned kMaxSymbols = kLitLenSymbols;
+  std::array<Node, 2 * kMaxSymbols> nodes;
+  std::array<unsigned, kMaxSymbols> leaves;
+  size_t nodeCount = 0;
   for (unsigned s = 0; s < symbols; ++s) {
     if (freq[s] == 0) continue;
-    nodes.push_back({freq[s], -1, static_cast<int>(s)});
-    leaves.push_back(s);
+    nodes[nodeCount] = {freq[s], -1, static_cast<int>(s)};
+    leaves[nodeCount++] = s;
   }
-  if (nodes.empty()) return;
-  if (nodes.size() == 1) {
+  if (nodeCount == 0) return;
+  if (nodeCount == 1) {
     lengths[leaves[0]] = 1;
     return;
   }
   // Two-queue Huffman: sorted leaves, and internal nodes made in order of
-  // weight.
-  std::vector<int> order(nodes.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nodes[a].weight < nodes[b].weight; });
-  std::vector<int> internal;
-  size_t nextLeaf = 0, nextInternal = 0;
+  // weight. A frequency fits 32 bits and a leaf index 9, so one key holds
+  // both, and ties keep the leaves' order.
+  const size_t leafCount = nodeCount;
+  std::array<uint64_t, kMaxSymbols> keys;
+  for (size_t i = 0; i < leafCount; ++i) keys[i] = nodes[i].weight << 9 | i;
+  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(leafCount));
+  std::array<int, kMaxSymbols> order;
+  for (size_t i = 0; i < leafCount; ++i) order[i] = static_cast<int>(keys[i] & 511);
+  std::array<int, kMaxSymbols> internal;
+  size_t internalCount = 0, nextLeaf = 0, nextInternal = 0;
   auto takeLightest = [&] {
-    if (nextInternal < internal.size() &&
-        (nextLeaf == order.size() || nodes[internal[nextInternal]].weight < nodes[order[nextLeaf]].weight))
+    if (nextInternal < internalCount &&
+        (nextLeaf == leafCount || nodes[internal[nextInternal]].weight < nodes[order[nextLeaf]].weight))
       return internal[nextInternal++];
     return order[nextLeaf++];
   };
-  const size_t leafCount = order.size();
   for (size_t made = 0; made + 1 < leafCount; ++made) {
     const int a = takeLightest(), b = takeLightest();
-    nodes.push_back({nodes[a].weight + nodes[b].weight, a, b});
-    internal.push_back(static_cast<int>(nodes.size() - 1));
+    nodes[nodeCount] = {nodes[a].weight + nodes[b].weight, a, b};
+    internal[internalCount++] = static_cast<int>(nodeCount++);
   }
   // Depths, root down; count codes per depth, deeper than maxBits at maxBits.
-  std::vector<unsigned> depth(nodes.size(), 0);
+  std::array<unsigned, 2 * kMaxSymbols> depth;
+  depth[nodeCount - 1] = 0;  // the root
   std::array<unsigned, 64> perLength{};
-  for (size_t n = nodes.size(); n-- > 0;) {
+  for (size_t n = nodeCount; n-- > 0;) {
     if (nodes[n].left < 0) {
       ++perLength[std::min<unsigned>(depth[n], maxBits)];
     } else {
