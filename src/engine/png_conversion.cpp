@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/base/error.h"
 #include "engine/base/memory_budget.h"
 #include "engine/color/row_converter.h"
 #include "engine/composite/layer_composite.h"
@@ -10,13 +11,6 @@
 #include "engine/png/png_writer.h"
 
 namespace engine {
-namespace {
-
-// Rows handed to the PNG writer per call: enough to keep calls few, small
-// enough that the batch stays far below the writer's own strips.
-constexpr size_t kBatchBytes = size_t{256} << 10;
-
-}  // namespace
 
 std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections& sections, ByteSink& sink,
                                       const PngConversionOptions& options) {
@@ -25,23 +19,18 @@ std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections&
   const unsigned threads =
       options.threads > 0 ? static_cast<unsigned>(options.threads) : std::max(1u, std::thread::hardware_concurrency());
   auto rows = openDocumentRows(file, sections, converter.sourceChannels(), options.forceComposite, &budget, threads);
+  // The writer's strips hold rows of the converter's layout: the two must agree.
+  if (rows->format().rowBytes() != converter.sourceRowBytes())
+    throw Error("The document's rows do not have the layout the colour conversion expects.");
   PngImageSpec spec = converter.spec();
   spec.interlaced = options.interlaced;
-  PngWriter writer(sink, spec, options.threads);
-
-  const uint32_t height = spec.height;
-  const size_t pngRow = writer.rowBytes();
-  const uint32_t batch = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(height, kBatchBytes / pngRow)));
-  std::vector<uint8_t> sourceRow(rows->format().rowBytes());
-  std::vector<uint8_t> pngRows(pngRow * batch);
-  for (uint32_t y = 0; y < height;) {
-    const uint32_t n = std::min(batch, height - y);
-    for (uint32_t i = 0; i < n; ++i) {
-      rows->readRow(sourceRow.data());
-      converter.convert(sourceRow.data(), pngRows.data() + i * pngRow);
-    }
-    writer.writeRows(pngRows.data(), n);
-    y += n;
+  // The rows are read, decoded and copied straight into the writer's
+  // strips on this thread; the writer's compressing threads convert them
+  // (the converter is its RowPreparer), filter and deflate them.
+  PngWriter writer(sink, spec, options.threads, &converter);
+  for (uint32_t y = 0; y < spec.height; ++y) {
+    rows->readRow(writer.rowSpace());
+    writer.rowWritten();
   }
   writer.finish();
   std::vector<std::string> warnings = converter.warnings();

@@ -162,29 +162,46 @@ void RowConverter::setUpSpec(const PsdSections& s, const MappedFile& file) {
 
   const size_t pixels = info.width;
   const size_t sample = depth == 32 ? 4 : depth == 16 ? 2 : 1;
-  colors_.resize(pixels * colorIn_ * sample);
-  alphas_.resize(pixels * sample);
-  converted_.resize(pixels * 3 * (depth == 8 ? 1 : 2));
+  colorBytes_ = pixels * colorIn_ * sample;
+  alphaBytes_ = pixels * sample;
+  convertedBytes_ = pixels * 3 * (depth == 8 ? 1 : 2);
+}
+
+// Working rows, interleaved: colour samples, alpha samples, converted
+// colour. One set per thread, grown to the widest image it has converted.
+struct RowConverter::WorkingRows {
+  std::vector<uint8_t> colors, alphas, converted;
+};
+
+RowConverter::WorkingRows& RowConverter::workingRows() const {
+  thread_local WorkingRows rows;
+  auto fit = [](std::vector<uint8_t>& row, size_t bytes) {
+    if (row.size() < bytes) row.resize(bytes);
+  };
+  fit(rows.colors, colorBytes_);
+  fit(rows.alphas, alphaBytes_);
+  fit(rows.converted, convertedBytes_);
+  return rows;
 }
 
 template <typename T>
-void RowConverter::gather(const uint8_t* sourceRow) {
+void RowConverter::gather(const uint8_t* sourceRow, WorkingRows& work) const {
   const size_t plane = source_.channelRowBytes();
   const uint32_t width = source_.width;
-  T* colors = reinterpret_cast<T*>(colors_.data());
+  T* colors = reinterpret_cast<T*>(work.colors.data());
   for (unsigned c = 0; c < colorIn_; ++c) {
     const uint8_t* p = sourceRow + c * plane;
     for (uint32_t x = 0; x < width; ++x) colors[size_t{x} * colorIn_ + c] = readSample<T>(p + x * sizeof(T));
   }
   if (alpha_) {
-    T* alphas = reinterpret_cast<T*>(alphas_.data());
+    T* alphas = reinterpret_cast<T*>(work.alphas.data());
     const uint8_t* p = sourceRow + colorIn_ * plane;
     for (uint32_t x = 0; x < width; ++x) alphas[x] = readSample<T>(p + x * sizeof(T));
   }
 }
 
 template <typename T>
-void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
+void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) const {
   // The common cases straight from the planes: nothing to unblend, and
   // either nothing to convert or the device CMYK formula.
   if (!alpha_) {
@@ -202,16 +219,17 @@ void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
       return;
     }
   }
-  gather<T>(sourceRow);
+  WorkingRows& work = workingRows();
+  gather<T>(sourceRow, work);
   const uint32_t width = source_.width;
-  T* colors = reinterpret_cast<T*>(colors_.data());
-  const T* alphas = reinterpret_cast<const T*>(alphas_.data());
+  T* colors = reinterpret_cast<T*>(work.colors.data());
+  const T* alphas = reinterpret_cast<const T*>(work.alphas.data());
   if (alpha_) unblend(colors, alphas, width, colorIn_, matte_.data());
 
   const T* out = colors;
   constexpr uint32_t kMax = sizeof(T) == 1 ? 255 : 65535;
   if (kind_ == Kind::Cmyk || kind_ == Kind::Lab || colorIn_ != colorOut_ || !inks_.empty()) {
-    T* rgb = reinterpret_cast<T*>(converted_.data());
+    T* rgb = reinterpret_cast<T*>(work.converted.data());
     if (transform_) {
       transform_->apply(colors, rgb, width);
     } else if (!inks_.empty()) {
@@ -241,11 +259,12 @@ void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) {
   }
 }
 
-void RowConverter::convertFloat(const uint8_t* sourceRow, uint8_t* pngRow) {
+void RowConverter::convertFloat(const uint8_t* sourceRow, uint8_t* pngRow) const {
   const size_t plane = source_.channelRowBytes();
   const uint32_t width = source_.width;
-  float* colors = reinterpret_cast<float*>(colors_.data());
-  float* alphas = reinterpret_cast<float*>(alphas_.data());
+  WorkingRows& work = workingRows();
+  float* colors = reinterpret_cast<float*>(work.colors.data());
+  float* alphas = reinterpret_cast<float*>(work.alphas.data());
   for (unsigned c = 0; c < colorIn_; ++c) {
     for (uint32_t x = 0; x < width; ++x) colors[size_t{x} * colorIn_ + c] = readFloat(sourceRow + c * plane + x * 4);
   }
@@ -253,7 +272,7 @@ void RowConverter::convertFloat(const uint8_t* sourceRow, uint8_t* pngRow) {
     for (uint32_t x = 0; x < width; ++x) alphas[x] = readFloat(sourceRow + colorIn_ * plane + x * 4);
     unblend(colors, alphas, width, colorIn_);
   }
-  uint16_t* rgb = reinterpret_cast<uint16_t*>(converted_.data());
+  uint16_t* rgb = reinterpret_cast<uint16_t*>(work.converted.data());
   if (transform_) {
     // The profile's transform clips; keep NaN and negative values out of it.
     for (size_t i = 0; i < size_t{width} * colorIn_; ++i) {
@@ -271,7 +290,7 @@ void RowConverter::convertFloat(const uint8_t* sourceRow, uint8_t* pngRow) {
   }
 }
 
-void RowConverter::convert(const uint8_t* sourceRow, uint8_t* pngRow) {
+void RowConverter::convert(const uint8_t* sourceRow, uint8_t* pngRow) const {
   switch (kind_) {
     case Kind::Bitmap: {
       const size_t bytes = source_.channelRowBytes();

@@ -36,6 +36,7 @@
 #include "engine/base/row_source.h"
 #include "engine/color/ink_overprint.h"
 #include "engine/png/png_layout.h"
+#include "engine/png/row_preparer.h"
 #include "engine/psd/psd_sections.h"
 
 namespace engine {
@@ -43,11 +44,13 @@ namespace engine {
 class CmsTransform;
 class MappedFile;
 
-class RowConverter {
+// A RowPreparer: the PNG writer may call convert() (as prepare()) from
+// several threads at once; its working rows are each thread's own.
+class RowConverter : public RowPreparer {
  public:
   // `file` provides the palette of indexed documents.
   RowConverter(const PsdSections& sections, const MappedFile& file);
-  ~RowConverter();
+  ~RowConverter() override;
   RowConverter(const RowConverter&) = delete;
   RowConverter& operator=(const RowConverter&) = delete;
 
@@ -60,16 +63,21 @@ class RowConverter {
 
   // One row in the source's layout (sourceChannels() planes) to one PNG row
   // of pngRowBytes(width, spec()) bytes.
-  void convert(const uint8_t* sourceRow, uint8_t* pngRow);
+  void convert(const uint8_t* sourceRow, uint8_t* pngRow) const;
+
+  size_t sourceRowBytes() const override { return source_.rowBytes(); }
+  void prepare(const uint8_t* sourceRow, uint8_t* pngRow) const override { convert(sourceRow, pngRow); }
 
  private:
   enum class Kind { Bitmap, Copy, Cmyk, Lab, Float };
   void setUpSpec(const PsdSections& s, const MappedFile& file);
+  struct WorkingRows;
+  WorkingRows& workingRows() const;
   template <typename T>
-  void gather(const uint8_t* sourceRow);
+  void gather(const uint8_t* sourceRow, WorkingRows& work) const;
   template <typename T>
-  void convertInteger(const uint8_t* sourceRow, uint8_t* pngRow);
-  void convertFloat(const uint8_t* sourceRow, uint8_t* pngRow);
+  void convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) const;
+  void convertFloat(const uint8_t* sourceRow, uint8_t* pngRow) const;
 
   Kind kind_ = Kind::Copy;
   RowFormat source_;
@@ -83,8 +91,8 @@ class RowConverter {
   std::unique_ptr<CmsTransform> transform_;
   std::vector<Ink> inks_;  // multichannel documents shown as overprinted inks
   std::vector<std::string> warnings_;
-  // Working rows, interleaved: colour samples, alpha samples, converted colour.
-  std::vector<uint8_t> colors_, alphas_, converted_;
+  // Bytes of each working row (workingRows()).
+  size_t colorBytes_ = 0, alphaBytes_ = 0, convertedBytes_ = 0;
 };
 
 }  // namespace engine

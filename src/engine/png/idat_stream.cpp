@@ -14,14 +14,41 @@ IdatStream::~IdatStream() = default;
 
 void IdatStream::beginPass(size_t rowBytes) {
   flushStrip();
+  preparer_ = nullptr;
   rowBytes_ = rowBytes;
   rowsPerStrip_ = static_cast<uint32_t>(std::max<size_t>(1, kStripBytes / rowBytes));
   previousRow_.clear();
 }
 
+void IdatStream::beginPreparedPass(const RowPreparer& preparer, size_t rowBytes) {
+  beginPass(rowBytes);
+  preparer_ = &preparer;
+  sourceRowBytes_ = preparer.sourceRowBytes();
+  contextLimit_ = rowsBeforeDictionary(rowBytes) + 1;
+  context_.clear();
+  contextCount_ = 0;
+}
+
+template <typename Buffer>
+Buffer IdatStream::takeSpare(std::vector<Buffer>& spares) {
+  if (spares.empty()) return {};
+  Buffer buffer = std::move(spares.back());
+  spares.pop_back();
+  return buffer;
+}
+
+void IdatStream::recycle(Finished finished) {
+  spareBuffers_.push_back(std::move(finished.rows));
+  spareOutputs_.push_back(std::move(finished.strip.buffer));
+}
+
 void IdatStream::addRows(const uint8_t* rows, uint32_t count) {
   while (count > 0) {
-    if (current_.rowCount == 0) current_.rows.reserve(size_t{rowsPerStrip_} * rowBytes_);
+    if (current_.rowCount == 0) {
+      current_.rows = takeSpare(spareBuffers_);
+      current_.rows.clear();  // keeps its capacity
+      current_.rows.reserve(size_t{rowsPerStrip_} * rowBytes_);
+    }
     const uint32_t take = std::min(count, rowsPerStrip_ - current_.rowCount);
     const size_t bytes = size_t{take} * rowBytes_;
     current_.rows.insert(current_.rows.end(), rows, rows + bytes);
@@ -32,6 +59,36 @@ void IdatStream::addRows(const uint8_t* rows, uint32_t count) {
   }
 }
 
+uint8_t* IdatStream::sourceRowSpace() {
+  if (current_.rowCount == 0) {
+    current_.rows = takeSpare(spareBuffers_);
+    // A reused buffer already has the size, so nothing is cleared again.
+    current_.rows.resize(size_t{rowsPerStrip_} * sourceRowBytes_);
+  }
+  return current_.rows.data() + size_t{current_.rowCount} * sourceRowBytes_;
+}
+
+void IdatStream::sourceRowWritten() {
+  ++current_.rowCount;
+  if (current_.rowCount == rowsPerStrip_) flushStrip();
+}
+
+// Keeps the last contextLimit_ source rows gathered so far, for the strip
+// after `job`; they may reach back into strips before it.
+void IdatStream::keepContext(const StripJob& job) {
+  const uint32_t fromJob = std::min(job.rowCount, contextLimit_);
+  const uint32_t fromOld = std::min(contextCount_, contextLimit_ - fromJob);
+  std::vector<uint8_t> next;
+  next.reserve(size_t{contextLimit_} * sourceRowBytes_);
+  const size_t oldEnd = size_t{contextCount_} * sourceRowBytes_;
+  next.insert(next.end(), context_.begin() + static_cast<std::ptrdiff_t>(oldEnd - fromOld * sourceRowBytes_),
+              context_.begin() + static_cast<std::ptrdiff_t>(oldEnd));
+  const uint8_t* jobEnd = job.rows.data() + size_t{job.rowCount} * sourceRowBytes_;
+  next.insert(next.end(), jobEnd - size_t{fromJob} * sourceRowBytes_, jobEnd);
+  context_ = std::move(next);
+  contextCount_ = fromOld + fromJob;
+}
+
 void IdatStream::flushStrip() {
   if (current_.rowCount == 0) return;
   StripJob job = std::move(current_);
@@ -39,20 +96,34 @@ void IdatStream::flushStrip() {
   job.rowBytes = rowBytes_;
   job.filterDistance = filterDistance_;
   job.adaptiveFilter = adaptiveFilter_;
-  job.previousRow = std::move(previousRow_);
-  job.dictionary = std::move(dictionary_);
+  if (preparer_) {
+    job.rows.resize(size_t{job.rowCount} * sourceRowBytes_);  // a short last strip
+    job.preparer = preparer_;
+    job.context = context_;
+    job.contextCount = contextCount_;
+    keepContext(job);
+  } else {
+    job.previousRow = std::move(previousRow_);
+    job.dictionary = std::move(dictionary_);
+    // What the next strip needs from this one, taken before the job moves on.
+    dictionary_ = dictionaryAfter(job);
+    previousRow_.assign(job.rows.end() - static_cast<std::ptrdiff_t>(rowBytes_), job.rows.end());
+  }
 
-  // What the next strip needs from this one, taken before the job moves on.
-  dictionary_ = dictionaryAfter(job);
-  previousRow_.assign(job.rows.end() - static_cast<std::ptrdiff_t>(rowBytes_), job.rows.end());
-
+  StripBuffer output = takeSpare(spareOutputs_);
   if (threads_ <= 1) {
-    writeStrip(deflateStrip(job));
+    Finished finished{deflateStrip(job, std::move(output)), std::move(job.rows)};
+    writeStrip(finished.strip);
+    recycle(std::move(finished));
     return;
   }
   if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
-  inFlight_.push_back(pool_->submit<DeflatedStrip>(
-      [shared = std::make_shared<StripJob>(std::move(job))] { return deflateStrip(*shared); }));
+  inFlight_.push_back(pool_->submit<Finished>(
+      [shared = std::make_shared<StripJob>(std::move(job)), spare = std::make_shared<StripBuffer>(std::move(output))] {
+        Finished finished{deflateStrip(*shared, std::move(*spare)), {}};
+        finished.rows = std::move(shared->rows);
+        return finished;
+      }));
   writeReady(2 * size_t{threads_});
 }
 
@@ -63,19 +134,20 @@ void IdatStream::writeReady(size_t keepInFlight) {
     auto& front = inFlight_.front();
     if (inFlight_.size() <= keepInFlight && front.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
       return;
-    DeflatedStrip strip = front.get();
+    Finished finished = front.get();
     inFlight_.pop_front();
-    writeStrip(strip);
+    writeStrip(finished.strip);
+    recycle(std::move(finished));
   }
 }
 
 void IdatStream::writeStrip(const DeflatedStrip& strip) {
   if (!headerWritten_) {
     const std::vector<uint8_t> header = zlibStreamHeader();
-    chunks_.chunk("IDAT", {header, strip.bytes});
+    chunks_.chunk("IDAT", {header, strip.bytes()});
     headerWritten_ = true;
   } else {
-    chunks_.chunk("IDAT", strip.bytes);
+    chunks_.chunk("IDAT", strip.bytes());
   }
   adler_ = combineAdler(adler_, strip.adler, strip.filteredSize);
 }

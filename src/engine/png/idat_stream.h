@@ -8,6 +8,11 @@
 // Strip boundaries depend only on the row size, never on the thread count,
 // and a strip's output only on its own rows: the file is byte-identical for
 // any number of threads.
+//
+// A pass may instead take rows in a RowPreparer's layout, written straight
+// into the strip being gathered (sourceRowSpace()); the compressing threads
+// convert them. The strips, and so the file, are those the converted rows
+// would have made.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -40,11 +45,21 @@ class IdatStream {
   // the first row of a pass is filtered without a row above it.
   void beginPass(size_t rowBytes);
   void addRows(const uint8_t* rows, uint32_t count);
+
+  // Starts a pass of rows in `preparer`'s layout that become PNG rows of
+  // `rowBytes`. Then, for each row: write it where sourceRowSpace() points
+  // (preparer.sourceRowBytes() bytes), and call sourceRowWritten().
+  void beginPreparedPass(const RowPreparer& preparer, size_t rowBytes);
+  uint8_t* sourceRowSpace();
+  void sourceRowWritten();
   // Compresses what is left and writes the end of the zlib stream.
   void finish();
 
  private:
   void flushStrip();
+  void keepContext(const StripJob& job);
+  template <typename Buffer>
+  static Buffer takeSpare(std::vector<Buffer>& spares);
   void writeReady(size_t keepInFlight);
   void writeStrip(const DeflatedStrip& strip);
 
@@ -59,8 +74,26 @@ class IdatStream {
   std::vector<uint8_t> previousRow_;
   std::vector<uint8_t> dictionary_;
 
+  // A prepared pass: its preparer, the source rows last gathered (at most
+  // contextLimit_ of them) that the next strip needs.
+  const RowPreparer* preparer_ = nullptr;
+  size_t sourceRowBytes_ = 0;
+  uint32_t contextLimit_ = 0;
+  std::vector<uint8_t> context_;
+  uint32_t contextCount_ = 0;
+  // Row buffers of strips already written, for the next strips: reused, not
+  // allocated and faulted in again.
+  std::vector<std::vector<uint8_t>> spareBuffers_;
+  std::vector<StripBuffer> spareOutputs_;  // the same for compressed strips
+
   std::unique_ptr<WorkerPool> pool_;
-  std::deque<std::future<DeflatedStrip>> inFlight_;
+  // A compressed strip, and the buffer its rows were in.
+  struct Finished {
+    DeflatedStrip strip;
+    std::vector<uint8_t> rows;
+  };
+  void recycle(Finished finished);
+  std::deque<std::future<Finished>> inFlight_;
   bool headerWritten_ = false;
   uint32_t adler_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "engine/png/png_chunks.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -39,11 +40,13 @@ void PngChunkWriter::chunk(const char* type, std::initializer_list<std::span<con
   uint8_t head[8];
   storeU32(head, static_cast<uint32_t>(length));
   std::memcpy(head + 4, type, 4);
-  uLong crc = crc32(0, head + 4, 4);
+  // libdeflate's CRC-32 uses carry-less multiplication where the processor
+  // has it: several times zlib's speed, on the thread that writes the file.
+  uint32_t crc = libdeflate_crc32(0, head + 4, 4);
   for (const auto& p : parts)
-    if (!p.empty()) crc = crc32_z(crc, p.data(), p.size());  // a null buffer would reset the CRC
+    if (!p.empty()) crc = libdeflate_crc32(crc, p.data(), p.size());
   uint8_t tail[4];
-  storeU32(tail, static_cast<uint32_t>(crc));
+  storeU32(tail, crc);
 
   out_.write(head, sizeof head);
   for (const auto& p : parts)

@@ -24,7 +24,8 @@ bool wantsAdaptiveFilter(const PngImageSpec& spec) {
 
 }  // namespace
 
-PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads) : chunks_(out), spec_(spec) {
+PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const RowPreparer* preparer)
+    : chunks_(out), spec_(spec), preparer_(preparer) {
   checkPngSpec(spec_);
   rowBytes_ = pngRowBytes(spec_.width, spec_);
   if (spec_.interlaced) {
@@ -40,7 +41,13 @@ PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads) : chu
                                        wantsAdaptiveFilter(spec_));
   failed_ = true;  // until the header is out
   writePngHeader(chunks_, spec_);
-  if (!spec_.interlaced) idat_->beginPass(rowBytes_);
+  if (spec_.interlaced) {
+    if (preparer_) sourceRow_.resize(preparer_->sourceRowBytes());
+  } else if (preparer_) {
+    idat_->beginPreparedPass(*preparer_, rowBytes_);
+  } else {
+    idat_->beginPass(rowBytes_);
+  }
   failed_ = false;
 }
 
@@ -53,6 +60,10 @@ void PngWriter::ensureUsable() const {
 
 void PngWriter::writeRows(const uint8_t* rows, uint32_t count) {
   ensureUsable();
+  if (preparer_) {
+    failed_ = true;
+    throw PngError("Cannot write the PNG image: it takes rows in its preparer's layout, through rowSpace().");
+  }
   if (count > spec_.height - rowsWritten_) {
     failed_ = true;
     throw PngError("Cannot write the PNG image: more rows were given than its height of " +
@@ -64,6 +75,42 @@ void PngWriter::writeRows(const uint8_t* rows, uint32_t count) {
   else
     idat_->addRows(rows, count);
   rowsWritten_ += count;
+  failed_ = false;
+}
+
+uint8_t* PngWriter::rowSpace() {
+  ensureUsable();
+  if (!preparer_) {
+    failed_ = true;
+    throw PngError("Cannot write the PNG image: rows in another layout need a preparer.");
+  }
+  if (rowsWritten_ == spec_.height) {
+    failed_ = true;
+    throw PngError("Cannot write the PNG image: more rows were given than its height of " +
+                   std::to_string(spec_.height) + ".");
+  }
+  if (spec_.interlaced) return sourceRow_.data();
+  failed_ = true;
+  uint8_t* space = idat_->sourceRowSpace();
+  failed_ = false;
+  return space;
+}
+
+void PngWriter::rowWritten() {
+  ensureUsable();
+  if (!preparer_ || rowsWritten_ == spec_.height) {
+    failed_ = true;
+    throw PngError("Cannot write the PNG image: a row was handed over without room asked for it.");
+  }
+  failed_ = true;
+  if (spec_.interlaced) {
+    const size_t at = wholeImage_.size();
+    wholeImage_.resize(at + rowBytes_);
+    preparer_->prepare(sourceRow_.data(), wholeImage_.data() + at);
+  } else {
+    idat_->sourceRowWritten();
+  }
+  ++rowsWritten_;
   failed_ = false;
 }
 

@@ -13,6 +13,11 @@
 // needs rows from the whole image, so the writer keeps the whole image in
 // memory until finish(); that is why interlacing is not the default.
 //
+// With a RowPreparer, rows come in the preparer's layout instead, one at a
+// time: write each where rowSpace() points, then call rowWritten(). Without
+// interlacing the compressing threads convert them (row_preparer.h); with it,
+// the calling thread does, as the rows arrive.
+//
 // Errors: the constructor throws PngError for a spec PNG cannot express;
 // writeRows() for more rows than the height; finish() if rows are missing.
 // Exceptions of the sink pass through unchanged. After any exception the
@@ -28,6 +33,7 @@
 #include "engine/png/png_chunks.h"
 #include "engine/png/png_error.h"
 #include "engine/png/png_layout.h"
+#include "engine/png/row_preparer.h"
 
 namespace engine {
 
@@ -35,7 +41,8 @@ class IdatStream;
 
 class PngWriter {
  public:
-  PngWriter(ByteSink& out, const PngImageSpec& spec, int threads = 0 /*0 = hardware*/);
+  PngWriter(ByteSink& out, const PngImageSpec& spec, int threads = 0 /*0 = hardware*/,
+            const RowPreparer* preparer = nullptr);
   ~PngWriter();
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
@@ -47,6 +54,10 @@ class PngWriter {
 
   // `count` rows, each rowBytes() long, continuing from the last call.
   void writeRows(const uint8_t* rows, uint32_t count);
+  // With a preparer: room for the next row in its layout, and the call that
+  // hands that row over.
+  uint8_t* rowSpace();
+  void rowWritten();
   // Writes the rest of the image data and IEND.
   void finish();
 
@@ -59,6 +70,8 @@ class PngWriter {
   size_t rowBytes_ = 0;
   uint32_t rowsWritten_ = 0;
   std::vector<uint8_t> wholeImage_;  // interlaced only
+  const RowPreparer* preparer_ = nullptr;
+  std::vector<uint8_t> sourceRow_;  // interlaced with a preparer
   std::unique_ptr<IdatStream> idat_;
   bool failed_ = false;
   bool finished_ = false;

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TESSAVANE_FILTER_AVX2 1
+#endif
 
 namespace engine {
 
@@ -63,18 +67,6 @@ inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {
 
 // Each filter writes its row and returns the row's cost. The left neighbour
 // of the first pixel and the row above the first row are 0.
-uint64_t filterNoneCost(const uint8_t* r, size_t n) {
-  uint64_t sum = 0;
-  size_t i = 0;
-#if defined(__SSE2__)
-  __m128i sums = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) sums = _mm_add_epi64(sums, _mm_sad_epu8(costOf(load(r + i)), _mm_setzero_si128()));
-  sum = total(sums);
-#endif
-  for (; i < n; ++i) sum += cost(r[i]);
-  return sum;
-}
-
 uint64_t filterSub(const uint8_t* r, size_t n, unsigned d, uint8_t* out) {
   uint64_t sum = 0;
   size_t i = 0;
@@ -130,14 +122,126 @@ uint64_t filterPaeth(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, u
   return sum;
 }
 
+#if defined(TESSAVANE_FILTER_AVX2)
+// The costs loop of costsOfAll on 32 bytes at a time, for processors with
+// AVX2 (chosen at run time; the build targets plain x86-64). Adds to `sums`
+// from `i` on and returns where it stopped. Unpacking and packing stay
+// within 128-bit lanes, so every byte meets its own neighbours.
+#define TESSAVANE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+TESSAVANE_AVX2 __m256i at(const uint8_t* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
+
+// The sums of the costs of 32 filtered bytes, in four 64-bit lanes.
+TESSAVANE_AVX2 __m256i costs32(__m256i v) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_sad_epu8(_mm256_min_epu8(v, _mm256_sub_epi8(zero, v)), zero);
+}
+
+// Paeth on sixteen 16-bit lanes.
+TESSAVANE_AVX2 __m256i paeth16x16(__m256i a, __m256i b, __m256i c) {
+  const __m256i pa = _mm256_abs_epi16(_mm256_sub_epi16(b, c));
+  const __m256i pb = _mm256_abs_epi16(_mm256_sub_epi16(a, c));
+  const __m256i pc = _mm256_abs_epi16(_mm256_sub_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, c)));
+  const __m256i notA = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+  const __m256i notB = _mm256_cmpgt_epi16(pb, pc);
+  const __m256i bc = _mm256_or_si256(_mm256_andnot_si256(notB, b), _mm256_and_si256(notB, c));
+  return _mm256_or_si256(_mm256_andnot_si256(notA, a), _mm256_and_si256(notA, bc));
+}
+
+__attribute__((target("avx2"))) size_t costsAvx2(const uint8_t* r, const uint8_t* p, size_t i, size_t n, unsigned d,
+                                                 uint64_t sums[5]) {
+  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(1);
+  __m256i total[5] = {zero, zero, zero, zero, zero};
+  for (; i + 32 <= n; i += 32) {
+    const __m256i x = at(r + i), a = at(r + i - d), b = at(p + i), c = at(p + i - d);
+    total[0] = _mm256_add_epi64(total[0], costs32(x));
+    total[1] = _mm256_add_epi64(total[1], costs32(_mm256_sub_epi8(x, a)));
+    total[2] = _mm256_add_epi64(total[2], costs32(_mm256_sub_epi8(x, b)));
+    const __m256i average = _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), ones));
+    total[3] = _mm256_add_epi64(total[3], costs32(_mm256_sub_epi8(x, average)));
+    const __m256i lo =
+        paeth16x16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(c, zero));
+    const __m256i hi =
+        paeth16x16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(c, zero));
+    total[4] = _mm256_add_epi64(total[4], costs32(_mm256_sub_epi8(x, _mm256_packus_epi16(lo, hi))));
+  }
+  for (int k = 0; k < 5; ++k) {
+    alignas(32) uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), total[k]);
+    sums[k] += parts[0] + parts[1] + parts[2] + parts[3];
+  }
+  return i;
+}
+
+#undef TESSAVANE_AVX2
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The costs of all five filters in one pass that stores nothing: each
+// byte, its left neighbour and the two above are loaded once, and only the
+// winner is written afterwards. Storing four candidate rows and copying the
+// best cost more than the arithmetic on 16-bit rows.
+void costsOfAll(const uint8_t* r, const uint8_t* p, size_t n, unsigned d, uint64_t costs[5]) {
+  uint64_t none = 0, sub = 0, up = 0, average = 0, paeth = 0;
+  size_t i = 0;
+  for (; i < d && i < n; ++i) {  // no left neighbour: it counts as 0
+    none += cost(r[i]);
+    sub += cost(r[i]);
+    up += cost(static_cast<uint8_t>(r[i] - p[i]));
+    average += cost(static_cast<uint8_t>(r[i] - (p[i] >> 1)));
+    paeth += cost(static_cast<uint8_t>(r[i] - p[i]));
+  }
+#if defined(TESSAVANE_FILTER_AVX2)
+  if (kHasAvx2 && i + 32 <= n) {
+    uint64_t wide[5] = {};
+    i = costsAvx2(r, p, i, n, d, wide);
+    none += wide[0];
+    sub += wide[1];
+    up += wide[2];
+    average += wide[3];
+    paeth += wide[4];
+  }
+#endif
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(1);
+  __m128i sums[5] = {zero, zero, zero, zero, zero};
+  auto add = [&](int k, __m128i filtered) { sums[k] = _mm_add_epi64(sums[k], _mm_sad_epu8(costOf(filtered), zero)); };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = load(r + i), a = load(r + i - d), b = load(p + i), c = load(p + i - d);
+    add(0, x);
+    add(1, _mm_sub_epi8(x, a));
+    add(2, _mm_sub_epi8(x, b));
+    add(3, _mm_sub_epi8(x, _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), ones))));
+    const __m128i lo = paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i hi = paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+    add(4, _mm_sub_epi8(x, _mm_packus_epi16(lo, hi)));
+  }
+  none += total(sums[0]);
+  sub += total(sums[1]);
+  up += total(sums[2]);
+  average += total(sums[3]);
+  paeth += total(sums[4]);
+#endif
+  for (; i < n; ++i) {
+    none += cost(r[i]);
+    sub += cost(static_cast<uint8_t>(r[i] - r[i - d]));
+    up += cost(static_cast<uint8_t>(r[i] - p[i]));
+    average += cost(static_cast<uint8_t>(r[i] - ((unsigned{r[i - d]} + p[i]) >> 1)));
+    paeth += cost(static_cast<uint8_t>(r[i] - paethPredict(r[i - d], p[i], p[i - d])));
+  }
+  costs[kNone] = none;
+  costs[kSub] = sub;
+  costs[kUp] = up;
+  costs[kAverage] = average;
+  costs[kPaeth] = paeth;
+}
+
 }  // namespace
 
 RowFilter::RowFilter(size_t rowBytes, unsigned distance, bool adaptive)
     : rowBytes_(rowBytes), distance_(distance == 0 ? 1 : distance), adaptive_(adaptive) {
-  if (adaptive_) {
-    zeros_.assign(rowBytes_, 0);
-    candidates_.resize(rowBytes_ * 4);
-  }
+  if (adaptive_) zeros_.assign(rowBytes_, 0);
 }
 
 uint64_t RowFilter::apply(const uint8_t* row, const uint8_t* previous, uint8_t* out) {
@@ -148,23 +252,23 @@ uint64_t RowFilter::apply(const uint8_t* row, const uint8_t* previous, uint8_t* 
     return 0;
   }
   const uint8_t* above = previous ? previous : zeros_.data();
-  uint8_t* sub = candidates_.data();
-  uint8_t* up = sub + n;
-  uint8_t* average = up + n;
-  uint8_t* paeth = average + n;
-  const uint64_t costs[5] = {filterNoneCost(row, n), filterSub(row, n, distance_, sub), filterUp(row, above, n, up),
-                             filterAverage(row, above, n, distance_, average),
-                             filterPaeth(row, above, n, distance_, paeth)};
+  uint64_t costs[5];
+  costsOfAll(row, above, n, distance_, costs);
 
   // Ties go to the simpler filter, so equal inputs always pick the same one.
-  const uint8_t* choices[5] = {row, sub, up, average, paeth};
-  uint8_t bestType = kNone;
+  uint8_t best = kNone;
   for (uint8_t type = kSub; type <= kPaeth; ++type)
-    if (costs[type] < costs[bestType]) bestType = type;
-  const uint8_t* best = choices[bestType];
-  out[0] = bestType;
-  std::memcpy(out + 1, best, n);
-  return costs[bestType];
+    if (costs[type] < costs[best]) best = type;
+  out[0] = best;
+  uint8_t* filtered = out + 1;
+  switch (best) {
+    case kNone: std::memcpy(filtered, row, n); break;
+    case kSub: filterSub(row, n, distance_, filtered); break;
+    case kUp: filterUp(row, above, n, filtered); break;
+    case kAverage: filterAverage(row, above, n, distance_, filtered); break;
+    default: filterPaeth(row, above, n, distance_, filtered); break;
+  }
+  return costs[best];
 }
 
 }  // namespace engine

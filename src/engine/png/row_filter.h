@@ -34,7 +34,6 @@ class RowFilter {
   unsigned distance_;
   bool adaptive_;
   std::vector<uint8_t> zeros_;
-  std::vector<uint8_t> candidates_;  // four rows: Sub, Up, Average, Paeth
 };
 
 }  // namespace engine

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -44,24 +49,20 @@ constexpr LengthTable kLengths;
 class BitWriter {
  public:
   explicit BitWriter(uint8_t* out) : out_(out), start_(out) {}
-  // `bits` must fit in `count` bits; count <= 32.
+  // `bits` must fit in `count` bits; count <= 32. Always stores 8 bytes and
+  // moves on by the whole bytes filled: no branch on how full the buffer
+  // is, which a stream of literals of mixed lengths mispredicted often.
   void put(uint64_t bits, unsigned count) {
     buffer_ |= bits << filled_;
-    filled_ += count;
-    if (filled_ >= 32) {
-      std::memcpy(out_, &buffer_, 8);  // little-endian host: the low bytes go first
-      out_ += 4;
-      buffer_ >>= 32;
-      filled_ -= 32;
-    }
+    filled_ += count;                // at most 7 + 32
+    std::memcpy(out_, &buffer_, 8);  // little-endian host: the low bytes go first
+    const unsigned whole = filled_ / 8;
+    out_ += whole;
+    buffer_ >>= whole * 8;
+    filled_ %= 8;
   }
   void alignToByte() {
-    if (filled_ % 8 != 0) put(0, 8 - filled_ % 8);
-    while (filled_ > 0) {
-      *out_++ = static_cast<uint8_t>(buffer_);
-      buffer_ >>= 8;
-      filled_ -= 8;
-    }
+    if (filled_ != 0) put(0, 8 - filled_);
   }
   void bytes(const uint8_t* data, size_t size) {  // after alignToByte()
     std::memcpy(out_, data, size);
@@ -73,52 +74,60 @@ class BitWriter {
   uint8_t* out_;
   uint8_t* start_;
   uint64_t buffer_ = 0;
-  unsigned filled_ = 0;
+  unsigned filled_ = 0;  // bits in buffer_ not yet whole bytes: below 8 between calls
 };
 
 // Code lengths (at most maxBits) of a Huffman code for `freq`: unused symbols
-// get 0; one used symbol gets 1.
+// get 0; one used symbol gets 1. Runs for every block, so it works in fixed
+// arrays and sorts packed (weight, leaf) keys: the order a stable sort by
+// weight gives, without its buffers.
 void buildLengths(const uint32_t* freq, unsigned symbols, unsigned maxBits, uint8_t* lengths) {
   std::fill(lengths, lengths + symbols, 0);
   struct Node {
     uint64_t weight;
     int left, right;
   };
-  std::vector<Node> nodes;
-  std::vector<unsigned> leaves;
+  constexpr unsigned kMaxSymbols = kLitLenSymbols;
+  std::array<Node, 2 * kMaxSymbols> nodes;
+  std::array<unsigned, kMaxSymbols> leaves;
+  size_t nodeCount = 0;
   for (unsigned s = 0; s < symbols; ++s) {
     if (freq[s] == 0) continue;
-    nodes.push_back({freq[s], -1, static_cast<int>(s)});
-    leaves.push_back(s);
+    nodes[nodeCount] = {freq[s], -1, static_cast<int>(s)};
+    leaves[nodeCount++] = s;
   }
-  if (nodes.empty()) return;
-  if (nodes.size() == 1) {
+  if (nodeCount == 0) return;
+  if (nodeCount == 1) {
     lengths[leaves[0]] = 1;
     return;
   }
   // Two-queue Huffman: sorted leaves, and internal nodes made in order of
-  // weight.
-  std::vector<int> order(nodes.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nodes[a].weight < nodes[b].weight; });
-  std::vector<int> internal;
-  size_t nextLeaf = 0, nextInternal = 0;
+  // weight. A frequency fits 32 bits and a leaf index 9, so one key holds
+  // both, and ties keep the leaves' order.
+  const size_t leafCount = nodeCount;
+  std::array<uint64_t, kMaxSymbols> keys;
+  for (size_t i = 0; i < leafCount; ++i) keys[i] = nodes[i].weight << 9 | i;
+  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(leafCount));
+  std::array<int, kMaxSymbols> order;
+  for (size_t i = 0; i < leafCount; ++i) order[i] = static_cast<int>(keys[i] & 511);
+  std::array<int, kMaxSymbols> internal;
+  size_t internalCount = 0, nextLeaf = 0, nextInternal = 0;
   auto takeLightest = [&] {
-    if (nextInternal < internal.size() &&
-        (nextLeaf == order.size() || nodes[internal[nextInternal]].weight < nodes[order[nextLeaf]].weight))
+    if (nextInternal < internalCount &&
+        (nextLeaf == leafCount || nodes[internal[nextInternal]].weight < nodes[order[nextLeaf]].weight))
       return internal[nextInternal++];
     return order[nextLeaf++];
   };
-  const size_t leafCount = order.size();
   for (size_t made = 0; made + 1 < leafCount; ++made) {
     const int a = takeLightest(), b = takeLightest();
-    nodes.push_back({nodes[a].weight + nodes[b].weight, a, b});
-    internal.push_back(static_cast<int>(nodes.size() - 1));
+    nodes[nodeCount] = {nodes[a].weight + nodes[b].weight, a, b};
+    internal[internalCount++] = static_cast<int>(nodeCount++);
   }
   // Depths, root down; count codes per depth, deeper than maxBits at maxBits.
-  std::vector<unsigned> depth(nodes.size(), 0);
+  std::array<unsigned, 2 * kMaxSymbols> depth;
+  depth[nodeCount - 1] = 0;  // the root
   std::array<unsigned, 64> perLength{};
-  for (size_t n = nodes.size(); n-- > 0;) {
+  for (size_t n = nodeCount; n-- > 0;) {
     if (nodes[n].left < 0) {
       ++perLength[std::min<unsigned>(depth[n], maxBits)];
     } else {
@@ -209,10 +218,22 @@ constexpr unsigned extraBitsOf(uint8_t codeLengthSymbol) {
   return codeLengthSymbol == 16 ? 2 : codeLengthSymbol == 17 ? 3 : codeLengthSymbol == 18 ? 7 : 0;
 }
 
+#if defined(__SSE2__)
+// Bit k set where data[k..k+3] are all equal, for k = 0 to 15: where the
+// byte data[k + 1] would start a run of at least kMinRun. Reads data[0..18].
+inline unsigned runStarts16(const uint8_t* data) {
+  auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k)); };
+  const __m128i a = at(0), b = at(1), c = at(2), d = at(3);
+  const __m128i equal = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c)), _mm_cmpeq_epi8(c, d));
+  return static_cast<unsigned>(_mm_movemask_epi8(equal));
+}
+#endif
+
 // One block: symbols are literals (< 256) or runs (256 + length).
 class Block {
  public:
-  Block() : tokens_(kBlockSymbols) {}
+  // The tokens are left uninitialised: each block writes those it reads.
+  Block() : tokens_(new uint16_t[kBlockSymbols]) {}
 
   // Takes symbols from `from` on, until the block is full or `to` is
   // reached; returns where it stopped.
@@ -220,7 +241,7 @@ class Block {
     // Locals and four literal histograms, used in turn: neighbouring
     // literals of a photograph are often equal, and counting them in one
     // table makes every increment wait for the one before.
-    uint16_t* out = tokens_.data();
+    uint16_t* out = tokens_.get();
     uint16_t* const full = out + kBlockSymbols;
     uint32_t literals[4][256] = {};
     std::array<uint32_t, kLengthBase.size()> lengths{};
@@ -234,6 +255,23 @@ class Block {
     // 4-byte compare, which photographs almost never pass, so the branch is
     // predicted; the last bytes go the long way.
     while (i + kMinRun <= to && out < full) {
+#if defined(__SSE2__)
+      // Sixteen positions at a time while none starts a run, as on grainy
+      // photographs and in 16-bit samples' low bytes nearly everywhere.
+      if (i + 18 <= to && out + 16 <= full) {
+        const unsigned starts = runStarts16(data + i - 1);
+        const unsigned literalsAhead = starts == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(starts));
+        if (literalsAhead > 0) {
+          const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+          for (unsigned k = 0; k < literalsAhead; ++k) ++literals[k & 3][data[i + k]];
+          out += literalsAhead;
+          i += literalsAhead;
+          continue;
+        }
+      }
+#endif
       uint32_t window;
       std::memcpy(&window, data + i - 1, sizeof window);
       const uint8_t before = data[i - 1];
@@ -255,7 +293,7 @@ class Block {
       ++literals[i & 3][data[i]];
       ++i;
     }
-    tokenCount_ = static_cast<size_t>(out - tokens_.data());
+    tokenCount_ = static_cast<size_t>(out - tokens_.get());
     litLen_.fill(0);
     for (unsigned v = 0; v < 256; ++v) litLen_[v] = literals[0][v] + literals[1][v] + literals[2][v] + literals[3][v];
     runs_ = 0;
@@ -315,16 +353,39 @@ class Block {
       w.put(clCodes[item.symbol], clLengths[item.symbol]);
       if (const unsigned extra = extraBitsOf(item.symbol)) w.put(item.extra, extra);
     }
-    for (size_t t = 0; t < tokenCount_; ++t) {
-      const uint16_t token = tokens_[t];
-      if (token < 256) {
-        w.put(litLenCodes_[token], litLenLengths_[token]);
+    // Literals go out in pairs where they come in pairs (two codes of at
+    // most 15 bits fit one put): half the bit writer's work on the long
+    // stretches of literals that photographs and 16-bit samples give.
+    std::array<uint32_t, 256> literalCode;  // code, and its length above bit 16
+    for (unsigned v = 0; v < 256; ++v) literalCode[v] = litLenCodes_[v] | uint32_t{litLenLengths_[v]} << 16;
+    auto putRun = [&](unsigned run) {
+      const unsigned index = kLengths.index[run];
+      const unsigned symbol = 257 + index;
+      // The run's symbol, its extra bits, and distance code 0 (one 0 bit).
+      w.put(litLenCodes_[symbol] | uint64_t{run - kLengthBase[index]} << litLenLengths_[symbol],
+            litLenLengths_[symbol] + kLengthExtra[index] + 1u);
+    };
+    size_t t = 0;
+    while (t + 1 < tokenCount_) {
+      const uint16_t first = tokens_[t], second = tokens_[t + 1];
+      if ((first | second) < 256) {
+        const uint32_t a = literalCode[first], b = literalCode[second];
+        w.put((a & 0xFFFF) | uint64_t{b & 0xFFFF} << (a >> 16), (a >> 16) + (b >> 16));
+        t += 2;
+      } else if (first < 256) {
+        w.put(literalCode[first] & 0xFFFF, literalCode[first] >> 16);
+        ++t;
       } else {
-        const unsigned run = token - 256u, index = kLengths.index[run];
-        const unsigned symbol = 257 + index;
-        // The run's symbol, its extra bits, and distance code 0 (one 0 bit).
-        w.put(litLenCodes_[symbol] | uint64_t{run - kLengthBase[index]} << litLenLengths_[symbol],
-              litLenLengths_[symbol] + kLengthExtra[index] + 1u);
+        putRun(first - 256u);
+        ++t;
+      }
+    }
+    if (t < tokenCount_) {
+      const uint16_t last = tokens_[t];
+      if (last < 256) {
+        w.put(literalCode[last] & 0xFFFF, literalCode[last] >> 16);
+      } else {
+        putRun(last - 256u);
       }
     }
     w.put(litLenCodes_[kEndOfBlock], litLenLengths_[kEndOfBlock]);
@@ -340,7 +401,7 @@ class Block {
   }
 
  private:
-  std::vector<uint16_t> tokens_;
+  std::unique_ptr<uint16_t[]> tokens_;
   size_t tokenCount_ = 0;
   std::array<uint32_t, kLitLenSymbols> litLen_{};
   std::array<uint8_t, kLitLenSymbols> litLenLengths_{};

@@ -1,5 +1,6 @@
 #include "engine/png/strip_deflater.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -87,20 +88,21 @@ void check(int rc) {
     throw PngError("Cannot write the PNG image: compression failed (zlib error " + std::to_string(rc) + ").");
 }
 
-// Per-thread scratch space for the filtered strip and its compressed forms,
+// Per-thread scratch space for the filtered strip, converted rows and the
+// match search's output,
 // kept from strip to strip: allocating and faulting in fresh megabytes for
 // every strip cost more than the row filters. Left uninitialised on purpose.
 class Scratch {
  public:
-  static constexpr int kOutputs = 2;  // run-length, and a match search
-
   uint8_t* filtered(size_t size) { return grow(filtered_, size, 0); }
+  uint8_t* prepared(size_t size) { return grow(prepared_, size, 0); }
   // Keeps the first `keep` bytes when it has to grow.
-  uint8_t* output(int which, size_t size, size_t keep) { return grow(outputs_[which], size, keep); }
+  uint8_t* searched(size_t size, size_t keep) { return grow(searched_, size, keep); }
   // An unusually large strip (very wide rows) does not pin its memory.
   void trim() {
     trim(filtered_);
-    for (Buffer& b : outputs_) trim(b);
+    trim(prepared_);
+    trim(searched_);
   }
 
  private:
@@ -122,7 +124,8 @@ class Scratch {
     if (buffer.capacity > kKeep) buffer = Buffer{};
   }
   Buffer filtered_;
-  Buffer outputs_[kOutputs];
+  Buffer prepared_;  // rows turned into PNG rows by a preparer
+  Buffer searched_;  // what the match search made
 };
 
 Scratch& threadScratch() {
@@ -130,10 +133,10 @@ Scratch& threadScratch() {
   return scratch;
 }
 
-// Deflates `size` filtered bytes after `dictionary` into scratch output
-// `which`, ending in a sync flush. Returns where the bytes are and how many.
+// Deflates `size` filtered bytes after `dictionary` into the scratch
+// space for searches, ending in a sync flush. Returns where the bytes are and how many.
 std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& settings, const uint8_t* filtered, size_t size,
-                                                  const std::vector<uint8_t>& dictionary, Scratch& scratch, int which) {
+                                                  const std::vector<uint8_t>& dictionary, Scratch& scratch) {
   DeflateStream stream(settings);
   z_stream& z = stream.z;
   if (!dictionary.empty()) check(deflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size())));
@@ -141,7 +144,7 @@ std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& setting
   // zlib counts in 32 bits: feed and collect at most 1 GiB per call.
   constexpr size_t kChunk = size_t{1} << 30;
   size_t outSize = deflateBound(&z, static_cast<uLong>(size)) + 64;
-  uint8_t* out = scratch.output(which, outSize, 0);
+  uint8_t* out = scratch.searched(outSize, 0);
   size_t fed = 0;
   for (;;) {
     if (z.avail_in == 0 && fed < size) {
@@ -151,7 +154,7 @@ std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& setting
     }
     if (z.total_out == outSize) {  // the bound was too small after all
       outSize *= 2;
-      out = scratch.output(which, outSize, z.total_out);
+      out = scratch.searched(outSize, z.total_out);
     }
     z.next_out = out + z.total_out;
     z.avail_out = static_cast<uInt>(std::min(kChunk, outSize - z.total_out));
@@ -163,54 +166,107 @@ std::pair<const uint8_t*, size_t> deflateFiltered(const DeflateSettings& setting
 
 }  // namespace
 
-DeflatedStrip deflateStrip(const StripJob& job) {
+uint32_t rowsBeforeDictionary(size_t rowBytes) {
+  const size_t filteredRow = rowBytes + 1;
+  return static_cast<uint32_t>((kDeflateWindow + filteredRow - 1) / filteredRow);
+}
+
+namespace {
+
+// The last kDeflateWindow bytes of `before` followed by `count` rows
+// filtered, the first against `above` (nullptr: the first row of a pass).
+std::vector<uint8_t> joinDictionary(const std::vector<uint8_t>& before, const StripJob& job, const uint8_t* rows,
+                                    uint32_t count, const uint8_t* above) {
+  const size_t filteredRow = job.rowBytes + 1;
+  std::vector<uint8_t> joined;
+  joined.reserve(before.size() + size_t{count} * filteredRow);
+  joined.insert(joined.end(), before.begin(), before.end());
+  RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
+  std::vector<uint8_t> filtered(filteredRow);
+  for (uint32_t r = 0; r < count; ++r) {
+    const uint8_t* row = rows + size_t{r} * job.rowBytes;
+    filter.apply(row, r > 0 ? row - job.rowBytes : above, filtered.data());
+    joined.insert(joined.end(), filtered.begin(), filtered.end());
+  }
+  if (joined.size() > kDeflateWindow) joined.erase(joined.begin(), joined.end() - kDeflateWindow);
+  return joined;
+}
+
+// The strip's dictionary from its context rows, already turned into PNG
+// rows. The first is filtered as the top row of a pass: it is one when the
+// context is short, and when the context is full its bytes fall outside the
+// window, which the rows after it fill.
+std::vector<uint8_t> dictionaryFromContext(const StripJob& job, const uint8_t* context) {
+  return joinDictionary({}, job, context, job.contextCount, nullptr);
+}
+
+}  // namespace
+
+DeflatedStrip deflateStrip(const StripJob& job, StripBuffer buffer) {
   // Filter the whole strip first: compression looks at all of it.
   RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
   const size_t filteredRow = job.rowBytes + 1;
   const size_t filteredSize = size_t{job.rowCount} * filteredRow;
   Scratch& scratch = threadScratch();
   uint8_t* filtered = scratch.filtered(filteredSize);
-  for (uint32_t r = 0; r < job.rowCount; ++r) {
-    const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
-    const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
-    filter.apply(row, above, filtered + size_t{r} * filteredRow);
+  const uint8_t* context = nullptr;  // with a preparer: its context rows as PNG rows
+  if (job.preparer) {
+    // Each row is converted just before it is filtered, while it is in the
+    // cache, into two alternating rows after the converted context.
+    const size_t sourceBytes = job.preparer->sourceRowBytes();
+    uint8_t* prepared = scratch.prepared((size_t{job.contextCount} + 2) * job.rowBytes);
+    for (uint32_t r = 0; r < job.contextCount; ++r)
+      job.preparer->prepare(job.context.data() + size_t{r} * sourceBytes, prepared + size_t{r} * job.rowBytes);
+    context = prepared;
+    uint8_t* turns[2] = {prepared + size_t{job.contextCount} * job.rowBytes,
+                         prepared + (size_t{job.contextCount} + 1) * job.rowBytes};
+    const uint8_t* above = job.contextCount > 0 ? turns[0] - job.rowBytes : nullptr;
+    for (uint32_t r = 0; r < job.rowCount; ++r) {
+      uint8_t* row = turns[r % 2];
+      job.preparer->prepare(job.rows.data() + size_t{r} * sourceBytes, row);
+      filter.apply(row, above, filtered + size_t{r} * filteredRow);
+      above = row;
+    }
+  } else {
+    for (uint32_t r = 0; r < job.rowCount; ++r) {
+      const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
+      const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
+      filter.apply(row, above, filtered + size_t{r} * filteredRow);
+    }
   }
 
-  uint8_t* runLength = scratch.output(0, runLengthDeflateBound(filteredSize), 0);
-  std::pair<const uint8_t*, size_t> best{runLength, deflateRunLength(filtered, filteredSize, runLength)};
-  const RepeatEstimate repeats = estimateRepeats(filtered, filteredSize, kSampleWindow, kSampleWindows);
-  if (repeats.savedShare(best.second, filteredSize) > kWorthSearching) {
-    const auto searched = deflateFiltered(kSearch, filtered, filteredSize, job.dictionary, scratch, 1);
-    if (searched.second < best.second) best = searched;
-  }
-
+  // Run-length matching writes straight into the result's buffer; a
+  // reused one has the room already, so nothing is allocated or faulted in.
   DeflatedStrip result;
+  result.buffer = std::move(buffer);
+  result.buffer.reserve(runLengthDeflateBound(filteredSize));
+  result.size = deflateRunLength(filtered, filteredSize, result.buffer.bytes.get());
+  const RepeatEstimate repeats = estimateRepeats(filtered, filteredSize, kSampleWindow, kSampleWindows);
+  if (repeats.savedShare(result.size, filteredSize) > kWorthSearching) {
+    // Only the search looks back before the strip, so only it needs the
+    // dictionary.
+    const std::vector<uint8_t> dictionary = job.preparer ? dictionaryFromContext(job, context) : job.dictionary;
+    const auto searched = deflateFiltered(kSearch, filtered, filteredSize, dictionary, scratch);
+    if (searched.second < result.size) {
+      std::copy(searched.first, searched.first + searched.second, result.buffer.bytes.get());
+      result.size = searched.second;
+    }
+  }
+
   result.filteredSize = filteredSize;
-  result.bytes.assign(best.first, best.first + best.second);
-  result.adler = static_cast<uint32_t>(adler32_z(1, filtered, filteredSize));
+  // libdeflate's Adler-32 is vectorised; zlib 1.2's took 6% of a 16-bit
+  // conversion.
+  result.adler = libdeflate_adler32(1, filtered, filteredSize);
   scratch.trim();
   return result;
 }
 
 std::vector<uint8_t> dictionaryAfter(const StripJob& job) {
-  const size_t filteredRow = job.rowBytes + 1;
-  const uint32_t tailRows =
-      static_cast<uint32_t>(std::min<uint64_t>(job.rowCount, (kDeflateWindow + filteredRow - 1) / filteredRow));
+  const uint32_t tailRows = std::min(job.rowCount, rowsBeforeDictionary(job.rowBytes));
   const uint32_t first = job.rowCount - tailRows;
-
-  std::vector<uint8_t> joined;
-  joined.reserve(job.dictionary.size() + tailRows * filteredRow);
-  joined.insert(joined.end(), job.dictionary.begin(), job.dictionary.end());
-  RowFilter filter(job.rowBytes, job.filterDistance, job.adaptiveFilter);
-  std::vector<uint8_t> filtered(filteredRow);
-  for (uint32_t r = first; r < job.rowCount; ++r) {
-    const uint8_t* row = job.rows.data() + size_t{r} * job.rowBytes;
-    const uint8_t* above = r > 0 ? row - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
-    filter.apply(row, above, filtered.data());
-    joined.insert(joined.end(), filtered.begin(), filtered.end());
-  }
-  if (joined.size() > kDeflateWindow) joined.erase(joined.begin(), joined.end() - kDeflateWindow);
-  return joined;
+  const uint8_t* rows = job.rows.data() + size_t{first} * job.rowBytes;
+  const uint8_t* above = first > 0 ? rows - job.rowBytes : (job.previousRow.empty() ? nullptr : job.previousRow.data());
+  return joinDictionary(job.dictionary, job, rows, tailRows, above);
 }
 
 std::vector<uint8_t> deflateStreamTrailer(uint32_t adler) {

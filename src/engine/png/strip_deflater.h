@@ -14,9 +14,19 @@
 // The output of a strip depends only on its rows, the row above it and the
 // dictionary, never on which thread or in which order it ran: the PNG file is
 // the same for any number of threads.
+//
+// A strip may also hold rows in another layout with the RowPreparer that
+// turns them into PNG rows. It then carries, instead of the row above and
+// the dictionary, the few source rows just before it (its context): enough
+// to convert and filter the bytes that the dictionary holds. Within one pass
+// those bytes are the same either way, so the output is too.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
+
+#include "engine/png/row_preparer.h"
 
 namespace engine {
 
@@ -24,23 +34,53 @@ namespace engine {
 constexpr size_t kDeflateWindow = 32768;
 
 struct StripJob {
-  std::vector<uint8_t> rows;  // rowCount rows of rowBytes, unfiltered
-  size_t rowBytes = 0;
+  std::vector<uint8_t> rows;  // rowCount rows of rowBytes (with a preparer: of its source rows), unfiltered
+  size_t rowBytes = 0;        // of a PNG row
   uint32_t rowCount = 0;
   std::vector<uint8_t> previousRow;  // the row above the first row; empty at the start of a pass
   std::vector<uint8_t> dictionary;   // up to kDeflateWindow filtered bytes that precede the strip
   unsigned filterDistance = 1;
   bool adaptiveFilter = true;
+
+  // With a preparer, rows are source rows, and previousRow and dictionary
+  // stay empty: the context stands for them. It holds the contextCount
+  // source rows just before the strip: rowsBeforeDictionary(rowBytes) + 1 of
+  // them, fewer near the top of the pass.
+  const RowPreparer* preparer = nullptr;
+  std::vector<uint8_t> context;
+  uint32_t contextCount = 0;
+};
+
+// Room for a compressed strip, kept from strip to strip. Left uninitialised:
+// only the pages written are ever touched.
+struct StripBuffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t capacity = 0;
+  void reserve(size_t size) {
+    if (size <= capacity) return;
+    bytes.reset(new uint8_t[size]);
+    capacity = size;
+  }
 };
 
 struct DeflatedStrip {
-  std::vector<uint8_t> bytes;  // raw deflate data, byte-aligned, not final
-  uint32_t adler = 1;          // Adler-32 of the strip's filtered bytes alone
-  uint64_t filteredSize = 0;   // how many filtered bytes that covers
+  // Raw deflate data, byte-aligned, not final: the first `size` bytes of
+  // `buffer`, which has room for the worst case so that it can be handed
+  // back for another strip.
+  StripBuffer buffer;
+  size_t size = 0;
+  uint32_t adler = 1;         // Adler-32 of the strip's filtered bytes alone
+  uint64_t filteredSize = 0;  // how many filtered bytes that covers
+
+  std::span<const uint8_t> bytes() const { return {buffer.bytes.get(), size}; }
 };
 
-// Filters and deflates a strip. Throws PngError if zlib fails (out of memory).
-DeflatedStrip deflateStrip(const StripJob& job);
+// How many filtered rows of `rowBytes` cover the dictionary's window.
+uint32_t rowsBeforeDictionary(size_t rowBytes);
+
+// Filters and deflates a strip into `buffer` (the buffer of an earlier
+// result, or empty). Throws PngError if zlib fails (out of memory).
+DeflatedStrip deflateStrip(const StripJob& job, StripBuffer buffer = {});
 
 // The dictionary for the strip after `job`: the last kDeflateWindow bytes of
 // job.dictionary followed by the job's filtered rows. Filters only the rows

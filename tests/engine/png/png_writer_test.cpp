@@ -152,6 +152,92 @@ TEST(PngWriter, ManyStripsGiveIdenticalBytesForAnyThreadCountAndCallPattern) {
   }
 }
 
+namespace {
+
+// A source layout unlike PNG's: each row reversed, with two bytes of its
+// own in front. Keeps nothing between calls, as the writer's threads need.
+class ReversingPreparer : public engine::RowPreparer {
+ public:
+  explicit ReversingPreparer(size_t pngRowBytes) : pngRowBytes_(pngRowBytes) {}
+  size_t sourceRowBytes() const override { return pngRowBytes_ + 2; }
+  void prepare(const uint8_t* sourceRow, uint8_t* pngRow) const override {
+    for (size_t i = 0; i < pngRowBytes_; ++i) pngRow[i] = sourceRow[2 + pngRowBytes_ - 1 - i];
+  }
+  std::vector<uint8_t> sourceRowOf(const uint8_t* pngRow) const {
+    std::vector<uint8_t> row{0xA5, 0x5A};
+    for (size_t i = pngRowBytes_; i-- > 0;) row.push_back(pngRow[i]);
+    return row;
+  }
+
+ private:
+  size_t pngRowBytes_;
+};
+
+std::vector<uint8_t> encodeThroughPreparer(const Image& img, int threads) {
+  const ReversingPreparer preparer(rowBytesOf(img.spec));
+  VectorSink sink;
+  PngWriter writer(sink, img.spec, threads, &preparer);
+  for (uint32_t y = 0; y < img.spec.height; ++y) {
+    const std::vector<uint8_t> source = preparer.sourceRowOf(img.rows.data() + size_t{y} * writer.rowBytes());
+    std::memcpy(writer.rowSpace(), source.data(), source.size());
+    writer.rowWritten();
+  }
+  writer.finish();
+  return sink.bytes;
+}
+
+// Flat graphics: one random phrase tiled across the whole image, so strips
+// get the match search and their matches reach into the dictionary.
+Image makeGraphic(PngImageSpec spec, uint32_t seed) {
+  Image img = makeImage(spec, seed);
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> phrase(997);
+  for (auto& v : phrase) v = static_cast<uint8_t>(rng());
+  for (size_t i = 0; i < img.rows.size(); ++i) img.rows[i] = phrase[i % phrase.size()];
+  return img;
+}
+
+}  // namespace
+
+// Rows in another layout are converted on the compressing threads, each
+// strip with the rows before it as its context: the file must be the one
+// the converted rows give, for graphics (whose search uses the dictionary
+// made from that context) and photographs alike, for rows so wide that the
+// context reaches back over several strips, and interlaced.
+TEST(PngWriter, RowsConvertedByAPreparerGiveTheBytesOfTheConvertedRows) {
+  struct Case {
+    PngColorType type;
+    uint8_t depth;
+    uint32_t width, height;
+    bool interlaced;
+    bool graphic;
+  };
+  const Case cases[] = {
+      {PngColorType::Rgb, 8, 1001, 1200, false, true},   // dictionary of 11 rows
+      {PngColorType::Rgb, 8, 1001, 1200, false, false},  // run-length only
+      {PngColorType::Rgba, 16, 613, 517, false, true},   // odd rows per strip
+      {PngColorType::Gray, 8, 600000, 6, false, true},   // a strip a row, context over two strips
+      {PngColorType::Gray, 16, 70000, 40, false, true},  // 7 rows a strip, context of 2
+      {PngColorType::Rgb, 16, 799, 601, true, true},     // Adam7: converted as rows arrive
+      {PngColorType::GrayAlpha, 8, 5, 3, false, false},  // one short strip
+  };
+  uint32_t seed = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.graphic ? " graphic" : " smooth"));
+    PngImageSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.colorType = c.type;
+    spec.bitDepth = c.depth;
+    spec.interlaced = c.interlaced;
+    const Image img = c.graphic ? makeGraphic(spec, seed++) : makeImage(spec, seed++, /*smooth=*/true);
+    const std::vector<uint8_t> direct = encode(img, 1);
+    EXPECT_EQ(encodeThroughPreparer(img, 1), direct);
+    EXPECT_EQ(encodeThroughPreparer(img, 2), direct);
+    EXPECT_EQ(encodeThroughPreparer(img, 4), direct);
+  }
+}
+
 TEST(PngWriter, WritesChunksInRequiredOrderWithTheirPayloads) {
   // A minimal ICC profile that libpng accepts: header ('acsp', RGB, XYZ) and one tag.
   // The tag is random so the compressed profile is not tiny: libpng refuses
@@ -303,6 +389,34 @@ TEST(PngWriter, RowCountMistakesFailAndLeaveTheWriterFailed) {
       writer.finish();
       EXPECT_THROW(writer.writeRows(rows.data(), 1), PngError);
       EXPECT_THROW(writer.finish(), PngError);
+    }
+    // Rows through a preparer: the same count is kept, and the two ways of
+    // handing rows over do not mix.
+    const ReversingPreparer preparer(9);
+    {
+      PngWriter writer(sink, spec, 2, &preparer);
+      for (int y = 0; y < 3; ++y) {
+        writer.rowSpace();
+        writer.rowWritten();
+      }
+      EXPECT_THROW(writer.finish(), PngError);
+      EXPECT_THROW(writer.rowSpace(), PngError);
+    }
+    {
+      PngWriter writer(sink, spec, 2, &preparer);
+      for (int y = 0; y < 4; ++y) {
+        writer.rowSpace();
+        writer.rowWritten();
+      }
+      EXPECT_THROW(writer.rowSpace(), PngError);
+    }
+    {
+      PngWriter writer(sink, spec, 2, &preparer);
+      EXPECT_THROW(writer.writeRows(rows.data(), 1), PngError);
+    }
+    {
+      PngWriter writer(sink, spec, 1);
+      EXPECT_THROW(writer.rowSpace(), PngError);
     }
   }
 }

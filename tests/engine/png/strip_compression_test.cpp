@@ -169,10 +169,21 @@ TEST(StripCompression, SearchesForMatchesOnlyWhereRepeatsPay) {
     const size_t runLength = rawDeflateSize(plain, 1, Z_RLE);
     const size_t searched = rawDeflateSize(plain, 6, Z_FILTERED);
     const engine::DeflatedStrip strip = engine::deflateStrip(job);
-    EXPECT_EQ(rawInflate(strip.bytes, plain.size()), plain) << c.name;
+    EXPECT_EQ(rawInflate(Bytes(strip.bytes().begin(), strip.bytes().end()), plain.size()), plain) << c.name;
     EXPECT_EQ(strip.filteredSize, plain.size()) << c.name;
-    EXPECT_LE(strip.bytes.size(), runLength) << c.name;
-    EXPECT_LE(strip.bytes.size(), c.atMostOfBest * std::min(runLength, searched)) << c.name;
+    EXPECT_LE(strip.size, runLength) << c.name;
+    EXPECT_LE(strip.size, c.atMostOfBest * std::min(runLength, searched)) << c.name;
+    // A buffer handed back from an earlier strip, too small or larger and
+    // full of old bytes, changes nothing.
+    const std::vector<uint8_t> bytes(strip.bytes().begin(), strip.bytes().end());
+    for (size_t reused : {size_t{100}, size_t{4} << 20}) {
+      engine::StripBuffer old;
+      old.reserve(reused);
+      std::fill(old.bytes.get(), old.bytes.get() + reused, 0xEE);
+      const engine::DeflatedStrip again = engine::deflateStrip(job, std::move(old));
+      EXPECT_EQ(std::vector<uint8_t>(again.bytes().begin(), again.bytes().end()), bytes) << c.name << " " << reused;
+      EXPECT_EQ(again.adler, strip.adler) << c.name;
+    }
   }
 }
 
