@@ -100,7 +100,9 @@ class LayerComposite final : public RowSource {
   // A renderer of its own and its band, for one thread.
   struct Lane {
     std::unique_ptr<BandRenderer> renderer;
-    std::vector<float> band;
+    // Left uninitialised: the renderer clears what it draws on, and the
+    // pages are first touched by the lane's own thread, not all up front.
+    std::unique_ptr<float[]> band;
   };
 
   // Band rows that keep the buffers of the whole tree, in every lane, near
@@ -110,7 +112,7 @@ class LayerComposite final : public RowSource {
   void chooseBands(unsigned lanes, uint64_t decoderBytes) {
     const size_t planes = BandRenderer::planesNeeded(tree_, colors_) + colors_ + 1;
     const uint64_t perRow = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float)) +
-                            uint64_t{format_.rowBytes()} * 2;  // the lane's rows and the reader's copy
+                            uint64_t{format_.rowBytes()} * 3;  // the lane's two slots, the reader's copy
     if (perRow > budget_->limit())
       throw Error("Compositing this document's layers needs " + MemoryBudget::describe(perRow) +
                   " for each row of its canvas (" + std::to_string(format_.width) +
@@ -130,11 +132,11 @@ class LayerComposite final : public RowSource {
     const uint64_t bands = (uint64_t{format_.height} + bandRows_ - 1) / bandRows_;
     lanes = static_cast<unsigned>(std::clamp<uint64_t>(bands, 1, lanes));
     const size_t bandFloats = size_t{format_.width} * bandRows_ * (colors_ + 1);
-    const size_t laneBytes = bandFloats * sizeof(float) + size_t{bandRows_} * format_.rowBytes();
+    const size_t laneBytes = bandFloats * sizeof(float) + 2 * size_t{bandRows_} * format_.rowBytes();
     budget_->take(laneBytes * lanes, "the layer compositor's bands");
     bandBytesTaken_ = laneBytes * lanes;
     lanes_.resize(lanes);
-    for (auto& lane : lanes_) lane.band.resize(bandFloats);
+    for (auto& lane : lanes_) lane.band = std::make_unique_for_overwrite<float[]>(bandFloats);
   }
 
   // Rows [y0, y1) rendered on `lane` and written in the document's format.
@@ -142,15 +144,15 @@ class LayerComposite final : public RowSource {
     const size_t planeBytes = format_.channelRowBytes();
     if (!lane.renderer->reachesRows(y0, y1)) {
       // No layer reaches the band: every row is the first, transparent.
-      std::fill(lane.band.begin(), lane.band.begin() + format_.width * (colors_ + 1), 0.0f);
-      for (size_t i = 0; i < channels_.size(); ++i) writePlane(lane.band.data(), channels_[i], out + i * planeBytes);
+      std::fill(lane.band.get(), lane.band.get() + format_.width * (colors_ + 1), 0.0f);
+      for (size_t i = 0; i < channels_.size(); ++i) writePlane(lane.band.get(), channels_[i], out + i * planeBytes);
       for (uint32_t y = y0 + 1; y < y1; ++y)
         std::copy(out, out + format_.rowBytes(), out + size_t{y - y0} * format_.rowBytes());
       return;
     }
-    lane.renderer->render(y0, y1, lane.band.data());
+    lane.renderer->render(y0, y1, lane.band.get());
     for (uint32_t y = y0; y < y1; ++y) {
-      const float* pixels = lane.band.data() + size_t{y - y0} * format_.width * (colors_ + 1);
+      const float* pixels = lane.band.get() + size_t{y - y0} * format_.width * (colors_ + 1);
       uint8_t* row = out + size_t{y - y0} * format_.rowBytes();
       for (size_t i = 0; i < channels_.size(); ++i) writePlane(pixels, channels_[i], row + i * planeBytes);
     }

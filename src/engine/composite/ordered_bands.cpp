@@ -10,7 +10,7 @@ OrderedBands::OrderedBands(uint32_t height, uint32_t bandRows, size_t rowBytes, 
       rowBytes_(rowBytes),
       lanes_(lanes ? lanes : 1),
       render_(std::move(render)),
-      slots_(lanes_) {
+      slots_(lanes_ == 1 ? 1 : 2 * size_t{lanes_}) {
   for (auto& slot : slots_) slot.rows.resize(size_t{bandRows_} * rowBytes_);
 }
 
@@ -25,7 +25,7 @@ OrderedBands::~OrderedBands() {
 
 const uint8_t* OrderedBands::row(uint32_t y) {
   const int64_t band = y / bandRows_;
-  Slot& slot = slots_[static_cast<size_t>(band % lanes_)];
+  Slot& slot = slotOf(static_cast<uint64_t>(band));
   const auto y0 = static_cast<uint32_t>(band * bandRows_);
   if (band != current_) {
     if (lanes_ == 1) {
@@ -34,7 +34,7 @@ const uint8_t* OrderedBands::row(uint32_t y) {
       std::unique_lock<std::mutex> lock(mutex_);
       if (threads_.empty())
         for (unsigned lane = 0; lane < lanes_; ++lane) threads_.emplace_back([this, lane] { work(lane); });
-      if (current_ >= 0) slots_[static_cast<size_t>(current_ % lanes_)].ready = false;  // passed: free to go on
+      if (current_ >= 0) slotOf(static_cast<uint64_t>(current_)).ready = false;  // passed: free to go on
       changed_.notify_all();
       changed_.wait(lock, [&] { return slot.ready; });
       if (slot.error) std::rethrow_exception(slot.error);
@@ -45,8 +45,9 @@ const uint8_t* OrderedBands::row(uint32_t y) {
 }
 
 void OrderedBands::work(unsigned lane) {
-  Slot& slot = slots_[lane];
-  for (uint64_t y0 = uint64_t{lane} * bandRows_; y0 < height_; y0 += uint64_t{lanes_} * bandRows_) {
+  for (uint64_t band = lane; band * bandRows_ < height_; band += lanes_) {
+    Slot& slot = slotOf(band);
+    const uint64_t y0 = band * bandRows_;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] { return stop_ || !slot.ready; });

@@ -4,8 +4,10 @@
 // one lane nothing runs ahead: each band is rendered when it is reached.
 //
 // Lane i renders bands i, i + lanes, i + 2 lanes, ... so each lane's
-// renderer still sees its bands top to bottom; a lane holds its band until
-// the reader has moved past it, so memory is one band per lane.
+// renderer still sees its bands top to bottom. Each lane has two slots for
+// its finished rows, so it can render its next band while the reader is
+// still in its last one (with one slot, a lane stood idle whenever the
+// writer held the reader back); memory is two bands of rows per lane.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +38,11 @@ class OrderedBands {
  private:
   struct Slot {
     std::vector<uint8_t> rows;
-    bool ready = false;  // holds its lane's current band, not yet passed by the reader
+    bool ready = false;  // holds a finished band, not yet passed by the reader
     std::exception_ptr error;
   };
+
+  Slot& slotOf(uint64_t band) { return slots_[static_cast<size_t>(band % slots_.size())]; }
 
   void work(unsigned lane);
 
