@@ -55,6 +55,11 @@ ChannelRows::ChannelRows(const MappedFile& file, const LayerChannel& channel, ui
       if (layout_.compression == Compression::ZipPrediction && depth == 1) damaged("uses prediction on 1-bit samples");
       break;
   }
+  // Raw and RLE rows are copied out of the file rather than read in the
+  // mapping, as the merged image's are: no page of them is mapped, so none
+  // has to be handed back (which, with the compositor's threads, costs
+  // every core a flush of its address translations).
+  layout_.copiesRows = layout_.compression == Compression::Raw || layout_.compression == Compression::Rle;
   decoder_ = std::make_unique<ChannelDecoder>(file, layout_, ChannelDecoder::Origin::Layer);
   released_ = layout_.rows;
 }
@@ -75,6 +80,7 @@ size_t ChannelRows::heldBytes(const MappedFile& file, const LayerChannel& channe
 ChannelRows::~ChannelRows() { file_.release(start_, layout_.end - start_); }
 
 void ChannelRows::releaseConsumed() {
+  if (layout_.copiesRows) return;
   const uint64_t at = decoder_->position();
   if (at < released_ + kReleaseBytes) return;
   file_.release(released_, at - released_);

@@ -3,10 +3,11 @@
 // Each channel's data starts with its own u16 compression (0 raw, 1 RLE,
 // 2 ZIP, 3 ZIP with prediction; channel_decoder.h), and its RLE row table
 // holds `height` entries. Rows are decoded on demand and never kept, so a
-// layer costs a row buffer and, for ZIP, one inflater, however large it is;
-// the file pages of the coded rows already read go back to the system as
-// the reader moves on, as the merged image's do, so the mapping does not
-// grow with the layers' data either.
+// layer costs a row buffer and, for ZIP, one inflater, however large it is.
+// Raw and RLE rows are copied out of the file as they are read, as the
+// merged image's are; ZIP data is read in the mapping, and its pages go
+// back to the system as the reader moves on, so memory does not grow with
+// the layers' data either.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
