@@ -13,7 +13,12 @@ namespace {
 
 Pixels compositeOf(const std::vector<uint8_t>& bytes, engine::MemoryBudget* budget, unsigned threads) {
   enginetest::TempFolder dir;
-  const std::string path = writeFile(dir.file("doc.psd"), bytes);
+  return compositeFile(writeFile(dir.file("doc.psd"), bytes), budget, threads);
+}
+
+}  // namespace
+
+Pixels compositeFile(const std::string& path, engine::MemoryBudget* budget, unsigned threads) {
   engine::MappedFile file(path);
   engine::PsdSections sections = engine::readPsdSections(file);
   engine::prepareLayerComposite(file, sections);
@@ -40,8 +45,6 @@ Pixels compositeOf(const std::vector<uint8_t>& bytes, engine::MemoryBudget* budg
   out.warnings = engine::compositeWarnings(*rows);
   return out;
 }
-
-}  // namespace
 
 Pixels composite(const LayeredPsd& doc, engine::MemoryBudget* budget, unsigned threads) {
   return compositeOf(doc.build(), budget, threads);

@@ -26,5 +26,7 @@ struct Pixels {
 Pixels composite(const psdwriter::LayeredPsd& doc, engine::MemoryBudget* budget = nullptr, unsigned threads = 1);
 // The same for a document's bytes, as built (and maybe spoilt) by a test.
 Pixels compositeBytes(const std::vector<uint8_t>& bytes, unsigned threads = 1);
+// The same for a document file.
+Pixels compositeFile(const std::string& path, engine::MemoryBudget* budget = nullptr, unsigned threads = 1);
 
 }  // namespace compositetest

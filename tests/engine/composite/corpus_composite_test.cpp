@@ -44,28 +44,13 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CompositeMatchesMergedImage,
                          [](const ::testing::TestParamInfo<std::string>& p) { return gtestName(p.param); });
 TESSAVANE_CORPUS_SUITE(CompositeMatchesMergedImage);
 
-// The composite's rows, rendered on `threads` threads.
-std::vector<uint8_t> compositeRows(const std::string& path, unsigned threads) {
-  engine::MappedFile file(path);
-  engine::PsdSections s = engine::readPsdSections(file);
-  engine::prepareLayerComposite(file, s);
-  std::vector<uint16_t> channels;
-  for (uint16_t c = 0; c < s.info.colorChannels; ++c) channels.push_back(c);
-  if (s.info.hasMergedTransparency) channels.push_back(s.info.colorChannels);
-  auto rows = engine::openLayerComposite(file, s, channels, nullptr, threads);
-  const size_t rowBytes = rows->format().rowBytes();
-  std::vector<uint8_t> out(rowBytes * s.info.height);
-  for (uint32_t y = 0; y < s.info.height; ++y) rows->readRow(out.data() + y * rowBytes);
-  return out;
-}
-
 class CompositeOnThreads : public ::testing::TestWithParam<std::string> {};
 
 // Bands rendered ahead on several threads, each with renderers of its own,
 // come out exactly as one thread renders them.
 TEST_P(CompositeOnThreads, MatchesOneThreadExactly) {
   const std::string path = corpusFile(GetParam());
-  EXPECT_TRUE(compositeRows(path, 1) == compositeRows(path, 3));
+  EXPECT_TRUE(compositeFile(path, nullptr, 1).samples == compositeFile(path, nullptr, 3).samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CompositeOnThreads,
