@@ -7,9 +7,9 @@
 
 #include "engine/base/error.h"
 #include "engine/base/memory_budget.h"
-#include "engine/composite/apply_adjustment.h"
-#include "engine/composite/fill_color.h"
-#include "engine/composite/row_reach.h"
+#include "engine/color/fill_color.h"
+#include "engine/composite/adjustments/apply_adjustment.h"
+#include "engine/composite/plan/row_reach.h"
 
 namespace engine {
 namespace {

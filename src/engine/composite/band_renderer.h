@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/composite/blend_functions.h"
+#include "engine/composite/blend/blend_functions.h"
 #include "engine/composite/canvas_spec.h"
-#include "engine/composite/effect_painter.h"
+#include "engine/composite/effects/effect_painter.h"
 #include "engine/composite/layer_rows.h"
-#include "engine/composite/layer_tree.h"
-#include "engine/composite/row_reach.h"
+#include "engine/composite/plan/layer_tree.h"
+#include "engine/composite/plan/row_reach.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/composite/blend_functions.h"
+#include "engine/composite/blend/blend_functions.h"
 #include "engine/psd/document_info.h"
 #include "engine/psd/patterns.h"
 

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "engine/base/memory_budget.h"
+#include "engine/color/fill_color.h"
 #include "engine/composite/feather_blur.h"
-#include "engine/composite/fill_color.h"
-#include "engine/composite/gradient_color.h"
-#include "engine/composite/gradient_geometry.h"
-#include "engine/composite/path_rasterizer.h"
-#include "engine/composite/pattern_sampler.h"
+#include "engine/composite/paint/gradient_color.h"
+#include "engine/composite/paint/gradient_geometry.h"
+#include "engine/composite/paint/path_rasterizer.h"
+#include "engine/composite/paint/pattern_sampler.h"
 #include "engine/psd/channel_rows.h"
 
 namespace engine {

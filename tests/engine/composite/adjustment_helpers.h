@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/composite/apply_adjustment.h"
+#include "engine/composite/adjustments/apply_adjustment.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/psd/adjustment.h"
 

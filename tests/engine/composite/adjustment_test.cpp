@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/color/fill_color.h"
 #include "engine/composite/adjustment_helpers.h"
-#include "engine/composite/apply_adjustment.h"
-#include "engine/composite/fill_color.h"
+#include "engine/composite/adjustments/apply_adjustment.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/psd/adjustment.h"
 #include "psd_writer/byte_writer.h"

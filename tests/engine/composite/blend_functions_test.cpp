@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/composite/blend_functions.h"
+#include "engine/composite/blend/blend_functions.h"
 #include "engine/psd/blend_mode.h"
 
 namespace {

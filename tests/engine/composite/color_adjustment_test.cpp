@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/composite/adjustment_helpers.h"
-#include "engine/composite/apply_adjustment.h"
+#include "engine/composite/adjustments/apply_adjustment.h"
 #include "engine/composite/composite_fixture.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/psd/adjustment.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/composite/canvas_spec.h"
-#include "engine/composite/effect_painter.h"
+#include "engine/composite/effects/effect_painter.h"
 #include "engine/composite/shape_source.h"
 #include "engine/psd/layer_records.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/gradient_color.h"
-#include "engine/composite/gradient_geometry.h"
+#include "engine/composite/paint/gradient_color.h"
+#include "engine/composite/paint/gradient_geometry.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/adjustment.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/composite/path_rasterizer.h"
+#include "engine/composite/paint/path_rasterizer.h"
 #include "engine/io/byte_cursor.h"
 #include "engine/io/mapped_file.h"
 #include "engine/psd/channel_rows.h"

@@ -1,4 +1,4 @@
-#include "engine/composite/resolve_patterns.h"
+#include "engine/composite/plan/resolve_patterns.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/composite/effect_coverage.h"
+#include "engine/composite/effects/effect_coverage.h"
 
 #include <algorithm>
 #include <cmath>

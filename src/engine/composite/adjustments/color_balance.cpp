@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/composite/blend_functions.h"
-#include "engine/composite/color_adjustments.h"
+#include "engine/composite/adjustments/color_adjustments.h"
+#include "engine/composite/blend/blend_functions.h"
 
 namespace engine {
 

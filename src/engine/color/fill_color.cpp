@@ -1,4 +1,4 @@
-#include "engine/composite/fill_color.h"
+#include "engine/color/fill_color.h"
 
 #include <algorithm>
 

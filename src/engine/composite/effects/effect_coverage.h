@@ -12,7 +12,7 @@
 // covers clamp(s - distance + 0.5, 0, 1) of p.
 #include <cstdint>
 
-#include "engine/composite/coverage_rect.h"
+#include "engine/composite/effects/coverage_rect.h"
 #include "engine/composite/shape_window.h"
 
 namespace engine {

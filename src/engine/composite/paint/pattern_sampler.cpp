@@ -1,4 +1,4 @@
-#include "engine/composite/pattern_sampler.h"
+#include "engine/composite/paint/pattern_sampler.h"
 
 #include <cmath>
 #include <cstdint>

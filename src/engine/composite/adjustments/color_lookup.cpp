@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/composite/color_adjustments.h"
+#include "engine/composite/adjustments/color_adjustments.h"
 
 namespace engine {
 

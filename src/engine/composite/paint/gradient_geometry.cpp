@@ -1,4 +1,4 @@
-#include "engine/composite/gradient_geometry.h"
+#include "engine/composite/paint/gradient_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "engine/composite/gradient_map.h"
+#include "engine/composite/adjustments/gradient_map.h"
 
 #include <algorithm>
 
-#include "engine/composite/gradient_color.h"
+#include "engine/composite/paint/gradient_color.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/composite/blend_functions.h"
+#include "engine/composite/blend/blend_functions.h"
 
 #include <algorithm>
 #include <cmath>

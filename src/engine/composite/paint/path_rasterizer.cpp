@@ -1,4 +1,4 @@
-#include "engine/composite/path_rasterizer.h"
+#include "engine/composite/paint/path_rasterizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/composite/effect_painter.h"
+#include "engine/composite/effects/effect_painter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,12 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "engine/composite/effect_coverage.h"
-#include "engine/composite/effect_gradient.h"
-#include "engine/composite/fill_color.h"
-#include "engine/composite/gradient_color.h"
+#include "engine/color/fill_color.h"
+#include "engine/composite/effects/effect_coverage.h"
+#include "engine/composite/effects/effect_gradient.h"
 #include "engine/composite/layer_rows.h"
-#include "engine/composite/pattern_sampler.h"
+#include "engine/composite/paint/gradient_color.h"
+#include "engine/composite/paint/pattern_sampler.h"
 
 namespace engine {
 

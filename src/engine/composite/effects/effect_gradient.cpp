@@ -1,4 +1,4 @@
-#include "engine/composite/effect_gradient.h"
+#include "engine/composite/effects/effect_gradient.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "engine/composite/apply_adjustment.h"
+#include "engine/composite/adjustments/apply_adjustment.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/composite/color_adjustments.h"
-#include "engine/composite/gradient_map.h"
-#include "engine/composite/hue_saturation.h"
+#include "engine/composite/adjustments/color_adjustments.h"
+#include "engine/composite/adjustments/gradient_map.h"
+#include "engine/composite/adjustments/hue_saturation.h"
 
 namespace engine {
 namespace {

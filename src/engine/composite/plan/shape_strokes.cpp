@@ -1,4 +1,4 @@
-#include "engine/composite/shape_strokes.h"
+#include "engine/composite/plan/shape_strokes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "engine/composite/blend_functions.h"
-#include "engine/composite/color_adjustments.h"
+#include "engine/composite/adjustments/color_adjustments.h"
+#include "engine/composite/blend/blend_functions.h"
 
 namespace engine {
 

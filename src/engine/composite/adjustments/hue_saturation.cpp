@@ -1,4 +1,4 @@
-#include "engine/composite/hue_saturation.h"
+#include "engine/composite/adjustments/hue_saturation.h"
 
 #include <algorithm>
 #include <cmath>

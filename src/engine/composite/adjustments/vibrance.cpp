@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "engine/composite/color_adjustments.h"
+#include "engine/composite/adjustments/color_adjustments.h"
 
 namespace engine {
 

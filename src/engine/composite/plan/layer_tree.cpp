@@ -1,4 +1,4 @@
-#include "engine/composite/layer_tree.h"
+#include "engine/composite/plan/layer_tree.h"
 
 #include <algorithm>
 #include <string>

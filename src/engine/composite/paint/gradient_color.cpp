@@ -1,8 +1,8 @@
-#include "engine/composite/gradient_color.h"
+#include "engine/composite/paint/gradient_color.h"
 
 #include <algorithm>
 
-#include "engine/composite/fill_color.h"
+#include "engine/color/fill_color.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/composite/describe_unrendered.h"
+#include "engine/composite/plan/describe_unrendered.h"
 
 #include <algorithm>
 
-#include "engine/composite/apply_adjustment.h"
+#include "engine/composite/adjustments/apply_adjustment.h"
 #include "engine/composite/band_renderer.h"
-#include "engine/composite/effect_painter.h"
+#include "engine/composite/effects/effect_painter.h"
 #include "engine/composite/feather_blur.h"
 #include "engine/composite/layer_rows.h"
 

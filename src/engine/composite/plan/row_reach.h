@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/composite/canvas_spec.h"
-#include "engine/composite/layer_tree.h"
+#include "engine/composite/plan/layer_tree.h"
 
 namespace engine {
 

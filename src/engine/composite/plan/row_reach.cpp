@@ -1,8 +1,8 @@
-#include "engine/composite/row_reach.h"
+#include "engine/composite/plan/row_reach.h"
 
 #include <algorithm>
 
-#include "engine/composite/effect_painter.h"
+#include "engine/composite/effects/effect_painter.h"
 
 namespace engine {
 namespace {
