@@ -39,3 +39,32 @@ std::string MemoryBudget::describe(uint64_t bytes) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+BudgetShare::BudgetShare(MemoryBudget* budget, uint64_t bytes, const std::string& what)
+    : budget_(budget), bytes_(budget ? bytes : 0) {
+  if (budget_) budget_->take(bytes_, what);
+}
+
+BudgetShare::~BudgetShare() {
+  if (budget_) budget_->giveBack(bytes_);
+}
+
+BudgetShare::BudgetShare(BudgetShare&& other) noexcept : budget_(other.budget_), bytes_(other.bytes_) {
+  other.budget_ = nullptr;
+  other.bytes_ = 0;
+}
+
+BudgetShare& BudgetShare::operator=(BudgetShare&& other) noexcept {
+  if (this != &other) {
+    if (budget_) budget_->giveBack(bytes_);
+    budget_ = other.budget_;
+    bytes_ = other.bytes_;
+    other.budget_ = nullptr;
+    other.bytes_ = 0;
+  }
+  return *this;
+}
+
+}  // namespace engine

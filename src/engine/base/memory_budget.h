@@ -39,4 +39,25 @@ class MemoryBudget {
   std::atomic<uint64_t> used_{0}, peak_{0};
 };
 
+// Bytes counted against a budget for as long as the share lives: a buffer's
+// owner holds one beside the buffer, so every way out gives the bytes back.
+// Without a budget it counts nothing.
+class BudgetShare {
+ public:
+  BudgetShare() = default;
+  // Throws Error, as MemoryBudget::take, when the bytes do not fit.
+  BudgetShare(MemoryBudget* budget, uint64_t bytes, const std::string& what);
+  ~BudgetShare();
+  BudgetShare(BudgetShare&& other) noexcept;
+  BudgetShare& operator=(BudgetShare&& other) noexcept;
+  BudgetShare(const BudgetShare&) = delete;
+  BudgetShare& operator=(const BudgetShare&) = delete;
+
+  uint64_t bytes() const { return bytes_; }
+
+ private:
+  MemoryBudget* budget_ = nullptr;
+  uint64_t bytes_ = 0;
+};
+
 }  // namespace engine

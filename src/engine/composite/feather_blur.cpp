@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/psd/layer_records.h"
 
 namespace engine {
 namespace {
 
 // The editor's feather radius is the blur's sigma.
 constexpr double kSigmaPerRadius = 1.0;
-// The window (and its column sums) may take this much.
-constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
 
 }  // namespace
 
@@ -19,8 +16,16 @@ int64_t featherReach(double feather) {
   return feather > 0 ? static_cast<int64_t>(std::ceil(3 * feather * kSigmaPerRadius)) : 0;
 }
 
-FeatherBlur::FeatherBlur(double feather, int64_t width)
-    : width_(width), reach_(featherReach(feather)), window_(-reach_, width + reach_) {
+uint64_t FeatherBlur::bytesFor(double feather, uint32_t width) {
+  // The window's rows, and its column sums and output as much again.
+  const auto reach = static_cast<double>(featherReach(feather));
+  const double bytes = (2 * reach + 1) * (width + 2 * reach) * sizeof(float) * 2;
+  return bytes >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
+}
+
+FeatherBlur::FeatherBlur(double feather, int64_t width, MemoryBudget* budget)
+    : share_(budget, bytesFor(feather, static_cast<uint32_t>(width)), "the blur of a feathered mask"),
+      width_(width), reach_(featherReach(feather)), window_(-reach_, width + reach_) {
   const double sigma = feather * kSigmaPerRadius;
   kernel_.resize(static_cast<size_t>(2 * reach_ + 1), 1.0f);
   double sum = 0;
@@ -52,19 +57,6 @@ const float* FeatherBlur::row(int64_t y, const std::function<void(int64_t, float
   }
   cachedY_ = y;
   return out_.data();
-}
-
-bool featherDrawn(const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !m.featherOversized; }
-
-void markOversizedFeathers(LayerInfo& info, uint32_t width) {
-  for (auto& layer : info.layers) {
-    for (LayerMask* m : {&layer.mask, &layer.vectorMask}) {
-      const auto reach = static_cast<double>(featherReach(m->feather));
-      m->featherOversized = (2 * reach + 1) * (width + 2 * reach) * sizeof(float) * 2 > kBudgetBytes;
-    }
-    const auto reach = static_cast<double>(featherReach(layer.vectorFeather));
-    layer.vectorFeatherOversized = (2 * reach + 1) * (width + 2 * reach) * sizeof(float) * 2 > kBudgetBytes;
-  }
 }
 
 }  // namespace engine

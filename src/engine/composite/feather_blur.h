@@ -13,17 +13,19 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/memory_budget.h"
 #include "engine/composite/shape_window.h"
 
 namespace engine {
 
-struct LayerInfo;
-struct LayerMask;
-
 class FeatherBlur {
  public:
-  // A mask of `feather` pixels over canvas columns [0, width).
-  FeatherBlur(double feather, int64_t width);
+  // What the blur of a mask of `feather` pixels over `width` columns holds.
+  static uint64_t bytesFor(double feather, uint32_t width);
+
+  // A mask of `feather` pixels over canvas columns [0, width), its rows
+  // counted against `budget` (when given), which must outlive the blur.
+  FeatherBlur(double feather, int64_t width, MemoryBudget* budget = nullptr);
 
   // Rows and columns of context on each side.
   int64_t reach() const { return reach_; }
@@ -34,6 +36,7 @@ class FeatherBlur {
   const float* row(int64_t y, const std::function<void(int64_t, float*)>& produce);
 
  private:
+  BudgetShare share_;
   int64_t width_, reach_;
   std::vector<float> kernel_;
   ShapeWindow window_;
@@ -44,12 +47,5 @@ class FeatherBlur {
 // Rows of context a feather of this radius needs on each side.
 int64_t featherReach(double feather);
 
-// Whether the compositor blurs this mask channel: an enabled mask with a
-// feather whose rows fit the budget.
-bool featherDrawn(const LayerMask& mask);
-
-// Marks the feathered masks whose row window over a canvas `width` wide
-// would pass the memory budget as not drawn.
-void markOversizedFeathers(LayerInfo& info, uint32_t width);
 
 }  // namespace engine

@@ -8,12 +8,10 @@
 #include "engine/base/memory_budget.h"
 #include "engine/composite/band_renderer.h"
 #include "engine/composite/canvas_spec.h"
-#include "engine/composite/effects/effect_painter.h"
-#include "engine/composite/feather_blur.h"
 #include "engine/composite/layer_rows.h"
 #include "engine/composite/ordered_bands.h"
-#include "engine/composite/plan/describe_unrendered.h"
 #include "engine/composite/plan/layer_tree.h"
+#include "engine/composite/plan/render_plan.h"
 #include "engine/composite/plan/resolve_patterns.h"
 #include "engine/composite/plan/shape_strokes.h"
 #include "engine/psd/channel_rows.h"
@@ -70,11 +68,12 @@ class LayerComposite final : public RowSource {
       const float mid = doc.depth == 16 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
       for (unsigned c = 1; c < colors_ && c < 3; ++c) white_[c] = mid;
     }
-    chooseBands(lanes, LayerRows::decoderBytesAtMost(file, info_, canvas_));
-    EffectPainter::markOversized(info_, canvas_, bandRows_);
-    markOversizedFeathers(info_, doc.width);
-    for (auto& lane : lanes_) lane.renderer = std::make_unique<BandRenderer>(file, info_, tree_, canvas_, budget_);
-    warnings_ = describeUnrendered(info_, doc.mode);
+    // Bands are sized for every effect drawn; effects that would not fit
+    // beside bands of that size are then left out of the plan drawn.
+    chooseBands(lanes, LayerRows::decoderBytesAtMost(file, info_, canvas_), makeRenderPlan(info_, tree_, canvas_).planes);
+    plan_ = makeRenderPlan(info_, tree_, canvas_, {}, bandRows_);
+    for (auto& lane : lanes_) lane.renderer = std::make_unique<BandRenderer>(file, info_, plan_, canvas_, budget_);
+    warnings_ = plan_.warnings;
     bands_ = std::make_unique<OrderedBands>(
         format_.height, bandRows_, format_.rowBytes(), static_cast<unsigned>(lanes_.size()),
         [this](unsigned lane, uint32_t y0, uint32_t y1, uint8_t* out) { renderBand(lanes_[lane], y0, y1, out); });
@@ -109,8 +108,8 @@ class LayerComposite final : public RowSource {
   // the working size; fewer lanes when one row of each, with all the
   // layers' decoders, would pass half the memory budget, and a refusal
   // when one row of one lane would pass the budget.
-  void chooseBands(unsigned lanes, uint64_t decoderBytes) {
-    const size_t planes = BandRenderer::planesNeeded(tree_, colors_) + colors_ + 1;
+  void chooseBands(unsigned lanes, uint64_t decoderBytes, size_t treePlanes) {
+    const size_t planes = treePlanes + colors_ + 1;
     const uint64_t perRow = std::max<uint64_t>(1, uint64_t{format_.width} * planes * sizeof(float)) +
                             uint64_t{format_.rowBytes()} * 3;  // the lane's two slots, the reader's copy
     if (perRow > budget_->limit())
@@ -203,6 +202,7 @@ class LayerComposite final : public RowSource {
   std::vector<Pattern> patterns_;
   LayerNode tree_;
   CanvasSpec canvas_;
+  RenderPlan plan_;
   RowFormat format_;
   unsigned colors_ = 3;
   int alphaChannel_ = -1;

@@ -7,6 +7,7 @@
 #include "engine/base/memory_budget.h"
 #include "engine/color/fill_color.h"
 #include "engine/composite/feather_blur.h"
+#include "engine/composite/plan/render_plan.h"
 #include "engine/composite/paint/gradient_color.h"
 #include "engine/composite/paint/gradient_geometry.h"
 #include "engine/composite/paint/path_rasterizer.h"
@@ -104,8 +105,9 @@ uint64_t LayerRows::decoderBytesAtMost(const MappedFile& file, const LayerInfo& 
   return total;
 }
 
-LayerRows::LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas, MemoryBudget* budget)
-    : file_(file), info_(info), canvas_(canvas), budget_(budget), stride_(canvas.target.colors + 1) {
+LayerRows::LayerRows(const MappedFile& file, const LayerInfo& info, const RenderPlan& plan, const CanvasSpec& canvas,
+                     MemoryBudget* budget)
+    : file_(file), info_(info), plan_(plan), canvas_(canvas), budget_(budget), stride_(canvas.target.colors + 1) {
   states_.resize(info.layers.size());
   maskScratch_.resize(canvas.width);
 }
@@ -189,13 +191,13 @@ const float* LayerRows::outlineRow(const LayerRecord& r, LayerState& st, int64_t
   if (!st.outline) st.outline = std::make_unique<PathRasterizer>(r.vectorPath, canvas_.width, canvas_.height);
   const auto width = static_cast<int64_t>(canvas_.width);
   coverage_.resize(canvas_.width);
-  if (r.vectorFeather <= 0 || r.vectorFeatherOversized || width == 0) {
+  if (!plan_.layer(r).outlineFeatherDrawn || width == 0) {
     st.outline->row(y, coverage_.data());
     return coverage_.data();
   }
   // The outline blurred by the vector mask's feather; beyond the canvas
   // its edge columns continue.
-  if (!st.outlineFeather) st.outlineFeather = std::make_unique<FeatherBlur>(r.vectorFeather, width);
+  if (!st.outlineFeather) st.outlineFeather = std::make_unique<FeatherBlur>(r.vectorFeather, width, budget_);
   const int64_t reach = st.outlineFeather->reach();
   const float* blurred = st.outlineFeather->row(y, [&](int64_t oy, float* raw) {
     st.outline->row(oy, raw + reach);
@@ -230,8 +232,8 @@ void LayerRows::maskRow(const LayerRecord& record, int64_t y, int64_t x0, int64_
       continue;
     }
     const int64_t width = canvas_.width;
-    if (featherDrawn(m) && width > 0) {
-      if (!sm.feather) sm.feather = std::make_unique<FeatherBlur>(m.feather, width);
+    if (plan_.layer(record).featherDrawn(m) && width > 0) {
+      if (!sm.feather) sm.feather = std::make_unique<FeatherBlur>(m.feather, width, budget_);
       const int64_t reach = sm.feather->reach();
       const float* blurred = sm.feather->row(y, [&](int64_t my, float* raw) {
         // The mask over columns [-reach, width + reach), its default

@@ -17,6 +17,7 @@ namespace engine {
 
 class MappedFile;
 class MemoryBudget;
+struct RenderPlan;
 
 class LayerRows final : public ShapeSource {
  public:
@@ -38,9 +39,11 @@ class LayerRows final : public ShapeSource {
   // (every layer open): what a renderer may need beside its band buffers.
   static uint64_t decoderBytesAtMost(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas);
 
-  // `file` and `info` must outlive the rows. The decoders open at any time
-  // are counted against `budget` (when given), which must outlive the rows.
-  LayerRows(const MappedFile& file, const LayerInfo& info, const CanvasSpec& canvas, MemoryBudget* budget = nullptr);
+  // `file`, `info` and `plan` (which says which feathers are blurred) must
+  // outlive the rows. The decoders and blurs open at any time are counted
+  // against `budget` (when given), which must outlive the rows.
+  LayerRows(const MappedFile& file, const LayerInfo& info, const RenderPlan& plan, const CanvasSpec& canvas,
+            MemoryBudget* budget = nullptr);
   ~LayerRows() override;
   LayerRows(const LayerRows&) = delete;
   LayerRows& operator=(const LayerRows&) = delete;
@@ -77,6 +80,7 @@ class LayerRows final : public ShapeSource {
 
   const MappedFile& file_;
   const LayerInfo& info_;
+  const RenderPlan& plan_;
   CanvasSpec canvas_;
   MemoryBudget* budget_;
   unsigned stride_;

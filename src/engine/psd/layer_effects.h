@@ -83,7 +83,6 @@ struct LayerEffect {
   // transparency alone, which the masks then cut, as the editor strokes the
   // outline before masking the layer.
   bool ringFromTransparency = false;
-  bool oversized = false;  // reaches so far that its window would not fit the memory budget: not drawn
 };
 
 struct LayerEffects {

@@ -64,7 +64,6 @@ struct LayerMask {
   uint8_t density = 255;       // 255 = the mask applies fully
   double feather = 0;          // radius of the blur the editor applies (composite/feather_blur.h)
   bool vector = false;         // the rasterisation of a vector mask, not a pixel mask
-  bool featherOversized = false;  // the blur's rows would pass the memory budget: not drawn
 };
 
 enum class SectionType : uint8_t { None = 0, OpenFolder = 1, ClosedFolder = 2, Divider = 3 };
@@ -106,7 +105,6 @@ struct LayerRecord {
   // applies (a fill layer's stored pixels follow its outline sharply).
   uint8_t vectorDensity = 255;
   double vectorFeather = 0;
-  bool vectorFeatherOversized = false;  // its blur would pass the memory budget
   bool isArtboard = false;              // an artboard group ("artb")
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.

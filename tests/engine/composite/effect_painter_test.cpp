@@ -8,6 +8,8 @@
 
 #include "engine/composite/canvas_spec.h"
 #include "engine/composite/effects/effect_painter.h"
+#include "engine/composite/plan/layer_tree.h"
+#include "engine/composite/plan/render_plan.h"
 #include "engine/composite/shape_source.h"
 #include "engine/psd/layer_records.h"
 
@@ -47,12 +49,14 @@ TEST(EffectPainter, StrokesTheShapeItIsGivenAskingForEachRowOnce) {
   layer.effects.present = true;
   layer.effects.effects = {stroke};
   info.layers.push_back(layer);
-  ASSERT_TRUE(engine::EffectPainter::drawsEffects(info.layers[0]));
-
   engine::CanvasSpec canvas;
   canvas.width = canvas.height = 32;
+  const engine::LayerNode tree = engine::buildLayerTree(info);
+  const engine::RenderPlan plan = engine::makeRenderPlan(info, tree, canvas);
+  ASSERT_TRUE(plan.layers[0].drawsEffects());
+
   SquareShape shape(layer.rect);
-  engine::EffectPainter painter(info, canvas, shape);
+  engine::EffectPainter painter(info, plan, canvas, shape);
   constexpr uint32_t kBand = 8;
   std::vector<float> image(size_t{canvas.width} * canvas.height * 4, 0.0f);
   for (uint32_t y0 = 0; y0 < canvas.height; y0 += kBand) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/color/fill_color.h"
+#include "engine/base/memory_budget.h"
 #include "engine/composite/effects/effect_coverage.h"
 #include "engine/composite/effects/effect_gradient.h"
 #include "engine/composite/layer_rows.h"
@@ -23,13 +24,12 @@ struct EffectWindow {
   // The layer's transparency before its masks, over the same rows and
   // columns, for a stroke that follows it (ringFromTransparency).
   std::optional<ShapeWindow> transparency;
+  BudgetShare share;  // the windows' rows and the blurs that read them
 };
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-bool drawn(const LayerEffect& e) { return e.enabled && EffectPainter::draws(e); }
 
 // The pattern a pattern effect tiles, or null when the canvas holds none.
 const Pattern* patternFor(const CanvasSpec& canvas, const LayerEffect& e) {
@@ -200,7 +200,7 @@ void blendBevelLight(BlendMode mode, const float* color, float amount, float* ds
 }  // namespace
 
 bool EffectPainter::draws(const LayerEffect& e) {
-  if (!e.modeKnown || e.oversized) return false;
+  if (!e.modeKnown) return false;
   const bool color = e.paint.kind == Adjustment::Kind::SolidColor;
   const bool gradient = e.paint.kind == Adjustment::Kind::GradientFill;
   const bool pattern = e.paintType == LayerEffect::Paint::Pattern && e.patternIndex >= 0;
@@ -221,25 +221,11 @@ bool EffectPainter::draws(const LayerEffect& e) {
   }
 }
 
-void EffectPainter::markOversized(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows) {
-  // A layer's window holds (band + 2 reach) rows of (its width + 2 reach)
-  // floats, and the blurs as much again; a stroke of the transparency alone
-  // keeps a second window of it.
-  constexpr double kBudgetBytes = 64.0 * 1024 * 1024;
-  for (auto& layer : info.layers) {
-    const double width =
-        layer.rect.empty() ? double(canvas.width) : std::min<double>(double(layer.rect.width()), canvas.width);
-    for (auto& e : layer.effects.effects) {
-      const auto reach = static_cast<double>(effectMargin(e, canvas.globalAngle));
-      const double windows = e.ringFromTransparency ? 3 : 2;
-      const double bytes = windows * (width + 2 * reach) * (bandRows + 2 * reach) * sizeof(float);
-      e.oversized = bytes > kBudgetBytes;
-    }
-  }
-}
+int64_t EffectPainter::margin(const LayerEffect& effect, double globalAngle) { return effectMargin(effect, globalAngle); }
 
-EffectPainter::EffectPainter(const LayerInfo& info, const CanvasSpec& canvas, ShapeSource& shapes)
-    : info_(info), canvas_(canvas), shapes_(shapes), stride_(canvas.target.colors + 1) {}
+EffectPainter::EffectPainter(const LayerInfo& info, const RenderPlan& plan, const CanvasSpec& canvas,
+                             ShapeSource& shapes, MemoryBudget* budget)
+    : info_(info), plan_(plan), canvas_(canvas), shapes_(shapes), stride_(canvas.target.colors + 1), budget_(budget) {}
 
 EffectPainter::~EffectPainter() = default;
 
@@ -248,20 +234,13 @@ void EffectPainter::startBand(uint32_t y0, uint32_t y1) {
   y1_ = y1;
 }
 
-bool EffectPainter::drawsEffects(const LayerRecord& r) {
-  if (r.isGroupEnd() || !r.effects.anyEnabled()) return false;
-  if (r.rect.empty() && !LayerRows::isDrawnFill(r)) return false;
-  return std::any_of(r.effects.effects.begin(), r.effects.effects.end(), drawn);
-}
-
 EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
   const size_t index = static_cast<size_t>(&r - info_.layers.data());
   if (effectWindows_.size() < info_.layers.size()) effectWindows_.resize(info_.layers.size());
   auto& slot = effectWindows_[index];
   if (!slot) {
     int64_t margin = 0;
-    for (const auto& e : r.effects.effects)
-      if (drawn(e)) margin = std::max(margin, effectMargin(e, canvas_.globalAngle));
+    for (const LayerEffect* e : drawnEffects(r)) margin = std::max(margin, effectMargin(*e, canvas_.globalAngle));
     const int64_t width = canvas_.width;
     int64_t left = -margin, right = width + margin, bottom = canvas_.height;
     if (!r.rect.empty()) {
@@ -269,10 +248,15 @@ EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
       right = std::min<int64_t>(r.rect.right, width + margin) + margin;
       bottom = r.rect.bottom;
     }
-    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin, {}});
-    if (std::any_of(r.effects.effects.begin(), r.effects.effects.end(),
-                    [](const LayerEffect& e) { return drawn(e) && e.ringFromTransparency; }))
-      slot->transparency.emplace(left, right);
+    const bool transparency = std::any_of(drawnEffects(r).begin(), drawnEffects(r).end(),
+                                          [](const LayerEffect* e) { return e->ringFromTransparency; });
+    // The window's rows (band and margins), the blurs as much again, and
+    // the transparency's window beside them.
+    const uint64_t rows = uint64_t{y1_ - y0_} + 2 * static_cast<uint64_t>(margin);
+    const uint64_t bytes = (transparency ? 3 : 2) * static_cast<uint64_t>(right - left) * rows * sizeof(float);
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin, {},
+                                                       BudgetShare(budget_, bytes, "the windows of layer effects")});
+    if (transparency) slot->transparency.emplace(left, right);
   }
   EffectWindow& w = *slot;
   const int64_t left = w.shape.left(), right = w.shape.right();
@@ -386,8 +370,9 @@ void EffectPainter::drawBevelOutside(const LayerRecord& r, const LayerEffect& e,
 
 void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
-  for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || !isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
+  for (const LayerEffect* effect : drawnEffects(r)) {
+    const LayerEffect& e = *effect;
+    if (!isKind(e, {LayerEffect::Kind::DropShadow, LayerEffect::Kind::OuterGlow})) continue;
     const EffectWindow& w = effectWindow(r);
     CoverageRect cov = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (cov.width == 0 || cov.height == 0) continue;
@@ -420,8 +405,9 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
           conceal.at(x, y) = drawnOver >= 1 ? 1.0f : 1 - (1 - a) / (1 - drawnOver);
         }
       }
-      for (const auto& s : r.effects.effects) {
-        if (!drawn(s) || s.kind != LayerEffect::Kind::Stroke || s.mode != BlendMode::Normal ||
+      for (const LayerEffect* stroke : drawnEffects(r)) {
+        const LayerEffect& s = *stroke;
+        if (s.kind != LayerEffect::Kind::Stroke || s.mode != BlendMode::Normal ||
             s.position == LayerEffect::Position::Inside)
           continue;
         if (s.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, s)) continue;
@@ -476,9 +462,9 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
   if (fadeAfter)
     for (size_t p = 0; p < pixels; ++p)
       if (shape[p] > 0) inner[p * stride_ + colors] = 1;
-  for (const auto& e : r.effects.effects) {
-    if (!drawn(e) ||
-        !isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay, LayerEffect::Kind::InnerShadow,
+  for (const LayerEffect* effect : drawnEffects(r)) {
+    const LayerEffect& e = *effect;
+    if (!isKind(e, {LayerEffect::Kind::ColorOverlay, LayerEffect::Kind::GradientOverlay, LayerEffect::Kind::InnerShadow,
                     LayerEffect::Kind::InnerGlow, LayerEffect::Kind::PatternOverlay, LayerEffect::Kind::Satin}))
       continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
@@ -547,22 +533,33 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
     for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
 }
 
-void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
-  const unsigned colors = canvas_.target.colors;
-  const size_t width = canvas_.width;
-  for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke) continue;
+template <typename Wanted, typename Draw>
+void EffectPainter::forEachStroke(const LayerRecord& r, Wanted wanted, Draw draw) {
+  for (const LayerEffect* effect : drawnEffects(r)) {
+    const LayerEffect& e = *effect;
+    if (e.kind != LayerEffect::Kind::Stroke || !wanted(e)) continue;
     if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
-    // Strokes in other modes are blended onto what lies beneath the layer
-    // (drawStrokesBeneath); here they only cut their inside ring out of it.
-    const bool normal = e.mode == BlendMode::Normal;
-    if (!normal && e.position == LayerEffect::Position::Outside) continue;
     const EffectWindow& w = effectWindow(r);
     const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
     if (area.width == 0 || area.height == 0) continue;
     StrokeRing ring;
     strokeRings(w, e, area, ring);
     const StrokePaint paint(e, r, canvas_);
+    draw(e, w, area, ring, paint);
+  }
+}
+
+void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
+  const unsigned colors = canvas_.target.colors;
+  const size_t width = canvas_.width;
+  // Strokes in other modes are blended onto what lies beneath the layer
+  // (drawStrokesBeneath); here they only cut their inside ring out of it.
+  const auto wanted = [](const LayerEffect& e) {
+    return e.mode == BlendMode::Normal || e.position != LayerEffect::Position::Outside;
+  };
+  forEachStroke(r, wanted, [&](const LayerEffect& e, const EffectWindow& w, const CoverageRect& area,
+                               const StrokeRing& ring, const StrokePaint& paint) {
+    const bool normal = e.mode == BlendMode::Normal;
     float color[9] = {};
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
       for (int64_t x = area.left; x < area.left + area.width; ++x) {
@@ -587,7 +584,7 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
         p[colors] = std::min(1.0f, total);
       }
     }
-  }
+  });
 }
 
 void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float opacity) {
@@ -598,15 +595,9 @@ void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float o
   // ring darkens the face around the eye's white, not the white).
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
-  for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Stroke || e.mode == BlendMode::Normal) continue;
-    if (e.paintType == LayerEffect::Paint::Pattern && !patternFor(canvas_, e)) continue;
-    const EffectWindow& w = effectWindow(r);
-    const CoverageRect area = reach(w, r, y0_, y1_, canvas_.width, canvas_.height);
-    if (area.width == 0 || area.height == 0) continue;
-    StrokeRing ring;
-    strokeRings(w, e, area, ring);
-    const StrokePaint paint(e, r, canvas_);
+  const auto wanted = [](const LayerEffect& e) { return e.mode != BlendMode::Normal; };
+  forEachStroke(r, wanted, [&](const LayerEffect& e, const EffectWindow& w, const CoverageRect& area,
+                               const StrokeRing& ring, const StrokePaint& paint) {
     float src[9];
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
       for (int64_t x = area.left; x < area.left + area.width; ++x) {
@@ -623,7 +614,7 @@ void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float o
                     canvas_.target, x, y);
       }
     }
-  }
+  });
 }
 
 void EffectPainter::applyBevels(const LayerRecord& r, float* inner, const float* shape) {
@@ -633,8 +624,9 @@ void EffectPainter::applyBevels(const LayerRecord& r, float* inner, const float*
   // so a layer faded by fill opacity still shows its full light and shade.
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
-  for (const auto& e : r.effects.effects) {
-    if (!drawn(e) || e.kind != LayerEffect::Kind::Bevel || e.bevelStyle != LayerEffect::BevelStyle::Inner) continue;
+  for (const LayerEffect* effect : drawnEffects(r)) {
+    const LayerEffect& e = *effect;
+    if (e.kind != LayerEffect::Kind::Bevel || e.bevelStyle != LayerEffect::BevelStyle::Inner) continue;
     const EffectWindow& w = effectWindow(r);
     CoverageRect light = reach(w, r, y0_, y1_, canvas_.width, canvas_.height), shade;
     if (light.width == 0 || light.height == 0) continue;
@@ -662,9 +654,8 @@ void EffectPainter::applyBevels(const LayerRecord& r, float* inner, const float*
 }
 
 void EffectPainter::drawBevelsOutside(const LayerRecord& r, float* dst, float opacity) {
-  for (const auto& e : r.effects.effects)
-    if (drawn(e) && e.kind == LayerEffect::Kind::Bevel && e.bevelStyle != LayerEffect::BevelStyle::Inner)
-      drawBevelOutside(r, e, dst, opacity);
+  for (const LayerEffect* e : drawnEffects(r))
+    if (e->kind == LayerEffect::Kind::Bevel && e->bevelStyle != LayerEffect::BevelStyle::Inner) drawBevelOutside(r, *e, dst, opacity);
 }
 
 }  // namespace engine

@@ -24,29 +24,31 @@
 #include <vector>
 
 #include "engine/composite/canvas_spec.h"
+#include "engine/composite/plan/render_plan.h"
 #include "engine/composite/shape_source.h"
 #include "engine/psd/layer_records.h"
 
 namespace engine {
 
+class MemoryBudget;
 struct EffectWindow;
 
 class EffectPainter {
  public:
-  // Whether the painter draws this effect (when enabled): colour and
-  // gradient overlays, pattern overlays and strokes painted with a colour,
-  // a gradient or a pattern the document holds, drop and inner shadows,
-  // outer glows of a colour or a gradient, inner glows of a colour, satin,
-  // smooth bevels and embosses; not when it reaches too far (`oversized`).
+  // Whether the painter can draw this effect: colour and gradient
+  // overlays, pattern overlays and strokes painted with a colour, a
+  // gradient or a pattern the document holds, drop and inner shadows, outer
+  // glows of a colour or a gradient, inner glows of a colour, satin, smooth
+  // bevels and embosses. The plan decides which it does draw.
   static bool draws(const LayerEffect& effect);
-  // Whether the layer has enabled effects that the painter draws.
-  static bool drawsEffects(const LayerRecord& record);
-  // Marks the effects whose shape window would exceed the memory budget
-  // with bands of `bandRows` rows as not drawn.
-  static void markOversized(LayerInfo& info, const CanvasSpec& canvas, uint32_t bandRows);
+  // How many pixels beyond the layer's shape the effect reads or paints.
+  static int64_t margin(const LayerEffect& effect, double globalAngle);
 
-  // `info` and `shapes` must outlive the painter.
-  EffectPainter(const LayerInfo& info, const CanvasSpec& canvas, ShapeSource& shapes);
+  // Draws the effects `plan` chose for each layer. `info`, `plan` and
+  // `shapes` must outlive the painter; its shape windows are counted
+  // against `budget` (when given), which must outlive it too.
+  EffectPainter(const LayerInfo& info, const RenderPlan& plan, const CanvasSpec& canvas, ShapeSource& shapes,
+                MemoryBudget* budget = nullptr);
   ~EffectPainter();
   EffectPainter(const EffectPainter&) = delete;
   EffectPainter& operator=(const EffectPainter&) = delete;
@@ -76,15 +78,24 @@ class EffectPainter {
   void drawStrokesBeneath(const LayerRecord& record, float* dst, float opacity);
 
  private:
+  const std::vector<const LayerEffect*>& drawnEffects(const LayerRecord& record) const {
+    return plan_.layer(record).effects;
+  }
   // The layer's shape window, covering the band and its margin.
   EffectWindow& effectWindow(const LayerRecord& record);
+  // Calls draw(effect, window, area, rings, paint) for each drawn stroke
+  // that wanted(effect) picks and that reaches the band.
+  template <typename Wanted, typename Draw>
+  void forEachStroke(const LayerRecord& record, Wanted wanted, Draw draw);
   void drawBevelOutside(const LayerRecord& record, const LayerEffect& effect, float* dst, float opacity);
 
   const LayerInfo& info_;
+  const RenderPlan& plan_;
   CanvasSpec canvas_;
   ShapeSource& shapes_;
   unsigned stride_;
   uint32_t y0_ = 0, y1_ = 0;
+  MemoryBudget* budget_;
   std::vector<std::unique_ptr<EffectWindow>> effectWindows_;
 };
 

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "engine/composite/adjustments/apply_adjustment.h"
-#include "engine/composite/band_renderer.h"
-#include "engine/composite/effects/effect_painter.h"
-#include "engine/composite/feather_blur.h"
 #include "engine/composite/layer_rows.h"
 
 namespace engine {
@@ -30,7 +27,8 @@ std::string adjustmentName(Adjustment::Kind kind) {
 // The enabled effects the compositor does not draw, by name; all of them
 // when it draws none (effects of groups, of layers without pixels or shape,
 // or settings it cannot read).
-void describeEffects(const LayerRecord& r, const std::string& name, std::vector<std::string>& out) {
+void describeEffects(const LayerPlan& layer, const std::string& name, std::vector<std::string>& out) {
+  const LayerRecord& r = *layer.record;
   const bool fill = LayerRows::isFillLayer(r);
   const bool shaped =
       !r.rect.empty() || (fill && (!r.hasVectorMask || r.vectorMaskDisabled || r.vectorPath.drawable()));
@@ -40,8 +38,9 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
   }
   if (!r.effects.masterEnabled) return;
   std::vector<std::string> missing;
-  for (const auto& e : r.effects.effects) {
-    if (!e.enabled || EffectPainter::draws(e)) continue;
+  for (size_t i = 0; i < r.effects.effects.size(); ++i) {
+    const LayerEffect& e = r.effects.effects[i];
+    if (!e.enabled || layer.effectDrawable[i]) continue;
     std::string what = effectName(e.kind);
     if (e.kind == LayerEffect::Kind::Stroke && e.paintType == LayerEffect::Paint::Pattern) what = "pattern stroke";
     if (e.paintType == LayerEffect::Paint::Gradient && e.paint.kind != Adjustment::Kind::GradientFill)
@@ -51,17 +50,23 @@ void describeEffects(const LayerRecord& r, const std::string& name, std::vector<
   for (const auto& what : missing) out.push_back(what + " of " + name + " is not rendered");
 }
 
-// Whether the layer has a mask feather the compositor leaves out.
-bool maskFeathered(const LayerRecord& r) {
-  // Mask channels and vector outlines are blurred (feather_blur.h) unless
-  // the blur's rows would pass the memory budget.
-  const auto undrawn = [](const LayerMask& m) { return m.present && !m.disabled && m.feather > 0 && !featherDrawn(m); };
+// Whether the layer has a mask feather the compositor leaves out (its
+// blur's rows would not fit).
+bool maskFeathered(const LayerPlan& layer) {
+  const LayerRecord& r = *layer.record;
+  const auto undrawn = [&](const LayerMask& m) {
+    return m.present && !m.disabled && m.feather > 0 && !layer.featherDrawn(m);
+  };
   const bool outlineUndrawn =
-      r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && r.vectorFeatherOversized;
+      r.vectorFeather > 0 && r.hasVectorMask && !r.vectorMaskDisabled && !layer.outlineFeatherDrawn;
   return undrawn(r.mask) || undrawn(r.vectorMask) || outlineUndrawn;
 }
 
-void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vector<std::string>& out) {
+}  // namespace
+
+std::vector<std::string> describeUnrendered(const LayerPlan& layer, ColorMode mode) {
+  std::vector<std::string> out;
+  const LayerRecord& r = *layer.record;
   const std::string name = quoted(r);
   if (r.isAdjustment && r.rect.empty() && r.adjustment.kind == Adjustment::Kind::None && !r.patternFill.present)
     out.push_back("adjustment or fill layer " + name + " is not applied");
@@ -72,38 +77,13 @@ void describe(const LayerRecord& r, ColorMode mode, bool knockoutDrawn, std::vec
   const bool fill = LayerRows::isFillLayer(r);
   if (r.isAdjustment && r.rect.empty() && fill && r.hasVectorMask && !r.vectorMaskDisabled && !r.vectorPath.drawable())
     out.push_back("shape layer " + name + " has no stored pixels and is not rendered");
-  if (r.hasEffects) describeEffects(r, name, out);
+  if (r.hasEffects) describeEffects(layer, name, out);
   if (r.hasBlendingRanges) out.push_back("blending ranges (\"blend if\") of " + name + " are ignored");
-  if (maskFeathered(r)) out.push_back("mask feathering of " + name + " is not applied");
+  if (maskFeathered(layer)) out.push_back("mask feathering of " + name + " is not applied");
   if (r.isArtboard && !r.artboard.known) out.push_back("background of artboard " + name + " is not drawn");
-  if (r.knockout != LayerRecord::Knockout::None && !knockoutDrawn) out.push_back("knockout of " + name + " is ignored");
+  if (r.knockout != LayerRecord::Knockout::None && !layer.knockoutDrawn)
+    out.push_back("knockout of " + name + " is ignored");
   if (!r.blendModeKnown) out.push_back("unknown blend mode of " + name + " composited as normal");
-}
-
-}  // namespace
-
-std::vector<std::string> describeUnrendered(const LayerInfo& info, ColorMode mode) {
-  std::vector<std::string> out;
-  // Walk top down so a group's visibility is known before its children.
-  std::vector<bool> hidden{false};  // per open group: hidden itself or inside a hidden group
-  for (size_t i = info.layers.size(); i-- > 0;) {
-    const LayerRecord& r = info.layers[i];
-    // Knockout is drawn for a layer in a group that neither clips nor is
-    // clipped (band_renderer.h).
-    const bool clipBase =
-        i + 1 < info.layers.size() && info.layers[i + 1].clipped && info.layers[i + 1].section != SectionType::Divider;
-    const bool knockoutDrawn = hidden.size() > 1 && !r.clipped && !clipBase && BandRenderer::drawsKnockout(r);
-    if (r.isGroupEnd()) {
-      if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);
-      hidden.push_back(hidden.back() || !r.visible);
-      continue;
-    }
-    if (r.section == SectionType::Divider) {
-      if (hidden.size() > 1) hidden.pop_back();
-      continue;
-    }
-    if (!hidden.back() && r.visible) describe(r, mode, knockoutDrawn, out);
-  }
   return out;
 }
 
