@@ -126,7 +126,8 @@ void EffectPainter::applyBevels(const LayerRecord& r, float* inner, const float*
 
 void EffectPainter::drawBevelsOutside(const LayerRecord& r, float* dst, float opacity) {
   for (const LayerEffect* e : drawnEffects(r))
-    if (e->kind == LayerEffect::Kind::Bevel && e->bevelStyle != LayerEffect::BevelStyle::Inner) drawBevelOutside(r, *e, dst, opacity);
+    if (e->kind == LayerEffect::Kind::Bevel && e->bevelStyle != LayerEffect::BevelStyle::Inner)
+      drawBevelOutside(r, *e, dst, opacity);
 }
 
 }  // namespace engine

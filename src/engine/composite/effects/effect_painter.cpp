@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/color/fill_color.h"
 #include "engine/base/memory_budget.h"
+#include "engine/color/fill_color.h"
 #include "engine/composite/effects/effect_coverage.h"
 #include "engine/composite/effects/effect_gradient.h"
 #include "engine/composite/effects/effect_parts.h"
@@ -54,7 +54,6 @@ void satinOffset(const LayerEffect& e, double& dx, double& dy) {
   dy = -e.distance * std::sin(radians);
 }
 
-
 int64_t effectMargin(const LayerEffect& e, double globalAngle) {
   double dx = 0, dy = 0;
   switch (e.kind) {
@@ -68,11 +67,6 @@ int64_t effectMargin(const LayerEffect& e, double globalAngle) {
     default: return 0;
   }
 }
-
-
-
-
-
 
 }  // namespace
 
@@ -98,7 +92,9 @@ bool EffectPainter::draws(const LayerEffect& e) {
   }
 }
 
-int64_t EffectPainter::margin(const LayerEffect& effect, double globalAngle) { return effectMargin(effect, globalAngle); }
+int64_t EffectPainter::margin(const LayerEffect& effect, double globalAngle) {
+  return effectMargin(effect, globalAngle);
+}
 
 EffectPainter::EffectPainter(const LayerInfo& info, const RenderPlan& plan, const CanvasSpec& canvas,
                              ShapeSource& shapes, MemoryBudget* budget)
@@ -131,7 +127,10 @@ EffectWindow& EffectPainter::effectWindow(const LayerRecord& r) {
     // the transparency's window beside them.
     const uint64_t rows = uint64_t{y1_ - y0_} + 2 * static_cast<uint64_t>(margin);
     const uint64_t bytes = (transparency ? 3 : 2) * static_cast<uint64_t>(right - left) * rows * sizeof(float);
-    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right), margin, bottom + margin, {},
+    slot = std::make_unique<EffectWindow>(EffectWindow{ShapeWindow(left, right),
+                                                       margin,
+                                                       bottom + margin,
+                                                       {},
                                                        BudgetShare(budget_, bytes, "the windows of layer effects")});
     if (transparency) slot->transparency.emplace(left, right);
   }
@@ -165,17 +164,9 @@ void EffectPainter::finishAbove(uint32_t y) {
     if (w && w->lastRow <= y) w.reset();
 }
 
-namespace {
+namespace {}  // namespace
 
-
-}  // namespace
-
-namespace {
-
-
-}  // namespace
-
-
+namespace {}  // namespace
 
 void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opacity) {
   const unsigned colors = canvas_.target.colors;
@@ -341,10 +332,5 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
   if (fadeAfter)
     for (size_t p = 0; p < pixels; ++p) inner[p * stride_ + colors] *= fillOpacity;
 }
-
-
-
-
-
 
 }  // namespace engine

@@ -56,7 +56,7 @@ void patternColor(const Pattern& p, const LayerEffect& e, const LayerRecord& r, 
 // The part of the band an effect of `w` can reach: canvas columns and band
 // rows.
 CoverageRect bandReach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uint32_t y1, uint32_t width,
-                   uint32_t height) {
+                       uint32_t height) {
   CoverageRect c;
   c.left = std::max<int64_t>(0, w.shape.left());
   const int64_t right = std::min<int64_t>(width, w.shape.right());

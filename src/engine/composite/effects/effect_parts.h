@@ -93,7 +93,7 @@ class StrokePaint {
 // The part of the band an effect of `w` can reach: canvas columns and band
 // rows.
 CoverageRect bandReach(const EffectWindow& w, const LayerRecord& r, uint32_t y0, uint32_t y1, uint32_t width,
-                   uint32_t height);
+                       uint32_t height);
 
 struct StrokeRing {
   CoverageRect outside, inside;  // empty when the position has no such part

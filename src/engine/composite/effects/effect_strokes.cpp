@@ -33,34 +33,36 @@ void EffectPainter::joinStrokes(const LayerRecord& r, float* inner) {
   const auto wanted = [](const LayerEffect& e) {
     return e.mode == BlendMode::Normal || e.position != LayerEffect::Position::Outside;
   };
-  forEachStroke(r, wanted, [&](const LayerEffect& e, const EffectWindow& w, const CoverageRect& area,
-                               const StrokeRing& ring, const StrokePaint& paint) {
-    const bool normal = e.mode == BlendMode::Normal;
-    float color[9] = {};
-    for (int64_t y = area.top; y < area.top + area.height; ++y) {
-      for (int64_t x = area.left; x < area.left + area.width; ++x) {
-        const float a = w.shape.at(x, y);
-        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
-        const float out = ring.outside.values.empty() || !normal ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
-        if (in <= 0 && out <= 0) continue;
-        float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
-        // The inside ring replaces the layer's pixels whatever the stroke's
-        // opacity: a faint stroke shows what lies beneath the layer, not
-        // the layer (layer_comps' tongue and mouth). The rings then fill
-        // their parts of the pixel.
-        const float body = a > 0 ? p[colors] * std::max(0.0f, 1 - in / a) : 0.0f;
-        const float k = normal ? paint.at(x, y, color) * e.opacity : 0.0f;
-        const float part = (in + out) * k;
-        const float total = body + part;
-        if (total <= 0) {
-          p[colors] = 0;
-          continue;
-        }
-        for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
-        p[colors] = std::min(1.0f, total);
-      }
-    }
-  });
+  forEachStroke(r, wanted,
+                [&](const LayerEffect& e, const EffectWindow& w, const CoverageRect& area, const StrokeRing& ring,
+                    const StrokePaint& paint) {
+                  const bool normal = e.mode == BlendMode::Normal;
+                  float color[9] = {};
+                  for (int64_t y = area.top; y < area.top + area.height; ++y) {
+                    for (int64_t x = area.left; x < area.left + area.width; ++x) {
+                      const float a = w.shape.at(x, y);
+                      const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+                      const float out =
+                          ring.outside.values.empty() || !normal ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+                      if (in <= 0 && out <= 0) continue;
+                      float* p = inner + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_;
+                      // The inside ring replaces the layer's pixels whatever the stroke's
+                      // opacity: a faint stroke shows what lies beneath the layer, not
+                      // the layer (layer_comps' tongue and mouth). The rings then fill
+                      // their parts of the pixel.
+                      const float body = a > 0 ? p[colors] * std::max(0.0f, 1 - in / a) : 0.0f;
+                      const float k = normal ? paint.at(x, y, color) * e.opacity : 0.0f;
+                      const float part = (in + out) * k;
+                      const float total = body + part;
+                      if (total <= 0) {
+                        p[colors] = 0;
+                        continue;
+                      }
+                      for (unsigned c = 0; c < colors; ++c) p[c] = (p[c] * body + color[c] * part) / total;
+                      p[colors] = std::min(1.0f, total);
+                    }
+                  }
+                });
 }
 
 void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float opacity) {
@@ -72,25 +74,27 @@ void EffectPainter::drawStrokesBeneath(const LayerRecord& r, float* dst, float o
   const unsigned colors = canvas_.target.colors;
   const size_t width = canvas_.width;
   const auto wanted = [](const LayerEffect& e) { return e.mode != BlendMode::Normal; };
-  forEachStroke(r, wanted, [&](const LayerEffect& e, const EffectWindow& w, const CoverageRect& area,
-                               const StrokeRing& ring, const StrokePaint& paint) {
-    float src[9];
-    for (int64_t y = area.top; y < area.top + area.height; ++y) {
-      for (int64_t x = area.left; x < area.left + area.width; ++x) {
-        const float a = w.shape.at(x, y);
-        const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
-        const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
-        if (in + out <= 0) continue;
-        const float rest = std::max(0.0f, a - in);  // the layer's part once the ring is cut out
-        const float cover = std::min(1.0f, (in + out) / std::max(1e-6f, 1 - rest));
-        const float k = paint.at(x, y, src);
-        src[colors] = cover * k * e.opacity * opacity;
-        if (src[colors] <= 0) continue;
-        blendPixels(e.mode, dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src, 1,
-                    canvas_.target, x, y);
-      }
-    }
-  });
+  forEachStroke(r, wanted,
+                [&](const LayerEffect& e, const EffectWindow& w, const CoverageRect& area, const StrokeRing& ring,
+                    const StrokePaint& paint) {
+                  float src[9];
+                  for (int64_t y = area.top; y < area.top + area.height; ++y) {
+                    for (int64_t x = area.left; x < area.left + area.width; ++x) {
+                      const float a = w.shape.at(x, y);
+                      const float in = ring.inside.values.empty() ? 0.0f : a * ring.inside.at(x, y);
+                      const float out = ring.outside.values.empty() ? 0.0f : std::max(0.0f, ring.outside.at(x, y) - a);
+                      if (in + out <= 0) continue;
+                      const float rest = std::max(0.0f, a - in);  // the layer's part once the ring is cut out
+                      const float cover = std::min(1.0f, (in + out) / std::max(1e-6f, 1 - rest));
+                      const float k = paint.at(x, y, src);
+                      src[colors] = cover * k * e.opacity * opacity;
+                      if (src[colors] <= 0) continue;
+                      blendPixels(e.mode,
+                                  dst + (static_cast<size_t>(y - y0_) * width + static_cast<size_t>(x)) * stride_, src,
+                                  1, canvas_.target, x, y);
+                    }
+                  }
+                });
 }
 
 }  // namespace engine
