@@ -122,9 +122,7 @@ void BandRenderer::restoreRestrictedChannels(uint32_t channels, const std::vecto
 void BandRenderer::drawNode(const PlanNode& node, float* dst) {
   switch (node.kind) {
     case DrawKind::Nothing: return;
-    case DrawKind::PixelLayer:
-      drawPixelLayer(*node.layer, dst, node.layer->alphaScale(), node.mode);
-      return;
+    case DrawKind::PixelLayer: drawPixelLayer(*node.layer, dst, node.layer->alphaScale(), node.mode); return;
     case DrawKind::Fill: drawFill(*node.layer, dst); return;
     case DrawKind::Adjustment: drawAdjustment(*node.layer, dst); return;
     case DrawKind::LayerWithEffects:
@@ -163,8 +161,8 @@ void BandRenderer::drawPixelLayer(const LayerPlan& layer, float* dst, float alph
   }
 }
 
-void BandRenderer::dissolvePixelLayer(const LayerPlan& layer, float* dst, float alphaScale, int64_t top,
-                                      int64_t bottom, int64_t x0, int64_t x1) {
+void BandRenderer::dissolvePixelLayer(const LayerPlan& layer, float* dst, float alphaScale, int64_t top, int64_t bottom,
+                                      int64_t x0, int64_t x1) {
   // Dissolve picks whole pixels by the layer's own transparency and
   // opacity; its masks then shape the picked pixels. A shape's outline is
   // such a mask: in the editor's documents the anti-aliased rim of a

@@ -55,8 +55,8 @@ class BandRenderer {
   void drawNode(const PlanNode& node, float* dst);
   void drawPixelLayer(const LayerPlan& layer, float* dst, float alphaScale, BlendMode mode);
   // drawPixelLayer's rows [top, bottom), columns [x0, x1), in dissolve.
-  void dissolvePixelLayer(const LayerPlan& layer, float* dst, float alphaScale, int64_t top, int64_t bottom,
-                          int64_t x0, int64_t x1);
+  void dissolvePixelLayer(const LayerPlan& layer, float* dst, float alphaScale, int64_t top, int64_t bottom, int64_t x0,
+                          int64_t x1);
   void drawFill(const LayerPlan& layer, float* dst);
   void drawAdjustment(const LayerPlan& layer, float* dst);
   // Blends `src` (a band buffer) onto `dst`, scaling its alpha by `scale`

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace engine {
 namespace {
 
@@ -25,7 +24,9 @@ uint64_t FeatherBlur::bytesFor(double feather, uint32_t width) {
 
 FeatherBlur::FeatherBlur(double feather, int64_t width, MemoryBudget* budget)
     : share_(budget, bytesFor(feather, static_cast<uint32_t>(width)), "the blur of a feathered mask"),
-      width_(width), reach_(featherReach(feather)), window_(-reach_, width + reach_) {
+      width_(width),
+      reach_(featherReach(feather)),
+      window_(-reach_, width + reach_) {
   const double sigma = feather * kSigmaPerRadius;
   kernel_.resize(static_cast<size_t>(2 * reach_ + 1), 1.0f);
   double sum = 0;

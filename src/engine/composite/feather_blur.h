@@ -47,5 +47,4 @@ class FeatherBlur {
 // Rows of context a feather of this radius needs on each side.
 int64_t featherReach(double feather);
 
-
 }  // namespace engine

@@ -70,7 +70,8 @@ class LayerComposite final : public RowSource {
     }
     // Bands are sized for every effect drawn; effects that would not fit
     // beside bands of that size are then left out of the plan drawn.
-    chooseBands(lanes, LayerRows::decoderBytesAtMost(file, info_, canvas_), makeRenderPlan(info_, tree_, canvas_).planes);
+    chooseBands(lanes, LayerRows::decoderBytesAtMost(file, info_, canvas_),
+                makeRenderPlan(info_, tree_, canvas_).planes);
     plan_ = makeRenderPlan(info_, tree_, canvas_, {}, bandRows_);
     for (auto& lane : lanes_) lane.renderer = std::make_unique<BandRenderer>(file, info_, plan_, canvas_, budget_);
     warnings_ = plan_.warnings;

@@ -7,11 +7,11 @@
 #include "engine/base/memory_budget.h"
 #include "engine/color/fill_color.h"
 #include "engine/composite/feather_blur.h"
-#include "engine/composite/plan/render_plan.h"
 #include "engine/composite/paint/gradient_color.h"
 #include "engine/composite/paint/gradient_geometry.h"
 #include "engine/composite/paint/path_rasterizer.h"
 #include "engine/composite/paint/pattern_sampler.h"
+#include "engine/composite/plan/render_plan.h"
 #include "engine/psd/channel_rows.h"
 
 namespace engine {

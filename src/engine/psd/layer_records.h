@@ -105,7 +105,7 @@ struct LayerRecord {
   // applies (a fill layer's stored pixels follow its outline sharply).
   uint8_t vectorDensity = 255;
   double vectorFeather = 0;
-  bool isArtboard = false;              // an artboard group ("artb")
+  bool isArtboard = false;  // an artboard group ("artb")
   // The artboard's rect (canvas pixels), which clips its layers, and its
   // background: drawn below them unless transparent.
   struct Artboard {

@@ -166,8 +166,7 @@ TEST(RenderPlan, DrawsOneLayerWithItsBaseOrOneGroupAsADocumentOfItAlone) {
   const OpenDocument square(squareAlone);
   const engine::RenderPlan stripePlan =
       engine::makeRenderPlan(whole.info, whole.tree, whole.canvas, engine::scopeOf(whole.tree, whole.layer("Stripe")));
-  EXPECT_EQ(whole.draw(stripePlan),
-            square.draw(engine::makeRenderPlan(square.info, square.tree, square.canvas)));
+  EXPECT_EQ(whole.draw(stripePlan), square.draw(engine::makeRenderPlan(square.info, square.tree, square.canvas)));
 
   LayeredPsd groupAlone = wholeDocument();
   groupAlone.layers.erase(groupAlone.layers.begin());  // the background
@@ -200,7 +199,7 @@ TEST(RenderPlan, VisibilityOverridesAsIfTheLayersWereSavedSo) {
     for (const auto& r : doc.info.layers)
       scope.visibility.push_back(r.name == (c.hidden ? c.hidden : "") ? false
                                  : r.name == (c.shown ? c.shown : "") ? true
-                                                                        : r.visible);
+                                                                      : r.visible);
     EXPECT_EQ(doc.draw(engine::makeRenderPlan(doc.info, doc.tree, doc.canvas, scope)),
               reference.draw(engine::makeRenderPlan(reference.info, reference.tree, reference.canvas)));
   }

@@ -16,8 +16,7 @@ bool featherFits(double feather, uint32_t width) { return fits(FeatherBlur::byte
 // The effects the painter draws, each decided once: what it can paint, and
 // whether its windows fit.
 void planEffects(const LayerRecord& r, const CanvasSpec& canvas, uint32_t bandRows, LayerPlan& plan) {
-  const double width =
-      r.rect.empty() ? double(canvas.width) : std::min<double>(double(r.rect.width()), canvas.width);
+  const double width = r.rect.empty() ? double(canvas.width) : std::min<double>(double(r.rect.width()), canvas.width);
   plan.effectDrawable.reserve(r.effects.effects.size());
   for (const auto& e : r.effects.effects) {
     const bool fitsWindow = bandRows == 0 || fits(effectWindowBytes(e, width, bandRows, canvas.globalAngle));
@@ -84,8 +83,8 @@ LayerPlan planLayer(const LayerRecord& r, bool visible, const CanvasSpec& canvas
   plan.outlineFeatherDrawn = r.vectorFeather > 0 && featherFits(r.vectorFeather, canvas.width);
   const auto kind = r.adjustment.kind;
   plan.softFill = r.isAdjustment && !r.rect.empty() &&
-                  (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) &&
-                  r.hasVectorMask && !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.isGroupEnd() &&
+                  (kind == Adjustment::Kind::SolidColor || kind == Adjustment::Kind::GradientFill) && r.hasVectorMask &&
+                  !r.vectorMaskDisabled && r.vectorPath.drawable() && !r.isGroupEnd() &&
                   (r.vectorDensity < 255 || plan.outlineFeatherDrawn);
   return plan;
 }

@@ -11,9 +11,7 @@ namespace engine {
 namespace {
 
 // An adjustment layer (no pixels, not a fill), as a clipping base.
-bool isAdjustmentBase(const LayerRecord& r) {
-  return r.isAdjustment && r.rect.empty() && !LayerRows::isFillLayer(r);
-}
+bool isAdjustmentBase(const LayerRecord& r) { return r.isAdjustment && r.rect.empty() && !LayerRows::isFillLayer(r); }
 
 // Makes the steps of a plan, and the band planes each holds, from the tree.
 class PlanMaker {
@@ -65,7 +63,8 @@ class PlanMaker {
     const BlendMode mode = node.group ? node.record->effectiveBlendMode() : node.record->blendMode;
     if (mode == BlendMode::Normal) return true;
     if (mode != BlendMode::PassThrough) return false;
-    return std::all_of(node.children.begin(), node.children.end(), [&](const LayerNode& c) { return blendsNormally(c); });
+    return std::all_of(node.children.begin(), node.children.end(),
+                       [&](const LayerNode& c) { return blendsNormally(c); });
   }
 
   // A pass-through group whose visible children all blend normally acts as
@@ -118,8 +117,7 @@ class PlanMaker {
       for (const LayerNode* inner = &node; const LayerNode* child = foldedChild(*inner); inner = child)
         step.fades.push_back(layerOf(*child));
       // An artboard holds what lay below it besides its own content.
-      step.planes = step.artboard ? artboard + buffer_ + step.contentPlanes
-                                  : buffer_ + step.innermost().contentPlanes;
+      step.planes = step.artboard ? artboard + buffer_ + step.contentPlanes : buffer_ + step.innermost().contentPlanes;
       return step;
     }
     const bool plain = step.kind == DrawKind::PassThrough || step.kind == DrawKind::PassThroughKeepingBackdrop;

@@ -33,9 +33,9 @@ namespace engine {
 // How one layer record is drawn.
 struct LayerPlan {
   const LayerRecord* record = nullptr;
-  bool visible = false;  // its own visibility, or the override
-  bool shown = false;    // visible, within the plan's scope, and every group above it visible
-  float opacity = 1;     // 0..1: fades the layer with its effects and clipped layers
+  bool visible = false;   // its own visibility, or the override
+  bool shown = false;     // visible, within the plan's scope, and every group above it visible
+  float opacity = 1;      // 0..1: fades the layer with its effects and clipped layers
   float fillOpacity = 1;  // 0..1: fades the layer's own pixels only
   bool masked = false;    // a pixel or vector mask, or an outline drawn as one, applies
   // Per effect as read: whether the painter can draw it (its kind and
@@ -51,8 +51,8 @@ struct LayerPlan {
   // or of a density below full): drawn from its settings, as the editor
   // shows it, its colour over the canvas through the softened outline.
   bool softFill = false;
-  bool knockoutDrawn = false;  // shallow knockout, drawn as such
-  RowSpan reach;               // the canvas rows it can change
+  bool knockoutDrawn = false;           // shallow knockout, drawn as such
+  RowSpan reach;                        // the canvas rows it can change
   std::vector<std::string> unrendered;  // what of it is not drawn, for the person converting
 
   float alphaScale() const { return opacity * fillOpacity; }
@@ -64,16 +64,16 @@ struct LayerPlan {
 
 // What one node of the tree draws.
 enum class DrawKind : uint8_t {
-  Nothing,           // hidden, or nothing the renderer can draw
-  PixelLayer,        // its stored pixels, in its blend mode
-  Fill,              // a fill layer drawn from its settings
-  Adjustment,        // an adjustment of what lies below
-  LayerWithEffects,  // a layer with effects: a clipping group of its own
-  IsolatedGroup,     // content on transparency, then blended (inner isolated groups folded in)
-  PassThrough,       // content straight onto what is below
+  Nothing,                     // hidden, or nothing the renderer can draw
+  PixelLayer,                  // its stored pixels, in its blend mode
+  Fill,                        // a fill layer drawn from its settings
+  Adjustment,                  // an adjustment of what lies below
+  LayerWithEffects,            // a layer with effects: a clipping group of its own
+  IsolatedGroup,               // content on transparency, then blended (inner isolated groups folded in)
+  PassThrough,                 // content straight onto what is below
   PassThroughKeepingBackdrop,  // the same, a knockout inside reading what was below
-  FadedGroup,        // a pass-through group acting as isolated, faded by its fill opacity
-  PassThroughMixed,  // content onto what is below, then mixed with it by opacity, fill and mask
+  FadedGroup,                  // a pass-through group acting as isolated, faded by its fill opacity
+  PassThroughMixed,            // content onto what is below, then mixed with it by opacity, fill and mask
 };
 
 struct PlanEntry;
@@ -84,7 +84,7 @@ struct PlanNode {
   const LayerNode* node = nullptr;
   BlendMode mode = BlendMode::Normal;  // a group's effective mode, a layer's own
   bool group = false;
-  bool artboard = false;  // an artboard: its background below its content, clipped to its rect
+  bool artboard = false;           // an artboard: its background below its content, clipped to its rect
   std::vector<PlanEntry> content;  // a group's children, bottom first
   size_t contentPlanes = 0;        // the most band planes its content holds at once
   // An isolated group: the isolated groups folded into it, outermost first,
@@ -99,11 +99,11 @@ struct PlanNode {
 
 // How a clipping base and the layers clipped to it combine.
 enum class EntryWay : uint8_t {
-  Nothing,     // a hidden base: neither it nor its clipped layers show
-  Alone,       // a node without clipped layers
-  Knockout,    // a layer knocking out its group's layers below it
-  ClipGroup,   // the clipped layers on the base alone, shown through its shape
-  ClipInline,  // a pass-through group as base: the clipped layers over its result
+  Nothing,         // a hidden base: neither it nor its clipped layers show
+  Alone,           // a node without clipped layers
+  Knockout,        // a layer knocking out its group's layers below it
+  ClipGroup,       // the clipped layers on the base alone, shown through its shape
+  ClipInline,      // a pass-through group as base: the clipped layers over its result
   ClipAdjustment,  // an adjustment as base: its mask shapes the clipped layers
 };
 
@@ -129,9 +129,9 @@ struct PlanScope {
 };
 
 struct RenderPlan {
-  std::vector<LayerPlan> layers;  // indexed as the layer records
-  std::vector<PlanEntry> entries;  // what is drawn on the canvas, bottom first
-  size_t planes = 0;               // the most band planes held at once
+  std::vector<LayerPlan> layers;      // indexed as the layer records
+  std::vector<PlanEntry> entries;     // what is drawn on the canvas, bottom first
+  size_t planes = 0;                  // the most band planes held at once
   std::vector<std::string> warnings;  // what is not drawn, top layer first
 
   const LayerPlan& layer(const LayerRecord& record) const;
