@@ -114,8 +114,13 @@ class PlanMaker {
     step.content = makeList(children(node), true, step.contentPlanes);
     const size_t artboard = step.artboard ? buffer_ : 0;
     if (isolated) {
-      for (const LayerNode* inner = &node; const LayerNode* child = foldedChild(*inner); inner = child)
-        step.fades.push_back(layerOf(*child));
+      // The folded child's own chain was made with it.
+      if (foldedChild(node)) {
+        const PlanNode& inner = step.content.front().base;
+        step.fades.reserve(1 + inner.fades.size());
+        step.fades.push_back(inner.layer);
+        step.fades.insert(step.fades.end(), inner.fades.begin(), inner.fades.end());
+      }
       // An artboard holds what lay below it besides its own content.
       step.planes = step.artboard ? artboard + buffer_ + step.contentPlanes : buffer_ + step.innermost().contentPlanes;
       return step;
