@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/document.h"
 #include "tools/convert/shard.h"
 
 namespace convert_cli {
@@ -12,7 +13,6 @@ namespace {
 // Jobs beyond this only add memory: each running conversion holds its own
 // strips and buffers.
 constexpr uint64_t kMaxJobs = 256;
-constexpr uint64_t kMaxPixelsLimit = uint64_t{300000} * 300000;  // the editor's largest canvas
 constexpr uint64_t kMinBudgetMb = 16, kMaxBudgetMb = uint64_t{1} << 20;
 
 // A flag that sets `field`.
@@ -134,8 +134,8 @@ std::vector<ConvertOption> makeOptions() {
        .valueName = "N",
        .group = G::How,
        .help = "refuse documents whose canvas has more than N pixels",
-       .defaultText = std::to_string(kMaxPixelsLimit) + ", the editor's largest canvas",
-       .apply = setWholeNumber(&A::maxPixels, 1, kMaxPixelsLimit, "a number of pixels")},
+       .defaultText = std::to_string(engine::OpenOptions{}.maxPixels) + ", the editor's largest canvas",
+       .apply = setWholeNumber(&A::maxPixels, 1, engine::OpenOptions::kEditorMaxPixels, "a number of pixels")},
       {.longName = "--memory-budget",
        .valueName = "MB",
        .group = G::How,
