@@ -15,6 +15,7 @@
 
 #include "engine/base/error.h"
 #include "engine/psd/document_info.h"
+#include "engine/psd/psd_sections.h"
 
 namespace engine {
 
@@ -29,10 +30,11 @@ struct SaveOptions {
   uint64_t memoryBudget = 0;  // bytes the working buffers may take; 0 = defaultMemoryBudget()
 };
 
-// The largest canvas the image editor makes: 300,000 pixels square.
-constexpr uint64_t kEditorMaxPixels = uint64_t{300000} * 300000;
-
 struct OpenOptions {
+  // The largest canvas the image editor makes: as wide and as high as a PSB
+  // document may be. The command line's --max-pixels goes no higher.
+  static constexpr uint64_t kEditorMaxPixels = uint64_t{kMaxPsbDimension} * kMaxPsbDimension;
+
   bool forceComposite = false;            // composite the layers even when the merged image is real
   uint64_t maxPixels = kEditorMaxPixels;  // larger canvases are refused
 };

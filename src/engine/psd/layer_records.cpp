@@ -17,7 +17,7 @@ namespace {
 
 // Coordinates the editor can produce: the canvas limit with generous room
 // for layers moved off the canvas. Anything beyond is damage.
-constexpr int32_t kMaxCoordinate = 2 * 300000 + 100000;
+constexpr int32_t kMaxCoordinate = 2 * int32_t{kMaxPsbDimension} + 100000;
 constexpr int kMaxLayers = 32767;
 
 [[noreturn]] void damaged(const std::string& what) {

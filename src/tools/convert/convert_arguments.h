@@ -27,9 +27,11 @@ struct ConvertArguments {
   bool help = false;
   bool version = false;
   std::vector<std::string> paths;
+
+  bool operator==(const ConvertArguments&) const = default;
 };
 
-// The text --help prints.
+// The text --help prints, its options shown from convertOptions().
 std::string convertUsage();
 
 }  // namespace convert_cli

@@ -15,7 +15,7 @@ struct ParsedArguments {
 
 // `args` excludes the program name. Options with a value take it attached
 // (-oDIR, --output=DIR) or as the next argument; "--" ends the options. The
-// options themselves are listed in one table in convert_arguments.cpp.
+// options themselves are declared once, in convertOptions() (convert_options.h).
 ParsedArguments parseConvertArguments(const std::vector<std::string>& args);
 
 }  // namespace convert_cli

@@ -11,6 +11,8 @@ struct Shard {
   size_t index = 1;  // 1-based, 1 <= index <= count
   size_t count = 1;
 
+  bool operator==(const Shard&) const = default;
+
   bool wholeInput() const { return count == 1; }
   // Whether the document at `position` (0-based, in the sorted input) is this
   // shard's: positions are dealt round-robin, so large folders spread evenly.

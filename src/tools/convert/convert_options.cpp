@@ -1,0 +1,160 @@
+#include "tools/convert/convert_options.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "engine/document.h"
+#include "tools/convert/shard.h"
+
+namespace convert_cli {
+
+namespace {
+
+// Jobs beyond this only add memory: each running conversion holds its own
+// strips and buffers.
+constexpr uint64_t kMaxJobs = 256;
+constexpr uint64_t kMinBudgetMb = 16, kMaxBudgetMb = uint64_t{1} << 20;
+
+// A flag that sets `field`.
+ConvertOption::Apply setFlag(bool ConvertArguments::*field) {
+  return [field](ConvertArguments& a, const std::string&, const std::string&) {
+    a.*field = true;
+    return std::string();
+  };
+}
+
+// A path or file name, which may not be empty; `what` names it in the error.
+ConvertOption::Apply setName(std::string ConvertArguments::*field, std::string what) {
+  return [field, what](ConvertArguments& a, const std::string& name, const std::string& value) {
+    if (value.empty()) return "the " + what + " given with '" + name + "' is empty";
+    a.*field = value;
+    return std::string();
+  };
+}
+
+// A whole number from `low` to `high`, the text and nothing else; `what`
+// names it in the error ("a number of jobs").
+template <typename Number>
+ConvertOption::Apply setWholeNumber(Number ConvertArguments::*field, uint64_t low, uint64_t high, std::string what) {
+  return [field, low, high, what](ConvertArguments& a, const std::string&, const std::string& value) {
+    uint64_t number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < low || number > high)
+      return "'" + value + "' is not " + what + " from " + std::to_string(low) + " to " + std::to_string(high);
+    a.*field = static_cast<Number>(number);
+    return std::string();
+  };
+}
+
+ConvertOption::Apply setShard() {
+  return [](ConvertArguments& a, const std::string&, const std::string& value) {
+    const auto shard = parseShard(value);
+    if (!shard) return "'" + value + "' is not a shard K/N: N parts, K from 1 to N (for example 1/4)";
+    a.shard = *shard;
+    return std::string();
+  };
+}
+
+std::vector<ConvertOption> makeOptions() {
+  using A = ConvertArguments;
+  using G = OptionGroup;
+  return {
+      {.shortName = "-o",
+       .longName = "--output",
+       .valueName = "DIR",
+       .group = G::WhereResultsGo,
+       .help = "write every result into DIR (created if missing) instead of beside its source",
+       .apply = setName(&A::outputFolder, "output folder")},
+      {.longName = "--keep-folders",
+       .group = G::WhereResultsGo,
+       .help = "with -o: keep the folder tree, putting each result in the same folder below DIR as its source has "
+               "below the folder argument it was found in (-o out art/ writes art/a/x.psd to out/a/x.png); "
+               "documents named directly go to DIR itself",
+       .apply = setFlag(&A::keepFolders)},
+      {.longName = "--dry-run",
+       .group = G::WhereResultsGo,
+       .help = "print every planned \"source -> result\" pair, collision and skip, write nothing, and exit as the "
+               "run would",
+       .apply = setFlag(&A::dryRun)},
+      {.longName = "--no-clobber",
+       .group = G::WhereResultsGo,
+       .help = "never replace an existing file: such documents are skipped",
+       .apply = setFlag(&A::noClobber)},
+      {.longName = "--skip-up-to-date",
+       .group = G::WhereResultsGo,
+       .help = "skip a document whose result exists and is newer than it, so a re-run converts only new and "
+               "changed documents; a result another version of this program wrote (it stamps the extended "
+               "attribute user.tessavane.version where the file system keeps one) is converted again",
+       .apply = setFlag(&A::skipUpToDate)},
+
+      {.longName = "--files-from",
+       .valueName = "LIST",
+       .group = G::WhichDocuments,
+       .help = "also convert the paths listed in the file LIST, one a line (\"-\" reads standard input); a listed "
+               "folder is searched as one on the command line",
+       .apply = setName(&A::filesFrom, "list file")},
+      {.shortName = "-0",
+       .longName = "--null",
+       .group = G::WhichDocuments,
+       .help = "the names in LIST end with a NUL character instead (as \"find -print0\" writes them)",
+       .apply = setFlag(&A::nullSeparated)},
+      {.longName = "--shard",
+       .valueName = "K/N",
+       .group = G::WhichDocuments,
+       .help = "convert only part K of N of the input (1 <= K <= N): N workers given the same arguments and "
+               "K = 1..N convert every document exactly once. The input is sorted by path first, so each worker "
+               "sees the same list; paths that cannot be read are reported by shard 1 alone",
+       .apply = setShard()},
+
+      {.shortName = "-j",
+       .longName = "--jobs",
+       .valueName = "N",
+       .group = G::How,
+       .help = "convert N files at once",
+       .defaultText = "one per processor core",
+       .apply = setWholeNumber(&A::jobs, 1, kMaxJobs, "a number of jobs")},
+      {.longName = "--interlaced",
+       .group = G::How,
+       .help = "write Adam7-interlaced PNG files (needs memory for the whole image)",
+       .apply = setFlag(&A::interlaced)},
+      {.longName = "--composite",
+       .group = G::How,
+       .help = "build the image from the layers even when the document carries a merged image",
+       .apply = setFlag(&A::composite)},
+      {.longName = "--report",
+       .valueName = "FILE",
+       .group = G::How,
+       .help = "write a report to FILE (replaced if it exists): one JSON object a line for each document, with "
+               "\"source\", \"result\", \"status\" (converted, skipped or failed), \"reason\" (why skipped or "
+               "failed), \"warnings\", \"width\", \"height\", \"color_mode\", \"depth\", \"composited\" (built "
+               "from the layers), \"seconds\" and \"bytes\" written. The reports of the shards of one input "
+               "concatenate into one.",
+       .apply = setName(&A::reportPath, "report file")},
+      {.longName = "--max-pixels",
+       .valueName = "N",
+       .group = G::How,
+       .help = "refuse documents whose canvas has more than N pixels",
+       .defaultText = std::to_string(engine::OpenOptions{}.maxPixels) + ", the editor's largest canvas",
+       .apply = setWholeNumber(&A::maxPixels, 1, engine::OpenOptions::kEditorMaxPixels, "a number of pixels")},
+      {.longName = "--memory-budget",
+       .valueName = "MB",
+       .group = G::How,
+       .help = "the working memory each conversion may take; a document that needs more fails with a message",
+       .defaultText = "a quarter of the machine's memory, at most 1024",
+       .apply = setWholeNumber(&A::memoryBudgetMb, kMinBudgetMb, kMaxBudgetMb, "a memory budget in MB")},
+      {.shortName = "-h", .longName = "--help", .group = G::How, .help = "show this text", .apply = setFlag(&A::help)},
+      {.longName = "--version",
+       .group = G::How,
+       .help = "show the program's version and those of its libraries",
+       .apply = setFlag(&A::version)},
+  };
+}
+
+}  // namespace
+
+const std::vector<ConvertOption>& convertOptions() {
+  static const std::vector<ConvertOption> options = makeOptions();
+  return options;
+}
+
+}  // namespace convert_cli
