@@ -22,7 +22,6 @@ namespace engine {
 class MappedFile;
 class RowConverter;
 class RowSource;
-struct PsdSections;
 
 struct SaveOptions {
   bool interlaced = false;    // Adam7 (the writer then holds the whole image)

@@ -198,7 +198,7 @@ void EffectPainter::drawEffectsBelow(const LayerRecord& r, float* dst, float opa
     // would otherwise lose its shadow twice).
     CoverageRect conceal = cov;
     if (knockout) {
-      const float fill = r.fillOpacity / 255.0f;
+      const float fill = plan_.layer(r).fillOpacity;
       for (int64_t y = cov.top; y < cov.top + cov.height; ++y) {
         for (int64_t x = cov.left; x < cov.left + cov.width; ++x) {
           const float a = w.shape.at(x, y), drawnOver = a * fill;
@@ -256,7 +256,7 @@ void EffectPainter::applyInteriorEffects(const LayerRecord& r, float* inner, con
   const size_t width = canvas_.width;
   // Blending interior effects as a group, the fill opacity fades the
   // layer's pixels and its overlays together, afterwards.
-  const float fillOpacity = r.fillOpacity / 255.0f;
+  const float fillOpacity = plan_.layer(r).fillOpacity;
   const bool fadeAfter = r.interiorAsGroup && r.fillOpacity < 255;
   const size_t pixels = width * (y1_ - y0_);
   if (fadeAfter)
