@@ -31,11 +31,26 @@ constexpr size_t kWorkingBytesPerLane = size_t{8} << 20;
 constexpr size_t kWorkingBytesInAll = size_t{32} << 20;
 constexpr uint32_t kMaxBandRows = 64;
 
+// The layer records as the compositor draws them: read, their pattern
+// effects and fills pointed at the document's patterns, and the shape
+// strokes that something would cover joined to their effects. Nothing
+// changes them afterwards: what the compositor decides about them is its
+// render plan.
+LayerInfo readCompositeLayers(const MappedFile& file, const PsdSections& sections,
+                              const std::vector<Pattern>& patterns) {
+  LayerInfo info = readLayerInfo(file, sections);
+  resolvePatterns(info, patterns, sections.info.colorChannels);
+  joinShapeStrokes(info);
+  return info;
+}
+
 class LayerComposite final : public RowSource {
  public:
   LayerComposite(const MappedFile& file, const PsdSections& sections, const std::vector<uint16_t>& channels,
                  MemoryBudget* budget, unsigned lanes)
-      : info_(readLayerInfo(file, sections)), tree_(buildLayerTree(info_)) {
+      : patterns_(readPatterns(file, sections)),
+        info_(readCompositeLayers(file, sections, patterns_)),
+        tree_(buildLayerTree(info_)) {
     if (!budget) {
       ownBudget_ = std::make_unique<MemoryBudget>();
       budget = ownBudget_.get();
@@ -53,9 +68,6 @@ class LayerComposite final : public RowSource {
     canvas_.psb = doc.version == 2;
     if (sections.globalAngle) canvas_.globalAngle = *sections.globalAngle;
     if (sections.globalAltitude) canvas_.globalAltitude = *sections.globalAltitude;
-    patterns_ = readPatterns(file, sections);
-    resolvePatterns(info_, patterns_, doc.colorChannels);
-    joinShapeStrokes(info_);
     canvas_.patterns = &patterns_;
     canvas_.target.colors = doc.colorChannels;
     canvas_.target.rgbLike = doc.mode != ColorMode::Lab;
@@ -199,8 +211,8 @@ class LayerComposite final : public RowSource {
   std::unique_ptr<MemoryBudget> ownBudget_;  // when the caller gives none
   MemoryBudget* budget_ = nullptr;
   size_t bandBytesTaken_ = 0;
-  LayerInfo info_;
   std::vector<Pattern> patterns_;
+  const LayerInfo info_;  // what the plan and the renderers read; nothing writes to it
   LayerNode tree_;
   CanvasSpec canvas_;
   RenderPlan plan_;
