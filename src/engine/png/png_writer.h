@@ -63,6 +63,8 @@ class PngWriter {
 
  private:
   void ensureUsable() const;
+  template <typename Work>
+  auto guardedCall(Work&& work) -> decltype(work());
   void writeInterlaced();
 
   PngChunkWriter chunks_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -443,7 +444,8 @@ class FailingSink final : public engine::ByteSink {
 }  // namespace
 
 // The sink's exception reaches the caller from whichever call was writing,
-// on any thread count, and the writer shuts its workers down cleanly.
+// on any thread count, leaves the writer failed, and the writer shuts its
+// workers down cleanly.
 TEST(PngWriter, SinkFailurePropagatesFromAnyPoint) {
   PngImageSpec spec;
   spec.width = 1500;
@@ -455,16 +457,26 @@ TEST(PngWriter, SinkFailurePropagatesFromAnyPoint) {
       SCOPED_TRACE("threads " + std::to_string(threads) + " budget " + std::to_string(budget));
       FailingSink sink(budget);
       bool thrown = false;
+      std::optional<PngWriter> writer;
       try {
-        PngWriter writer(sink, img.spec, threads);
+        writer.emplace(sink, img.spec, threads);
         for (uint32_t y = 0; y < spec.height; y += 100)
-          writer.writeRows(img.rows.data() + size_t{y} * writer.rowBytes(), std::min(100u, spec.height - y));
-        writer.finish();
+          writer->writeRows(img.rows.data() + size_t{y} * writer->rowBytes(), std::min(100u, spec.height - y));
+        writer->finish();
       } catch (const DiskFull& e) {
         thrown = true;
         EXPECT_STREQ(e.what(), "No space left on device");
       }
       EXPECT_TRUE(thrown);
+      // The writer stays failed: it writes nothing after a partial chunk.
+      if (writer) {
+        try {
+          writer->finish();
+          ADD_FAILURE() << "finished after the sink failed";
+        } catch (const PngError& e) {
+          EXPECT_NE(std::string(e.what()).find("failed earlier"), std::string::npos) << e.what();
+        }
+      }
     }
 }
 
