@@ -24,7 +24,8 @@ bool wantsAdaptiveFilter(const PngImageSpec& spec) {
 
 }  // namespace
 
-PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const RowPreparer* preparer)
+PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const RowPreparer* preparer,
+                     MemoryBudget* budget)
     : chunks_(out), spec_(spec), preparer_(preparer) {
   checkPngSpec(spec_);
   rowBytes_ = pngRowBytes(spec_.width, spec_);
@@ -38,7 +39,7 @@ PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const
     }
   }
   idat_ = std::make_unique<IdatStream>(chunks_, resolveThreads(threads), pngFilterDistance(spec_),
-                                       wantsAdaptiveFilter(spec_));
+                                       wantsAdaptiveFilter(spec_), budget);
   writePngHeader(chunks_, spec_);
   if (spec_.interlaced) {
     if (preparer_) sourceRow_.resize(preparer_->sourceRowBytes());

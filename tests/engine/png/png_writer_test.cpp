@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/memory_budget.h"
 #include "engine/png/png_decode.h"
 
 using engine::PngColorType;
@@ -493,4 +494,58 @@ TEST(PngWriter, AbandonedWriterShutsDownWithWorkInFlight) {
     writer.writeRows(img.rows.data(), 1500);
   }
   SUCCEED();
+}
+
+// The strips waiting to be compressed count against the conversion's memory
+// budget while the writer works, and every byte comes back when it ends,
+// also after a failure. A budget with room for fewer strips than the
+// threads would keep in flight slows the writer but never changes a byte;
+// one without room for a single strip fails with the budget's error.
+TEST(PngWriter, StripsCountAgainstTheMemoryBudget) {
+  PngImageSpec spec;
+  spec.width = 1500;
+  spec.height = 2800;  // about twelve strips of 1 MiB
+  const Image img = makeImage(spec, 11, true);
+  const std::vector<uint8_t> unbudgeted = encode(img, 4);
+  constexpr uint64_t kHeldElsewhere = 1000;  // what the rest of the conversion holds
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+  struct Case {
+    uint64_t limit;
+    int threads;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1024 * kMiB, 4, true},                    // every strip in flight that four threads keep
+      {5 * kMiB, 4, true},                       // about two strips: the writer waits for the oldest
+      {5 * kMiB, 1, true},    {kMiB, 4, false},  // not one strip
+      {kMiB, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("budget " + std::to_string(c.limit / kMiB) + " MiB, threads " + std::to_string(c.threads));
+    engine::MemoryBudget budget(c.limit);
+    budget.take(kHeldElsewhere, "the test");
+    VectorSink sink;
+    std::string error;
+    try {
+      PngWriter writer(sink, img.spec, c.threads, nullptr, &budget);
+      const uint32_t half = spec.height / 2;
+      writer.writeRows(img.rows.data(), half);
+      EXPECT_GT(budget.used(), kHeldElsewhere + kMiB) << "strips being compressed are not counted";
+      writer.writeRows(img.rows.data() + size_t{half} * writer.rowBytes(), spec.height - half);
+      writer.finish();
+    } catch (const engine::Error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(budget.used(), kHeldElsewhere) << "not every byte came back";
+    EXPECT_LE(budget.peak(), c.limit);
+    if (c.fits) {
+      EXPECT_EQ(error, "");
+      EXPECT_GT(budget.peak(), kHeldElsewhere + 2 * kMiB);  // a strip's rows and its output at least
+      EXPECT_TRUE(sink.bytes == unbudgeted) << "the budget changed the file";
+    } else {
+      EXPECT_NE(error.find("the PNG writer's strips"), std::string::npos) << error;
+      EXPECT_NE(error.find("of a budget of 1 MB"), std::string::npos) << error;
+    }
+  }
 }
