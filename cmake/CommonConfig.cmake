@@ -19,6 +19,18 @@ if(TESSAVANE_SANITIZE)
   target_link_options(tessavane_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Race build: -DTESSAVANE_TSAN=ON adds ThreadSanitizer everywhere (it cannot
+# be combined with AddressSanitizer). scripts/race-check builds the threaded
+# parts this way and runs their tests.
+option(TESSAVANE_TSAN "Build with ThreadSanitizer" OFF)
+if(TESSAVANE_TSAN)
+  if(TESSAVANE_SANITIZE OR TESSAVANE_FUZZ)
+    message(FATAL_ERROR "TESSAVANE_TSAN cannot be combined with TESSAVANE_SANITIZE or TESSAVANE_FUZZ")
+  endif()
+  target_compile_options(tessavane_common INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tessavane_common INTERFACE -fsanitize=thread)
+endif()
+
 # Fuzz build: every library is instrumented for coverage and the sanitizers,
 # so a fuzz target sees (and checks) the parser it drives, not only itself.
 if(TESSAVANE_FUZZ)

@@ -1,10 +1,10 @@
 #include "engine/document.h"
 
-#include <new>
 #include <string>
 
 #include "engine/composite/layer_composite.h"
 #include "engine/document_rows.h"
+#include "engine/guarded.h"
 #include "engine/io/mapped_file.h"
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
@@ -15,20 +15,7 @@
 namespace engine {
 namespace {
 
-// Runs `work`, turning failures that are not the engine's own into Errors a
-// user can read, so callers see one kind of failure.
-template <typename Work>
-auto guarded(Work work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const Error&) {
-    throw;
-  } catch (const std::bad_alloc&) {
-    throw Error("There is not enough memory to convert this document.");
-  } catch (const std::exception& e) {
-    throw Error(std::string("Unexpected failure: ") + e.what());
-  }
-}
+constexpr const char* kOutOfMemory = "There is not enough memory to convert this document.";
 
 // Runs `work`, which reads `file`, and vouches for what it read: when the
 // file changed meanwhile, that is the failure to report, whatever the
@@ -54,7 +41,7 @@ Document::Document(std::string path, std::unique_ptr<MappedFile> file, std::uniq
 Document::~Document() = default;
 
 std::unique_ptr<Document> Document::open(const std::string& path, const OpenOptions& options) {
-  return guarded([&] {
+  return guarded(kOutOfMemory, [&] {
     auto file = std::make_unique<MappedFile>(path);
     auto sections = readingWhole(*file, [&] {
       auto read = std::make_unique<PsdSections>(readPsdSections(*file));
@@ -82,7 +69,7 @@ const DocumentInfo& Document::info() const { return sections_->info; }
 bool Document::composites() const { return needsComposite(*sections_, options_.forceComposite); }
 
 std::vector<std::string> Document::saveAsPng(const std::string& destination, const SaveOptions& options) {
-  return guarded([&] {
+  return guarded(kOutOfMemory, [&] {
     ReplacingFile output(destination, file_->device(), file_->inode());
     FileSink sink(output.releaseDescriptor(), destination);
     PngConversionOptions conversion;

@@ -26,8 +26,9 @@ std::vector<std::string> convertToPng(const MappedFile& file, const PsdSections&
   spec.interlaced = options.interlaced;
   // The rows are read, decoded and copied straight into the writer's
   // strips on this thread; the writer's compressing threads convert them
-  // (the converter is its RowPreparer), filter and deflate them.
-  PngWriter writer(sink, spec, options.threads, &converter);
+  // (the converter is its RowPreparer), filter and deflate them. Its
+  // strips share the budget with the compositor's bands.
+  PngWriter writer(sink, spec, options.threads, &converter, &budget);
   for (uint32_t y = 0; y < spec.height; ++y) {
     rows->readRow(writer.rowSpace());
     writer.rowWritten();

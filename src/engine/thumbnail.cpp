@@ -1,12 +1,12 @@
 #include "engine/thumbnail.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 #include "engine/base/error.h"
 #include "engine/color/row_converter.h"
 #include "engine/document_rows.h"
+#include "engine/guarded.h"
 #include "engine/io/mapped_file.h"
 #include "engine/io/replacing_file.h"
 #include "engine/png/file_sink.h"
@@ -103,7 +103,7 @@ ThumbnailResult writeThumbnail(const std::string& source, const std::string& des
   if (longSide == 0 || longSide > kMaxThumbnailSide) {
     throw Error("The thumbnail size must be between 1 and " + std::to_string(kMaxThumbnailSide) + " pixels.");
   }
-  try {
+  return guarded("There is not enough memory to make a thumbnail of this document.", [&] {
     const MappedFile file(source);
     const PsdSections sections = readPsdSections(file);
     const auto& stored = sections.thumbnail;
@@ -115,13 +115,7 @@ ThumbnailResult writeThumbnail(const std::string& source, const std::string& des
       }
     }
     return fromDocumentImage(file, sections, longSide, destination);
-  } catch (const Error&) {
-    throw;
-  } catch (const std::bad_alloc&) {
-    throw Error("There is not enough memory to make a thumbnail of this document.");
-  } catch (const std::exception& e) {
-    throw Error(std::string("Unexpected failure: ") + e.what());
-  }
+  });
 }
 
 }  // namespace engine

@@ -138,6 +138,26 @@ TEST(Document, ConvertsTheFiftySevenChannelsTheEditorWrites) {
   EXPECT_GT(fs::file_size(dir.file("many.png")), 8u);
 }
 
+// The PNG writer's strips count against the conversion's memory budget:
+// one with no room for a single strip fails, saying what needed the memory,
+// and leaves no file.
+TEST(Document, ABudgetTooSmallForTheWritersStripsFailsAndWritesNothing) {
+  TempFolder dir;
+  PsdBuilder b;
+  b.width = 1000;
+  b.height = 1000;
+  b.fillPattern();
+  auto doc = engine::Document::open(writeFile(dir.file("doc.psd"), b.build()));
+  engine::SaveOptions options;
+  options.threads = 2;
+  options.memoryBudget = uint64_t{1} << 20;
+  const std::string message = errorOf([&] { doc->saveAsPng(dir.file("out.png"), options); });
+  EXPECT_NE(message.find("the PNG writer's strips"), std::string::npos) << message;
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"doc.psd"});
+  options.memoryBudget = uint64_t{16} << 20;  // the least the command line allows
+  EXPECT_TRUE(doc->saveAsPng(dir.file("out.png"), options).empty());
+}
+
 TEST(Document, RefusesDocumentsWithoutARealCompositeAndWritesNothing) {
   TempFolder dir;
   PsdBuilder b;

@@ -19,15 +19,20 @@ uint64_t defaultMemoryBudget() {
 MemoryBudget::MemoryBudget(uint64_t limit) : limit_(limit ? limit : defaultMemoryBudget()) {}
 
 void MemoryBudget::take(uint64_t bytes, const std::string& what) {
+  if (!tryTake(bytes))
+    throw Error("This document needs more memory than the conversion may use: " + what + " would take " +
+                describe(used() + bytes) + " of a budget of " + describe(limit_) + ".");
+}
+
+bool MemoryBudget::tryTake(uint64_t bytes) {
   uint64_t now = used_.load(std::memory_order_relaxed);
   do {
-    if (bytes > limit_ - std::min(now, limit_))
-      throw Error("This document needs more memory than the conversion may use: " + what + " would take " +
-                  describe(now + bytes) + " of a budget of " + describe(limit_) + ".");
+    if (bytes > limit_ - std::min(now, limit_)) return false;
   } while (!used_.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
   uint64_t peak = peak_.load(std::memory_order_relaxed);
   while (now + bytes > peak && !peak_.compare_exchange_weak(peak, now + bytes, std::memory_order_relaxed)) {
   }
+  return true;
 }
 
 void MemoryBudget::giveBack(uint64_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }

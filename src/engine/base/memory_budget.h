@@ -28,6 +28,10 @@ class MemoryBudget {
   // "the layer compositor's band buffers"). Throws Error, counting nothing,
   // when the total would pass the limit.
   void take(uint64_t bytes, const std::string& what);
+  // Counts `bytes` more as taken if the total stays within the limit;
+  // returns whether it did. For callers that can make do with less (wait
+  // for memory they will give back themselves) before they have to fail.
+  bool tryTake(uint64_t bytes);
   // Counts `bytes` taken before as given back.
   void giveBack(uint64_t bytes);
 

@@ -73,13 +73,14 @@ ReplacingFile::ReplacingFile(const std::string& destination, uint64_t protectedD
     temporary_ = folder + "/" + nextTemporaryName();
     // Registered before it exists, so a signal cannot come between its
     // creation and its registration.
-    registerUnfinishedFile(temporary_);
+    unfinished_ = registerUnfinishedFile(temporary_);
     // 0666 less the umask: a new result gets the permissions a newly created
     // file would.
     fd_ = createUnfinishedFile(temporary_);
     if (fd_ >= 0) return;
     const int err = errno;
-    forgetUnfinishedFile(temporary_);
+    forgetUnfinishedFile(unfinished_);
+    unfinished_ = nullptr;
     if (err == EEXIST) continue;
     temporary_.clear();
     if (err == EACCES || err == EPERM || err == EROFS)
@@ -94,7 +95,7 @@ ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !temporary_.empty()) {
     ::unlink(temporary_.c_str());
-    forgetUnfinishedFile(temporary_);
+    forgetUnfinishedFile(unfinished_);
   }
 }
 
@@ -123,7 +124,8 @@ void ReplacingFile::commit() {
     cannotWrite(destination_, std::string(std::strerror(err)) + ".");
   }
   committed_ = true;
-  forgetUnfinishedFile(temporary_);
+  forgetUnfinishedFile(unfinished_);
+  unfinished_ = nullptr;
   flushFolder(folderOf(destination_));
 }
 

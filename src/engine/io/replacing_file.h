@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct UnfinishedFileEntry;
+
 class ReplacingFile {
  public:
   // Creates the temporary file next to `destination` (named as in
@@ -40,6 +42,7 @@ class ReplacingFile {
  private:
   std::string destination_;
   std::string temporary_;
+  UnfinishedFileEntry* unfinished_ = nullptr;  // the temporary file's entry for the termination handler
   uint64_t protectedDevice_, protectedInode_;
   int fd_ = -1;
   bool committed_ = false;

@@ -59,11 +59,12 @@ extern "C" void onTermination(int signal) {
 
 }  // namespace
 
-void registerUnfinishedFile(const std::string& path) {
-  if (path.size() > PATH_MAX) return;  // no such file can have been created
+UnfinishedFileEntry* registerUnfinishedFile(const std::string& path) {
+  if (path.size() > PATH_MAX) return nullptr;  // no such file can be created
   auto* slot = unfinished().claim();
   std::memcpy(slot->contents.path, path.c_str(), path.size() + 1);
   SignalSafeSlots<UnfinishedPath>::publish(slot);
+  return reinterpret_cast<UnfinishedFileEntry*>(slot);  // opaque to callers
 }
 
 int createUnfinishedFile(const std::string& path) {
@@ -79,9 +80,9 @@ int createUnfinishedFile(const std::string& path) {
   return fd;
 }
 
-void forgetUnfinishedFile(const std::string& path) {
-  auto* slot = unfinished().find([&](const UnfinishedPath& entry) { return path == entry.path; });
-  if (slot != nullptr) SignalSafeSlots<UnfinishedPath>::release(slot);
+void forgetUnfinishedFile(UnfinishedFileEntry* entry) {
+  if (entry != nullptr)
+    SignalSafeSlots<UnfinishedPath>::release(reinterpret_cast<SignalSafeSlots<UnfinishedPath>::Slot*>(entry));
 }
 
 void removeUnfinishedFilesOnTermination() {

@@ -11,9 +11,13 @@
 
 namespace engine {
 
-// Notes a temporary file that is being written. Thread-safe; there is no
-// limit on how many are tracked at once.
-void registerUnfinishedFile(const std::string& path);
+// Where a registered file is noted, for forgetting it again.
+struct UnfinishedFileEntry;
+
+// Notes a temporary file that is being written and returns its entry (null
+// for a path too long to name any file). Thread-safe; there is no limit on
+// how many are tracked at once.
+UnfinishedFileEntry* registerUnfinishedFile(const std::string& path);
 
 // Creates a registered file (open with O_CREAT | O_EXCL, mode 0666 less the
 // umask) and returns its descriptor, or -1 with errno set. A termination
@@ -23,7 +27,10 @@ void registerUnfinishedFile(const std::string& path);
 int createUnfinishedFile(const std::string& path);
 
 // The file was renamed into place or removed: no longer to be cleaned up.
-void forgetUnfinishedFile(const std::string& path);
+// Takes the file's own entry back (null: nothing to forget). Entries are
+// never looked up by name, so no thread reads the entries that other
+// threads are filling or clearing.
+void forgetUnfinishedFile(UnfinishedFileEntry* entry);
 
 // Installs handlers for SIGTERM, SIGINT and SIGHUP that remove every
 // registered file and then end the process as the signal would have.

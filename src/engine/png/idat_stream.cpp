@@ -3,14 +3,41 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/memory_budget.h"
+#include "engine/png/run_length_deflater.h"
 #include "engine/png/worker_pool.h"
 
 namespace engine {
 
-IdatStream::IdatStream(PngChunkWriter& chunks, unsigned threads, unsigned filterDistance, bool adaptiveFilter)
-    : chunks_(chunks), threads_(threads), filterDistance_(filterDistance), adaptiveFilter_(adaptiveFilter) {}
+namespace {
 
-IdatStream::~IdatStream() = default;
+// What the budget's error names when not even one strip fits.
+constexpr const char* kStripBuffers = "the PNG writer's strips (rows waiting to be compressed, and their output)";
+
+size_t capacityOf(const std::vector<uint8_t>& buffer) { return buffer.capacity(); }
+size_t capacityOf(const StripBuffer& buffer) { return buffer.capacity; }
+
+// Room for `bytes`. Rows are gathered from the start, so none are copied.
+void grow(std::vector<uint8_t>& buffer, size_t bytes) {
+  buffer.clear();
+  buffer.reserve(bytes);
+}
+void grow(StripBuffer& buffer, size_t bytes) { buffer.reserve(bytes); }
+
+}  // namespace
+
+IdatStream::IdatStream(PngChunkWriter& chunks, unsigned threads, unsigned filterDistance, bool adaptiveFilter,
+                       MemoryBudget* budget)
+    : chunks_(chunks),
+      threads_(threads),
+      filterDistance_(filterDistance),
+      adaptiveFilter_(adaptiveFilter),
+      budget_(budget) {}
+
+IdatStream::~IdatStream() {
+  pool_.reset();  // strips still being compressed hold buffers that were counted
+  if (budget_) budget_->giveBack(budgetTaken_);
+}
 
 void IdatStream::beginPass(size_t rowBytes) {
   flushStrip();
@@ -37,6 +64,33 @@ Buffer IdatStream::takeSpare(std::vector<Buffer>& spares) {
   return buffer;
 }
 
+// A buffer of at least `bytes` for a strip: a spare one, grown if need be.
+// What it grows by is counted against the budget first; while that does
+// not fit, the oldest strip in flight is written and its buffers come back,
+// so fewer strips run at once. With none in flight, the budget's Error ends
+// the writing.
+template <typename Buffer>
+Buffer IdatStream::stripBuffer(std::vector<Buffer>& spares, size_t bytes) {
+  for (;;) {
+    Buffer buffer = takeSpare(spares);
+    const size_t have = capacityOf(buffer);
+    if (bytes <= have) return buffer;
+    const size_t more = bytes - have;
+    if (budget_ && !budget_->tryTake(more)) {
+      if (inFlight_.empty()) {
+        budget_->take(more, kStripBuffers);  // fails, naming the strips, unless memory came back meanwhile
+      } else {
+        if (have > 0) spares.push_back(std::move(buffer));
+        writeOldest();
+        continue;
+      }
+    }
+    budgetTaken_ += more;
+    grow(buffer, bytes);
+    return buffer;
+  }
+}
+
 void IdatStream::recycle(Finished finished) {
   spareBuffers_.push_back(std::move(finished.rows));
   spareOutputs_.push_back(std::move(finished.strip.buffer));
@@ -45,9 +99,8 @@ void IdatStream::recycle(Finished finished) {
 void IdatStream::addRows(const uint8_t* rows, uint32_t count) {
   while (count > 0) {
     if (current_.rowCount == 0) {
-      current_.rows = takeSpare(spareBuffers_);
+      current_.rows = stripBuffer(spareBuffers_, size_t{rowsPerStrip_} * rowBytes_);
       current_.rows.clear();  // keeps its capacity
-      current_.rows.reserve(size_t{rowsPerStrip_} * rowBytes_);
     }
     const uint32_t take = std::min(count, rowsPerStrip_ - current_.rowCount);
     const size_t bytes = size_t{take} * rowBytes_;
@@ -61,9 +114,10 @@ void IdatStream::addRows(const uint8_t* rows, uint32_t count) {
 
 uint8_t* IdatStream::sourceRowSpace() {
   if (current_.rowCount == 0) {
-    current_.rows = takeSpare(spareBuffers_);
+    const size_t bytes = size_t{rowsPerStrip_} * sourceRowBytes_;
+    current_.rows = stripBuffer(spareBuffers_, bytes);
     // A reused buffer already has the size, so nothing is cleared again.
-    current_.rows.resize(size_t{rowsPerStrip_} * sourceRowBytes_);
+    current_.rows.resize(bytes);
   }
   return current_.rows.data() + size_t{current_.rowCount} * sourceRowBytes_;
 }
@@ -110,7 +164,9 @@ void IdatStream::flushStrip() {
     previousRow_.assign(job.rows.end() - static_cast<std::ptrdiff_t>(rowBytes_), job.rows.end());
   }
 
-  StripBuffer output = takeSpare(spareOutputs_);
+  // Room for the compressed strip, made here so the budget counts it:
+  // deflateStrip finds it large enough.
+  StripBuffer output = stripBuffer(spareOutputs_, runLengthDeflateBound(size_t{job.rowCount} * (rowBytes_ + 1)));
   if (threads_ <= 1) {
     Finished finished{deflateStrip(job, std::move(output)), std::move(job.rows)};
     writeStrip(finished.strip);
@@ -131,14 +187,19 @@ void IdatStream::flushStrip() {
 // `keepInFlight` are outstanding.
 void IdatStream::writeReady(size_t keepInFlight) {
   while (!inFlight_.empty()) {
-    auto& front = inFlight_.front();
-    if (inFlight_.size() <= keepInFlight && front.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (inFlight_.size() <= keepInFlight &&
+        inFlight_.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready)
       return;
-    Finished finished = front.get();
-    inFlight_.pop_front();
-    writeStrip(finished.strip);
-    recycle(std::move(finished));
+    writeOldest();
   }
+}
+
+// Waits for the oldest strip in flight, writes it and keeps its buffers.
+void IdatStream::writeOldest() {
+  Finished finished = inFlight_.front().get();
+  inFlight_.pop_front();
+  writeStrip(finished.strip);
+  recycle(std::move(finished));
 }
 
 void IdatStream::writeStrip(const DeflatedStrip& strip) {

@@ -9,6 +9,13 @@
 // and a strip's output only on its own rows: the file is byte-identical for
 // any number of threads.
 //
+// With a memory budget, the strips' buffers (rows waiting to be compressed
+// and room for their compressed bytes) are counted against it as they are
+// made; they are reused from strip to strip and all given back when the
+// stream ends. When more would not fit, fewer strips run at once: the
+// stream waits for the oldest in flight and reuses its buffers. Only a
+// budget too small for one strip fails, with the budget's Error.
+//
 // A pass may instead take rows in a RowPreparer's layout, written straight
 // into the strip being gathered (sourceRowSpace()); the compressing threads
 // convert them. The strips, and so the file, are those the converted rows
@@ -25,6 +32,7 @@
 
 namespace engine {
 
+class MemoryBudget;
 class WorkerPool;
 
 class IdatStream {
@@ -35,8 +43,9 @@ class IdatStream {
   // dictionary bridges each seam).
   static constexpr size_t kStripBytes = size_t{1} << 20;
 
-  // `threads` <= 1 compresses on the calling thread.
-  IdatStream(PngChunkWriter& chunks, unsigned threads, unsigned filterDistance, bool adaptiveFilter);
+  // `threads` <= 1 compresses on the calling thread. `budget` may be null.
+  IdatStream(PngChunkWriter& chunks, unsigned threads, unsigned filterDistance, bool adaptiveFilter,
+             MemoryBudget* budget = nullptr);
   ~IdatStream();
   IdatStream(const IdatStream&) = delete;
   IdatStream& operator=(const IdatStream&) = delete;
@@ -60,13 +69,18 @@ class IdatStream {
   void keepContext(const StripJob& job);
   template <typename Buffer>
   static Buffer takeSpare(std::vector<Buffer>& spares);
+  template <typename Buffer>
+  Buffer stripBuffer(std::vector<Buffer>& spares, size_t bytes);
   void writeReady(size_t keepInFlight);
+  void writeOldest();
   void writeStrip(const DeflatedStrip& strip);
 
   PngChunkWriter& chunks_;
   unsigned threads_;
   unsigned filterDistance_;
   bool adaptiveFilter_;
+  MemoryBudget* budget_;
+  uint64_t budgetTaken_ = 0;  // the bytes of every strip buffer made so far
 
   size_t rowBytes_ = 0;
   uint32_t rowsPerStrip_ = 1;

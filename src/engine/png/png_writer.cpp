@@ -24,7 +24,8 @@ bool wantsAdaptiveFilter(const PngImageSpec& spec) {
 
 }  // namespace
 
-PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const RowPreparer* preparer)
+PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const RowPreparer* preparer,
+                     MemoryBudget* budget)
     : chunks_(out), spec_(spec), preparer_(preparer) {
   checkPngSpec(spec_);
   rowBytes_ = pngRowBytes(spec_.width, spec_);
@@ -38,8 +39,7 @@ PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const
     }
   }
   idat_ = std::make_unique<IdatStream>(chunks_, resolveThreads(threads), pngFilterDistance(spec_),
-                                       wantsAdaptiveFilter(spec_));
-  failed_ = true;  // until the header is out
+                                       wantsAdaptiveFilter(spec_), budget);
   writePngHeader(chunks_, spec_);
   if (spec_.interlaced) {
     if (preparer_) sourceRow_.resize(preparer_->sourceRowBytes());
@@ -48,7 +48,6 @@ PngWriter::PngWriter(ByteSink& out, const PngImageSpec& spec, int threads, const
   } else {
     idat_->beginPass(rowBytes_);
   }
-  failed_ = false;
 }
 
 PngWriter::~PngWriter() = default;
@@ -58,60 +57,59 @@ void PngWriter::ensureUsable() const {
   if (finished_) throw PngError("Cannot write the PNG image: it is already finished.");
 }
 
-void PngWriter::writeRows(const uint8_t* rows, uint32_t count) {
+// The one place that marks the writer failed: whatever leaves a call
+// halfway (a mistake of the caller, the sink, memory) may have left part of
+// a strip or a chunk behind, so nothing may be written after it.
+template <typename Work>
+auto PngWriter::guardedCall(Work&& work) -> decltype(work()) {
   ensureUsable();
-  if (preparer_) {
+  try {
+    return work();
+  } catch (...) {
     failed_ = true;
-    throw PngError("Cannot write the PNG image: it takes rows in its preparer's layout, through rowSpace().");
+    throw;
   }
-  if (count > spec_.height - rowsWritten_) {
-    failed_ = true;
-    throw PngError("Cannot write the PNG image: more rows were given than its height of " +
-                   std::to_string(spec_.height) + ".");
-  }
-  failed_ = true;
-  if (spec_.interlaced)
-    wholeImage_.insert(wholeImage_.end(), rows, rows + size_t{count} * rowBytes_);
-  else
-    idat_->addRows(rows, count);
-  rowsWritten_ += count;
-  failed_ = false;
+}
+
+void PngWriter::writeRows(const uint8_t* rows, uint32_t count) {
+  guardedCall([&] {
+    if (preparer_)
+      throw PngError("Cannot write the PNG image: it takes rows in its preparer's layout, through rowSpace().");
+    if (count > spec_.height - rowsWritten_)
+      throw PngError("Cannot write the PNG image: more rows were given than its height of " +
+                     std::to_string(spec_.height) + ".");
+    if (spec_.interlaced)
+      wholeImage_.insert(wholeImage_.end(), rows, rows + size_t{count} * rowBytes_);
+    else
+      idat_->addRows(rows, count);
+    rowsWritten_ += count;
+  });
 }
 
 uint8_t* PngWriter::rowSpace() {
-  ensureUsable();
-  if (!preparer_) {
-    failed_ = true;
-    throw PngError("Cannot write the PNG image: rows in another layout need a preparer.");
-  }
-  if (rowsWritten_ == spec_.height) {
-    failed_ = true;
-    throw PngError("Cannot write the PNG image: more rows were given than its height of " +
-                   std::to_string(spec_.height) + ".");
-  }
-  if (spec_.interlaced) return sourceRow_.data();
-  failed_ = true;
-  uint8_t* space = idat_->sourceRowSpace();
-  failed_ = false;
-  return space;
+  return guardedCall([&] {
+    if (!preparer_) throw PngError("Cannot write the PNG image: rows in another layout need a preparer.");
+    if (rowsWritten_ == spec_.height)
+      throw PngError("Cannot write the PNG image: more rows were given than its height of " +
+                     std::to_string(spec_.height) + ".");
+    if (spec_.interlaced) return sourceRow_.data();
+    return idat_->sourceRowSpace();
+  });
 }
 
 void PngWriter::rowWritten() {
-  ensureUsable();
-  if (!preparer_ || rowsWritten_ == spec_.height) {
-    failed_ = true;
-    throw PngError("Cannot write the PNG image: a row was handed over without room asked for it.");
-  }
-  failed_ = true;
-  if (spec_.interlaced) {
-    const size_t at = wholeImage_.size();
-    wholeImage_.resize(at + rowBytes_);
-    preparer_->prepare(sourceRow_.data(), wholeImage_.data() + at);
-  } else {
-    idat_->sourceRowWritten();
-  }
-  ++rowsWritten_;
-  failed_ = false;
+  guardedCall([&] {
+    if (!preparer_ || rowsWritten_ == spec_.height)
+      throw PngError("Cannot write the PNG image: a row was handed over without room asked for it.");
+    if (spec_.interlaced) {
+      const size_t at = wholeImage_.size();
+      wholeImage_.resize(at + rowBytes_);
+      preparer_->prepare(sourceRow_.data(), wholeImage_.data() + at);
+    } else {
+      idat_->sourceRowWritten();
+    }
+    ++rowsWritten_;
+  });
 }
 
 void PngWriter::writeInterlaced() {
@@ -131,17 +129,14 @@ void PngWriter::writeInterlaced() {
 }
 
 void PngWriter::finish() {
-  ensureUsable();
-  if (rowsWritten_ != spec_.height) {
-    failed_ = true;
-    throw PngError("Cannot write the PNG image: only " + std::to_string(rowsWritten_) + " of its " +
-                   std::to_string(spec_.height) + " rows were written.");
-  }
-  failed_ = true;
-  if (spec_.interlaced) writeInterlaced();
-  idat_->finish();
-  chunks_.chunk("IEND", std::span<const uint8_t>());
-  failed_ = false;
+  guardedCall([&] {
+    if (rowsWritten_ != spec_.height)
+      throw PngError("Cannot write the PNG image: only " + std::to_string(rowsWritten_) + " of its " +
+                     std::to_string(spec_.height) + " rows were written.");
+    if (spec_.interlaced) writeInterlaced();
+    idat_->finish();
+    chunks_.chunk("IEND", std::span<const uint8_t>());
+  });
   finished_ = true;
 }
 

@@ -18,6 +18,12 @@
 // interlacing the compressing threads convert them (row_preparer.h); with it,
 // the calling thread does, as the rows arrive.
 //
+// Memory budget: when given one, the strips waiting to be compressed count
+// against it while the writer works (idat_stream.h): fewer run at once when
+// it is tight, and the budget's Error ends the writing when not even one
+// fits. Everything counted is given back when the writer ends, also after a
+// failure. (The whole image that interlacing keeps is not counted.)
+//
 // Errors: the constructor throws PngError for a spec PNG cannot express;
 // writeRows() for more rows than the height; finish() if rows are missing.
 // Exceptions of the sink pass through unchanged. After any exception the
@@ -38,11 +44,12 @@
 namespace engine {
 
 class IdatStream;
+class MemoryBudget;
 
 class PngWriter {
  public:
   PngWriter(ByteSink& out, const PngImageSpec& spec, int threads = 0 /*0 = hardware*/,
-            const RowPreparer* preparer = nullptr);
+            const RowPreparer* preparer = nullptr, MemoryBudget* budget = nullptr);
   ~PngWriter();
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
@@ -63,6 +70,8 @@ class PngWriter {
 
  private:
   void ensureUsable() const;
+  template <typename Work>
+  auto guardedCall(Work&& work) -> decltype(work());
   void writeInterlaced();
 
   PngChunkWriter chunks_;

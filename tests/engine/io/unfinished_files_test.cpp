@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,3 +125,31 @@ TEST(UnfinishedFiles, CommittedFilesAreForgotten) {
 }
 
 }  // namespace
+
+// Results written on several threads at once (the command line converts
+// files in parallel): each commit forgets only its own temporary file, so
+// the cleanup leaves every result alone and still finds the file being
+// written. scripts/race-check runs this under ThreadSanitizer, where
+// threads that read each other's entries fail it.
+TEST(UnfinishedFiles, ResultsWrittenOnSeveralThreadsForgetOnlyTheirOwn) {
+  const std::string folder = tempFolder();
+  ASSERT_FALSE(folder.empty());
+  constexpr int kThreads = 4, kFilesEach = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&folder, t] {
+      for (int i = 0; i < kFilesEach; ++i) {
+        engine::ReplacingFile file(folder + "/" + std::to_string(t) + "-" + std::to_string(i) + ".png", 0, 0);
+        file.commit();
+      }
+    });
+  auto unfinished = std::make_unique<engine::ReplacingFile>(folder + "/unfinished.png", 0, 0);
+  for (auto& thread : threads) thread.join();
+  engine::removeUnfinishedFilesNow();
+  EXPECT_FALSE(exists(unfinished->temporaryPath()));
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kFilesEach; ++i)
+      EXPECT_TRUE(exists(folder + "/" + std::to_string(t) + "-" + std::to_string(i) + ".png")) << t << "-" << i;
+  unfinished.reset();
+  std::filesystem::remove_all(folder);
+}

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/memory_budget.h"
 #include "engine/png/png_decode.h"
 
 using engine::PngColorType;
@@ -443,7 +445,8 @@ class FailingSink final : public engine::ByteSink {
 }  // namespace
 
 // The sink's exception reaches the caller from whichever call was writing,
-// on any thread count, and the writer shuts its workers down cleanly.
+// on any thread count, leaves the writer failed, and the writer shuts its
+// workers down cleanly.
 TEST(PngWriter, SinkFailurePropagatesFromAnyPoint) {
   PngImageSpec spec;
   spec.width = 1500;
@@ -455,16 +458,26 @@ TEST(PngWriter, SinkFailurePropagatesFromAnyPoint) {
       SCOPED_TRACE("threads " + std::to_string(threads) + " budget " + std::to_string(budget));
       FailingSink sink(budget);
       bool thrown = false;
+      std::optional<PngWriter> writer;
       try {
-        PngWriter writer(sink, img.spec, threads);
+        writer.emplace(sink, img.spec, threads);
         for (uint32_t y = 0; y < spec.height; y += 100)
-          writer.writeRows(img.rows.data() + size_t{y} * writer.rowBytes(), std::min(100u, spec.height - y));
-        writer.finish();
+          writer->writeRows(img.rows.data() + size_t{y} * writer->rowBytes(), std::min(100u, spec.height - y));
+        writer->finish();
       } catch (const DiskFull& e) {
         thrown = true;
         EXPECT_STREQ(e.what(), "No space left on device");
       }
       EXPECT_TRUE(thrown);
+      // The writer stays failed: it writes nothing after a partial chunk.
+      if (writer) {
+        try {
+          writer->finish();
+          ADD_FAILURE() << "finished after the sink failed";
+        } catch (const PngError& e) {
+          EXPECT_NE(std::string(e.what()).find("failed earlier"), std::string::npos) << e.what();
+        }
+      }
     }
 }
 
@@ -481,4 +494,58 @@ TEST(PngWriter, AbandonedWriterShutsDownWithWorkInFlight) {
     writer.writeRows(img.rows.data(), 1500);
   }
   SUCCEED();
+}
+
+// The strips waiting to be compressed count against the conversion's memory
+// budget while the writer works, and every byte comes back when it ends,
+// also after a failure. A budget with room for fewer strips than the
+// threads would keep in flight slows the writer but never changes a byte;
+// one without room for a single strip fails with the budget's error.
+TEST(PngWriter, StripsCountAgainstTheMemoryBudget) {
+  PngImageSpec spec;
+  spec.width = 1500;
+  spec.height = 2800;  // about twelve strips of 1 MiB
+  const Image img = makeImage(spec, 11, true);
+  const std::vector<uint8_t> unbudgeted = encode(img, 4);
+  constexpr uint64_t kHeldElsewhere = 1000;  // what the rest of the conversion holds
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+  struct Case {
+    uint64_t limit;
+    int threads;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1024 * kMiB, 4, true},                    // every strip in flight that four threads keep
+      {5 * kMiB, 4, true},                       // about two strips: the writer waits for the oldest
+      {5 * kMiB, 1, true},    {kMiB, 4, false},  // not one strip
+      {kMiB, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("budget " + std::to_string(c.limit / kMiB) + " MiB, threads " + std::to_string(c.threads));
+    engine::MemoryBudget budget(c.limit);
+    budget.take(kHeldElsewhere, "the test");
+    VectorSink sink;
+    std::string error;
+    try {
+      PngWriter writer(sink, img.spec, c.threads, nullptr, &budget);
+      const uint32_t half = spec.height / 2;
+      writer.writeRows(img.rows.data(), half);
+      EXPECT_GT(budget.used(), kHeldElsewhere + kMiB) << "strips being compressed are not counted";
+      writer.writeRows(img.rows.data() + size_t{half} * writer.rowBytes(), spec.height - half);
+      writer.finish();
+    } catch (const engine::Error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(budget.used(), kHeldElsewhere) << "not every byte came back";
+    EXPECT_LE(budget.peak(), c.limit);
+    if (c.fits) {
+      EXPECT_EQ(error, "");
+      EXPECT_GT(budget.peak(), kHeldElsewhere + 2 * kMiB);  // a strip's rows and its output at least
+      EXPECT_TRUE(sink.bytes == unbudgeted) << "the budget changed the file";
+    } else {
+      EXPECT_NE(error.find("the PNG writer's strips"), std::string::npos) << error;
+      EXPECT_NE(error.find("of a budget of 1 MB"), std::string::npos) << error;
+    }
+  }
 }
