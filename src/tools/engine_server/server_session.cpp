@@ -1,6 +1,7 @@
 #include "tools/engine_server/server_session.h"
 
 #include "engine/base/error.h"
+#include "engine/io/png_destination.h"
 #include "engine_protocol/messages.h"
 #include "platform/failure.h"
 #include "tools/engine_server/native_path.h"
@@ -149,29 +150,39 @@ QJsonValue ServerSession::invokeApplication(const QString& member, const QJsonAr
 QJsonValue ServerSession::invokeDocument(qint64 handle, const QString& member, const QJsonArray& args) {
   Object& object = objectAt(handle);
   if (!object.document) throw memberNotSupported();
-  if (sameName(member, "SaveAs")) {
-    const QString destination = pathArgument(args, 0);
-    bool interlaced = false;
-    if (args.size() > 1 && !args.at(1).isNull()) {
-      const std::optional<qint64> optionsHandle = protocol::objectHandle(args.at(1));
-      if (!optionsHandle) throw platform::typeMismatch();
-      Object& options = objectAt(*optionsHandle);
-      if (!options.saveOptions) throw platform::typeMismatch();
-      interlaced = options.saveOptions->interlaced;
-    }
-    QJsonArray warnings;
-    const std::vector<std::string> written =
-        namingFile(destination, "Cannot save", [&] { return object.document->saveAsPng(destination, interlaced); });
-    for (const std::string& warning : written) {
-      warnings.append(QString::fromStdString(warning));
-    }
-    return warnings;
-  }
+  if (sameName(member, "SaveAs")) return saveAs(object, args);
   if (sameName(member, "Close")) {
     objects_.erase(handle);
     return {};
   }
   throw memberNotSupported();
+}
+
+QJsonValue ServerSession::saveAs(const Object& document, const QJsonArray& args) {
+  const QString destination = pathArgument(args, 0);
+  bool interlaced = false;
+  if (args.size() > 1 && !args.at(1).isNull()) {
+    const std::optional<qint64> optionsHandle = protocol::objectHandle(args.at(1));
+    if (!optionsHandle) throw platform::typeMismatch();
+    Object& options = objectAt(*optionsHandle);
+    if (!options.saveOptions) throw platform::typeMismatch();
+    interlaced = options.saveOptions->interlaced;
+  }
+  // A document of this run at the destination is refused by the writer
+  // itself, with its own reason; anything else there must be an earlier
+  // result, a PNG.
+  const std::string target = nativePath(destination);
+  const std::optional<engine::FileIdentity> there = engine::identityOf(target);
+  if (!there || !engine::isProtectedInput(*there)) {
+    engine::refuseReplacingNonPng(target);
+  }
+  QJsonArray warnings;
+  const std::vector<std::string> written =
+      namingFile(destination, "Cannot save", [&] { return document.document->saveAsPng(destination, interlaced); });
+  for (const std::string& warning : written) {
+    warnings.append(QString::fromStdString(warning));
+  }
+  return warnings;
 }
 
 void ServerSession::set(qint64 handle, const QString& name, const QJsonValue& value) {

@@ -35,6 +35,7 @@ class ServerSession {
   void set(qint64 handle, const QString& name, const QJsonValue& value);
   QJsonValue invokeApplication(const QString& member, const QJsonArray& args);
   QJsonValue invokeDocument(qint64 handle, const QString& member, const QJsonArray& args);
+  QJsonValue saveAs(const Object& document, const QJsonArray& args);
   Object& objectAt(qint64 handle);
   qint64 add(Object object);
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -169,6 +170,67 @@ TEST_F(EngineServer, BadSourcesAndDestinationsFailWithTheirReason) {
   // The document is still open after the refusals.
   document->invoke(QStringLiteral("SaveAs"), {at(QStringLiteral("copy.png")), platform::objectVariant(options), true});
   EXPECT_TRUE(QFile::exists(at(QStringLiteral("copy.png"))));
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Only an earlier PNG is ever replaced: any other file that bears the
+// result's name is the owner's, kept as it is, and the save fails naming it.
+TEST_F(EngineServer, ASaveReplacesOnlyAPng) {
+  TESSAVANE_NEEDS_CORPUS();
+  const QString source = kCorpus + QStringLiteral("1layer.psd");
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(at(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  };
+  write(QStringLiteral("notes.png"), "my notes, not a picture\n");
+  write(QStringLiteral("empty.png"), QByteArray());
+  write(QStringLiteral("short.png"), QByteArray("\x89PNG\r\n", 6));
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(at(QStringLiteral("photo.png")), "JPEG"));
+  ASSERT_TRUE(QFile::link(at(QStringLiteral("nowhere")), at(QStringLiteral("dangling.png"))));
+  ASSERT_EQ(::mkfifo(at(QStringLiteral("pipe.png")).toLocal8Bit().constData(), 0600), 0);
+
+  platform::EngineServerHost host(serverOptions());
+  const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
+  const struct {
+    const char* name;
+    const char* reason;
+  } kCases[] = {
+      {"notes.png", "a file that is not a PNG picture is there"},
+      {"empty.png", "a file that is not a PNG picture is there"},
+      {"short.png", "a file that is not a PNG picture is there"},
+      {"photo.png", "a file that is not a PNG picture is there"},  // a JPEG under a PNG's name
+      {"dangling.png", "a symbolic link that leads nowhere is there"},
+      {"pipe.png", "it is a device, a named pipe or a socket"},  // at once, not waiting for a writer
+  };
+  for (const auto& c : kCases) {
+    const QString destination = at(QString::fromUtf8(c.name));
+    SCOPED_TRACE(c.name);
+    const QByteArray before = QFileInfo(destination).isFile() ? contentOf(destination) : QByteArray();
+    const Failure failure = failureOf([&] { convert(host, application, source, destination); });
+    EXPECT_TRUE(failure.description().startsWith(QStringLiteral("Cannot write \"%1\": ").arg(destination)))
+        << failure.description().toStdString();
+    EXPECT_TRUE(failure.description().contains(QString::fromUtf8(c.reason))) << failure.description().toStdString();
+    if (QFileInfo(destination).isFile()) {
+      EXPECT_EQ(contentOf(destination), before);
+    }
+  }
+  EXPECT_TRUE(QFileInfo(at(QStringLiteral("dangling.png"))).isSymLink());
+  EXPECT_FALSE(QFileInfo(at(QStringLiteral("pipe.png"))).isFile());
+
+  // An earlier PNG is replaced.
+  ASSERT_TRUE(picture.save(at(QStringLiteral("earlier.png")), "PNG"));
+  convert(host, application, source, at(QStringLiteral("earlier.png")));
+  EXPECT_EQ(QImage(at(QStringLiteral("earlier.png"))).size(), QSize(101, 55));
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringLiteral("dangling.png earlier.png empty.png notes.png photo.png pipe.png short.png").split(u' '))
+      << "nothing else written, no temporary file left";
 }
 
 // A document the server hangs on: the server is stopped (SIGSTOP) before it
