@@ -136,6 +136,8 @@ QJsonValue ServerSession::invokeApplication(const QString& member, const QJsonAr
     Object object;
     const QString path = pathArgument(args, 0);
     object.document = namingFile(path, "Cannot open", [&] { return openDocument(path); });
+    object.source = path;
+    object.sourceIdentity = engine::identityOf(nativePath(path));
     for (engine::ProtectedInput& input : engine::protectInputFiles({nativePath(path)}))
       openedInputs_.push_back(std::move(input));
     return protocol::objectValue(add(std::move(object)));
@@ -170,15 +172,17 @@ QJsonValue ServerSession::saveAs(const Object& document, const QJsonArray& args)
   }
   // A document of this run at the destination is refused by the writer
   // itself, with its own reason; anything else there must be an earlier
-  // result, a PNG.
+  // result: not one this run wrote for another document, and a PNG.
   const std::string target = nativePath(destination);
   const std::optional<engine::FileIdentity> there = engine::identityOf(target);
   if (!there || !engine::isProtectedInput(*there)) {
+    results_.refuseReplacingAnother(destination, document.source, document.sourceIdentity);
     engine::refuseReplacingNonPng(target);
   }
   QJsonArray warnings;
   const std::vector<std::string> written =
       namingFile(destination, "Cannot save", [&] { return document.document->saveAsPng(destination, interlaced); });
+  results_.add(destination, document.source, document.sourceIdentity);
   for (const std::string& warning : written) {
     warnings.append(QString::fromStdString(warning));
   }

@@ -2,8 +2,10 @@
 // The objects one server holds and the requests that reach them: the
 // application (handle 1), PNG save options and open documents, each called by
 // member name as the program's automation layer calls them.
+#include "engine/io/file_identity.h"
 #include "engine/io/protected_inputs.h"
 #include "tools/engine_server/opened_document.h"
+#include "tools/engine_server/run_results.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,6 +30,8 @@ class ServerSession {
   struct Object {
     std::unique_ptr<SaveOptions> saveOptions;
     std::unique_ptr<OpenedDocument> document;
+    QString source;  // a document's path, as the caller named it
+    std::optional<engine::FileIdentity> sourceIdentity;
   };
 
   QJsonValue create(const QString& progId);
@@ -43,6 +47,7 @@ class ServerSession {
   // Every document opened in this session, closed or not: a server lives for
   // one run, and no result of a run may replace one of its documents.
   std::vector<engine::ProtectedInput> openedInputs_;
+  RunResults results_;
   qint64 nextHandle_ = 2;
   bool quit_ = false;
 };

@@ -177,6 +177,55 @@ QByteArray contentOf(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// One server is one run of the window, which names every result after its
+// document: two documents of one name saved into one folder must not leave
+// only the later one's PNG. Results of earlier runs are replaced as ever.
+TEST_F(EngineServer, NoSaveReplacesAResultThatTheRunWroteForAnotherDocument) {
+  TESSAVANE_NEEDS_CORPUS();
+  ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("x")));
+  ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("y")));
+  ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("out")));
+  const QString first = at(QStringLiteral("x/a.psd"));
+  const QString second = at(QStringLiteral("y/a.psd"));
+  ASSERT_TRUE(QFile::copy(kCorpus + QStringLiteral("1layer.psd"), first));            // 101 x 55
+  ASSERT_TRUE(QFile::copy(kCorpus + QStringLiteral("0layers_tblocks.psd"), second));  // 150 x 150
+  const QString result = at(QStringLiteral("out/a.png"));
+  QImage earlier(3, 3, QImage::Format_RGB32);
+  earlier.fill(Qt::green);
+  ASSERT_TRUE(earlier.save(result, "PNG"));
+
+  platform::EngineServerHost host(serverOptions());
+  const AutomationRef application = host.create(QStringLiteral("Photoshop.Application"));
+  convert(host, application, first, result);
+  EXPECT_EQ(QImage(result).size(), QSize(101, 55)) << "an earlier run's result is replaced";
+  const QByteArray firstResult = contentOf(result);
+
+  // Under its own name and another name of the same file alike.
+  for (const QString& destination : {result, at(QStringLiteral("out/../out/a.png"))}) {
+    const Failure failure = failureOf([&] { convert(host, application, second, destination); });
+    EXPECT_EQ(failure.description(),
+              QStringLiteral("Cannot save \"%1\": this run already wrote it as the result of \"%2\", and the result "
+                             "of \"%3\" would replace it. Rename one of the two documents, or convert them into "
+                             "different folders.")
+                  .arg(destination, first, second));
+  }
+  EXPECT_EQ(contentOf(result), firstResult);
+
+  // The run goes on: the second document saves under another name, and the
+  // first one saved again replaces its own result.
+  convert(host, application, second, at(QStringLiteral("out/a-2.png")));
+  EXPECT_EQ(QImage(at(QStringLiteral("out/a-2.png"))).size(), QSize(150, 150));
+  EXPECT_NO_THROW(convert(host, application, first, result));
+  EXPECT_EQ(QImage(result).size(), QSize(101, 55));
+  application->invoke(QStringLiteral("quit"), {});
+
+  // The next run's server may replace what this one wrote.
+  const AutomationRef nextRun = host.create(QStringLiteral("Photoshop.Application"));
+  convert(host, nextRun, second, result);
+  EXPECT_EQ(QImage(result).size(), QSize(150, 150));
+  EXPECT_EQ(host.serversStarted(), 2);
+}
+
 // Only an earlier PNG is ever replaced: any other file that bears the
 // result's name is the owner's, kept as it is, and the save fails naming it.
 TEST_F(EngineServer, ASaveReplacesOnlyAPng) {
