@@ -190,6 +190,12 @@ int main(int argc, char** argv) {
     return tally.succeeded() ? 0 : 1;
   }
 
+  // No result of this run, nor its report, may replace one of its
+  // documents, whatever names lead to them (a.psd's result a.png while a.png
+  // is a document too, a report named as a hard link of a document).
+  std::vector<std::string> documentPaths;
+  for (const auto& document : sources.documents) documentPaths.push_back(document.path.string());
+  const auto protectedDocuments = engine::protectInputFiles(documentPaths);
   std::unique_ptr<ReportFile> reportFile;
   if (!args.reportPath.empty()) {
     const std::string taken = fileOfTheRun(args.reportPath, sources.documents, plan);
@@ -219,11 +225,6 @@ int main(int argc, char** argv) {
       ++tally.failed;
     }
   }
-  // No result of this run may replace one of its documents, whatever names
-  // lead to them (a.psd's result a.png while a.png is a document too).
-  std::vector<std::string> documentPaths;
-  for (const auto& document : sources.documents) documentPaths.push_back(document.path.string());
-  const auto protectedDocuments = engine::protectInputFiles(documentPaths);
   std::vector<const PlannedDocument*> toConvert;
   std::vector<ConversionJob> jobs;
   for (const auto& entry : plan) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+
+#include "engine/io/file_identity.h"
 
 namespace convert_cli {
 
@@ -52,8 +55,13 @@ std::string resolved(const fs::path& p) {
 std::string fileOfTheRun(const fs::path& file, const std::vector<FoundDocument>& documents,
                          const std::vector<PlannedDocument>& plan) {
   const std::string target = resolved(file);
-  for (const auto& document : documents)
+  // An existing file is also compared by identity: a hard link of a document
+  // is that document under another name.
+  const std::optional<engine::FileIdentity> identity = engine::identityOf(file.string());
+  for (const auto& document : documents) {
     if (resolved(document.path) == target) return document.path.string();
+    if (identity && engine::identityOf(document.path.string()) == identity) return document.path.string();
+  }
   for (const auto& entry : plan)
     if (resolved(entry.job.destination) == target) return entry.job.destination.string();
   return "";

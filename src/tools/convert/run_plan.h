@@ -42,7 +42,9 @@ std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan,
 
 // The document or result that a file written beside the run (the report)
 // would replace, or "" when it is neither. Compared as the file system
-// resolves them, so "./a.psd" and "a.psd" are one file.
+// resolves them, so "./a.psd" and "a.psd" are one file, and a file that
+// exists by its device and inode, so a hard link of a document is that
+// document.
 std::string fileOfTheRun(const std::filesystem::path& file, const std::vector<FoundDocument>& documents,
                          const std::vector<PlannedDocument>& plan);
 

@@ -99,6 +99,22 @@ TEST_F(ConvertSafety, NoResultReplacesADocumentOfTheSameRun) {
   EXPECT_NE(run.err().find("one of the documents being converted"), std::string::npos) << run.err();
 }
 
+TEST_F(ConvertSafety, TheReportIsNeverADocumentOfTheRunUnderAnyName) {
+  testpsd::writeTinyRgbPsd(docs() / "a.psd", 6, 4, 1);
+  const std::string before = readText(docs() / "a.psd");
+  fs::create_hard_link(docs() / "a.psd", docs() / "hard.json");
+  fs::create_symlink("a.psd", docs() / "soft.json");
+  for (const char* report : {"hard.json", "soft.json", "./a.psd"}) {
+    SCOPED_TRACE(report);
+    ProgramRun run(docs(), {"--report", report, "-o", "out", "a.psd"});
+    const int status = run.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    EXPECT_NE(run.err().find("would replace \"a.psd\""), std::string::npos) << run.err();
+    EXPECT_EQ(readText(docs() / "a.psd"), before);
+    EXPECT_FALSE(fs::exists(docs() / "out"));
+  }
+}
+
 TEST_F(ConvertSafety, ResultNamesOfAnyLegalLengthAreWrittenAndSpecialFilesRefused) {
   std::string cjk;
   for (int i = 0; i < 78; ++i) cjk += "\xe5\x9b\xbe";
