@@ -25,6 +25,11 @@ plus ".png" (photo.v2.psd gives photo.v2.png). An existing result is replaced
 documents of one run would give the same result (a.psd and a.psb, or equal
 names from different folders with -o), only the first is converted and the
 other is reported as a collision.
+
+Temporary files (.tessavane-*.part) that runs of this program killed outright
+(kill -9, a power cut) left in the folders results go to are removed by every
+later run that names those folders, --dry-run and runs that write nothing
+included: only names of that form whose process is gone from this machine.
 )";
 
 constexpr const char* kClosing = R"(

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/io/protected_inputs.h"
+#include "engine/io/stale_temporary_files.h"
 #include "engine/io/unfinished_files.h"
 #include "engine/reuse_freed_memory.h"
 #include "tools/convert/batch_converter.h"
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
 
   CollectedSources sources = collectSources(paths);
   const std::vector<PlannedDocument> plan = planRun(args, sources);
+  // A run killed outright (kill -9, a power cut) leaves its temporary files
+  // behind. Any later run into the same folders takes them away, also one
+  // that writes nothing there (all up to date, --no-clobber, --dry-run):
+  // they are this program's own, and their writer is gone.
+  for (const fs::path& folder : resultFolders(plan, args.outputFolder))
+    engine::removeStaleTemporaryFilesOnce(folder.string());
   // Every shard meets the same unusable paths; the first alone reports them,
   // so the shards' reports add up to one run's.
   const bool reportsProblems = args.shard.index == 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/io/file_identity.h"
 
@@ -40,6 +41,18 @@ std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan,
   for (size_t i = 0; i < plan.size(); ++i)
     if (shard.owns(i)) mine.push_back(plan[i]);
   return mine;
+}
+
+std::vector<fs::path> resultFolders(const std::vector<PlannedDocument>& plan, const fs::path& outputFolder) {
+  std::vector<fs::path> folders;
+  std::set<fs::path> seen;
+  auto add = [&](fs::path folder) {
+    if (folder.empty()) folder = ".";
+    if (seen.insert(folder.lexically_normal()).second) folders.push_back(std::move(folder));
+  };
+  if (!outputFolder.empty()) add(outputFolder);
+  for (const auto& entry : plan) add(entry.job.destination.parent_path());
+  return folders;
 }
 
 namespace {

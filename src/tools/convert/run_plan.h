@@ -40,6 +40,13 @@ std::vector<PlannedDocument> planResults(const std::vector<FoundDocument>& docum
 // whole plan first, so the halves of a pair agree whichever shards hold them.
 std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan, const Shard& shard);
 
+// The folders the run's results go into, each once, as the plan names them
+// ("." for a result beside a source named without a folder): the output
+// folder itself, even with no document, and the folder of every planned
+// result, converted or not.
+std::vector<std::filesystem::path> resultFolders(const std::vector<PlannedDocument>& plan,
+                                                 const std::filesystem::path& outputFolder);
+
 // The document or result that a file written beside the run (the report)
 // would replace, or "" when it is neither. Compared as the file system
 // resolves them, so "./a.psd" and "a.psd" are one file, and a file that
