@@ -20,7 +20,8 @@ below them, for files ending in .psd or .psb (in any letter case). A document
 named on the command line is converted whatever its extension.
 
 Each result is named after its source: the file name less its last extension,
-plus ".png" (photo.v2.psd gives photo.v2.png). An existing result is replaced
+plus ".png" (photo.v2.psd gives photo.v2.png; a name without an extension is
+kept whole, so photo gives photo.png). An existing result is replaced
 (unless --no-clobber); a failed conversion leaves no partial file. When two
 documents of one run would give the same result (a.psd and a.psb, or equal
 names from different folders with -o), only the first is converted and the
