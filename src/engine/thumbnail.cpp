@@ -97,24 +97,47 @@ ThumbnailResult fromDocumentImage(const MappedFile& file, const PsdSections& sec
   return {size.width, size.height, false};
 }
 
-}  // namespace
-
-ThumbnailResult writeThumbnail(const std::string& source, const std::string& destination, uint32_t longSide) {
+void checkSize(uint32_t longSide) {
   if (longSide == 0 || longSide > kMaxThumbnailSide) {
     throw Error("The thumbnail size must be between 1 and " + std::to_string(kMaxThumbnailSide) + " pixels.");
   }
-  return guarded("There is not enough memory to make a thumbnail of this document.", [&] {
-    const MappedFile file(source);
-    const PsdSections sections = readPsdSections(file);
-    const auto& stored = sections.thumbnail;
-    if (stored && std::max(stored->width, stored->height) >= longSide) {
-      try {
-        return fromStoredPreview(file, *stored, longSide, destination);
-      } catch (const Error&) {
-        // A damaged preview is no reason to fail: the image itself follows.
+}
+
+constexpr const char* kOutOfMemory = "There is not enough memory to make a thumbnail of this document.";
+
+}  // namespace
+
+ThumbnailResult writeThumbnail(const MappedFile& file, const std::string& destination, uint32_t longSide) {
+  checkSize(longSide);
+  return guarded(kOutOfMemory, [&] {
+    // Whatever a file that changed while it was read made the reading
+    // conclude ("damaged", "not a Photoshop document"), the change is what
+    // to report.
+    try {
+      const PsdSections sections = readPsdSections(file);
+      const auto& stored = sections.thumbnail;
+      if (stored && std::max(stored->width, stored->height) >= longSide) {
+        try {
+          return fromStoredPreview(file, *stored, longSide, destination);
+        } catch (const Error&) {
+          // A damaged preview is no reason to fail: the image itself follows.
+          // A preview that changed under the reader is, though.
+          file.checkUnchanged();
+        }
       }
+      return fromDocumentImage(file, sections, longSide, destination);
+    } catch (...) {
+      file.checkUnchanged();
+      throw;
     }
-    return fromDocumentImage(file, sections, longSide, destination);
+  });
+}
+
+ThumbnailResult writeThumbnail(const std::string& source, const std::string& destination, uint32_t longSide) {
+  checkSize(longSide);
+  return guarded(kOutOfMemory, [&] {
+    const MappedFile file(source);
+    return writeThumbnail(file, destination, longSide);
   });
 }
 

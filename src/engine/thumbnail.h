@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class MappedFile;
+
 struct ThumbnailResult {
   uint32_t width = 0, height = 0;
   bool fromStoredPreview = false;  // false: made from the document's image
@@ -24,5 +26,11 @@ constexpr uint32_t kMaxThumbnailSide = 4096;
 // `longSide` is 0 or beyond kMaxThumbnailSide, or when the document cannot be
 // read.
 ThumbnailResult writeThumbnail(const std::string& source, const std::string& destination, uint32_t longSide);
+
+// The same for a document already open. A document that changes while it is
+// read (written to, truncated, deleted) fails with checkUnchanged()'s message
+// ("The document changed while it was being read"), whatever its changed
+// bytes made the reading conclude.
+ThumbnailResult writeThumbnail(const MappedFile& file, const std::string& destination, uint32_t longSide);
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "engine/base/error.h"
+#include "engine/io/mapped_file.h"
 #include "engine/support/temp_folder.h"
 #include "engine/thumbnail_scaler.h"
 #include "psd_writer/psd_builder.h"
@@ -198,6 +200,49 @@ TEST(Thumbnail, BadSizesAndUnreadableDocumentsAreRefusedWithoutOutput) {
   EXPECT_THROW(engine::writeThumbnail(dir.file("missing.psd"), dir.file("d.png"), 64), engine::Error);
   EXPECT_THROW(engine::writeThumbnail(source, source, 64), engine::Error);  // never over the document
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"doc.psd", "notes.psd"}));
+}
+
+// A document cut short by another program while its thumbnail is made is
+// reported as changed, whatever the missing bytes made the reading conclude,
+// and leaves nothing behind.
+TEST(Thumbnail, ASourceTruncatedWhileReadIsReportedAsChanged) {
+  enum class Cut { ToNothing, InTheHeader, InThePreview, InTheImage };
+  const struct {
+    const char* name;
+    Cut cut;
+    uint32_t size;  // 16: the stored preview serves it
+  } kCases[] = {
+      {"to nothing", Cut::ToNothing, 64},
+      {"in its header", Cut::InTheHeader, 64},
+      {"in its image", Cut::InTheImage, 64},
+      {"in its stored preview", Cut::InThePreview, 16},
+      {"in its image, the preview large enough", Cut::InTheImage, 16},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    PsdBuilder b = blueGreenDocument(512, 512);
+    b.resources.push_back(previewResource(16, 8, kRedJpeg));
+    const std::vector<uint8_t> bytes = b.build();
+    const size_t preview = static_cast<size_t>(
+        std::search(bytes.begin(), bytes.end(), kRedJpeg.begin(), kRedJpeg.begin() + 4) - bytes.begin());
+    ASSERT_LT(preview, bytes.size());
+    const size_t keep = c.cut == Cut::ToNothing      ? 0
+                        : c.cut == Cut::InTheHeader  ? 10
+                        : c.cut == Cut::InThePreview ? preview + kRedJpeg.size() / 2
+                                                     : bytes.size() * 3 / 5;
+    const std::string source = psdwriter::writeFile(dir.file("doc.psd"), bytes);
+    const engine::MappedFile file(source);
+    ASSERT_EQ(::truncate(source.c_str(), static_cast<off_t>(keep)), 0);
+    try {
+      engine::writeThumbnail(file, dir.file("t.png"), c.size);
+      ADD_FAILURE() << "a thumbnail was made";
+    } catch (const engine::Error& error) {
+      EXPECT_NE(std::string(error.what()).find("The document changed while it was being read"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"doc.psd"}));
+  }
 }
 
 // Real documents: a stored preview of 160 x 144 serves 128 px; 256 px comes

@@ -81,6 +81,9 @@ void MappedFile::release(uint64_t offset, uint64_t length) const {
 }
 
 void MappedFile::copy(uint64_t offset, size_t length, uint8_t* out) const {
+  // An empty piece (an RLE row of no bytes) may come with no buffer to copy
+  // into, and memcpy wants a real one even for nothing.
+  if (length == 0) return;
   if (fd_ < 0) {
     std::memcpy(out, data_ + offset, length);
     return;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -30,10 +29,6 @@ bool writerIsGone(const TemporaryWriter& writer) {
   return processIsGone(writer.pid);
 }
 
-// Names of earlier versions do not tell the machine: a file a day untouched
-// is no one's work in progress, whichever machine wrote it.
-constexpr time_t kEarlierNamesStaleAfterSeconds = 24 * 60 * 60;
-
 }  // namespace
 
 int removeStaleTemporaryFiles(const std::string& folder) {
@@ -45,16 +40,14 @@ int removeStaleTemporaryFiles(const std::string& folder) {
     return 0;
   }
   int removed = 0;
-  const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
+    // Only names of the form this version gives: a name that merely looks
+    // like a temporary file (".notes.txt.999999-1-2.part") is an owner's.
     const std::optional<TemporaryWriter> writer = temporaryWriterOf(entry->d_name);
-    const std::optional<int64_t> earlierWriter = writer ? std::nullopt : earlierTemporaryWriterOf(entry->d_name);
-    const bool gone = writer ? writerIsGone(*writer) : earlierWriter && processIsGone(*earlierWriter);
-    if (!gone) continue;
+    if (!writer || !writerIsGone(*writer)) continue;
     struct stat st {};
     // Regular files only: never a folder or a link someone named like one.
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (earlierWriter && now - st.st_mtime < kEarlierNamesStaleAfterSeconds) continue;
     if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);

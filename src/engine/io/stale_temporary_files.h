@@ -3,9 +3,10 @@
 // a power cut): no handler ran to remove them. The next process that writes
 // a result into the same folder removes those whose writer no longer exists
 // on this machine. A leftover whose process id has since been taken by
-// another process stays until that process ends too. Leftovers named as the
-// program's earlier versions named them go once their writer's process id
-// is free and they are a day old.
+// another process stays until that process ends too. Nothing else is ever
+// removed, whatever it is called: only names this version gives
+// (temporary_names.h), so a file of an owner's that merely looks like a
+// temporary one stays.
 #include <string>
 
 namespace engine {

@@ -76,27 +76,4 @@ std::optional<TemporaryWriter> temporaryWriterOf(const std::string& fileName) {
   return writer;
 }
 
-std::optional<int64_t> earlierTemporaryWriterOf(const std::string& fileName) {
-  const size_t suffix = std::strlen(kSuffix);
-  if (fileName.size() <= suffix + 1 || fileName[0] != '.' ||
-      fileName.compare(fileName.size() - suffix, suffix, kSuffix) != 0) {
-    return std::nullopt;
-  }
-  const std::string stem = fileName.substr(0, fileName.size() - suffix);
-  const size_t dot = stem.rfind('.');
-  if (dot == std::string::npos || dot <= 1) return std::nullopt;  // no result name before the numbers
-  const std::string numbers = stem.substr(dot + 1);
-  const size_t first = numbers.find('-');
-  const size_t second = first == std::string::npos ? first : numbers.find('-', first + 1);
-  if (second == std::string::npos) return std::nullopt;
-  const std::string pid = numbers.substr(0, first);
-  if (!allDigits(pid) || !allDigits(numbers.substr(first + 1, second - first - 1)) ||
-      !allDigits(numbers.substr(second + 1))) {
-    return std::nullopt;
-  }
-  int64_t value = 0;
-  std::from_chars(pid.data(), pid.data() + pid.size(), value);
-  return value;
-}
-
 }  // namespace engine

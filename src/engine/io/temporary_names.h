@@ -27,11 +27,6 @@ std::string nextTemporaryName();
 // The writer of a temporary file, for names of the form above only.
 std::optional<TemporaryWriter> temporaryWriterOf(const std::string& fileName);
 
-// The writer's process id in a temporary name of the program's earlier
-// versions, ".<result name>.<pid>-<n>-<random>.part", which tells neither
-// the machine nor anything else; empty for any other name.
-std::optional<int64_t> earlierTemporaryWriterOf(const std::string& fileName);
-
 // This machine's <host> part.
 const std::string& thisHostTag();
 

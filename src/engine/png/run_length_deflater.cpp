@@ -65,6 +65,7 @@ class BitWriter {
     if (filled_ != 0) put(0, 8 - filled_);
   }
   void bytes(const uint8_t* data, size_t size) {  // after alignToByte()
+    if (size == 0) return;  // the closing empty block has no bytes, and may have no pointer to them
     std::memcpy(out_, data, size);
     out_ += size;
   }

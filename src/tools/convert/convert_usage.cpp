@@ -20,11 +20,17 @@ below them, for files ending in .psd or .psb (in any letter case). A document
 named on the command line is converted whatever its extension.
 
 Each result is named after its source: the file name less its last extension,
-plus ".png" (photo.v2.psd gives photo.v2.png). An existing result is replaced
+plus ".png" (photo.v2.psd gives photo.v2.png; a name without an extension is
+kept whole, so photo gives photo.png). An existing result is replaced
 (unless --no-clobber); a failed conversion leaves no partial file. When two
 documents of one run would give the same result (a.psd and a.psb, or equal
 names from different folders with -o), only the first is converted and the
 other is reported as a collision.
+
+Temporary files (.tessavane-*.part) that runs of this program killed outright
+(kill -9, a power cut) left in the folders results go to are removed by every
+later run that names those folders, --dry-run and runs that write nothing
+included: only names of that form whose process is gone from this machine.
 )";
 
 constexpr const char* kClosing = R"(

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/io/protected_inputs.h"
+#include "engine/io/stale_temporary_files.h"
 #include "engine/io/unfinished_files.h"
 #include "engine/reuse_freed_memory.h"
 #include "tools/convert/batch_converter.h"
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
 
   CollectedSources sources = collectSources(paths);
   const std::vector<PlannedDocument> plan = planRun(args, sources);
+  // A run killed outright (kill -9, a power cut) leaves its temporary files
+  // behind. Any later run into the same folders takes them away, also one
+  // that writes nothing there (all up to date, --no-clobber, --dry-run):
+  // they are this program's own, and their writer is gone.
+  for (const fs::path& folder : resultFolders(plan, args.outputFolder))
+    engine::removeStaleTemporaryFilesOnce(folder.string());
   // Every shard meets the same unusable paths; the first alone reports them,
   // so the shards' reports add up to one run's.
   const bool reportsProblems = args.shard.index == 1;
@@ -190,6 +197,12 @@ int main(int argc, char** argv) {
     return tally.succeeded() ? 0 : 1;
   }
 
+  // No result of this run, nor its report, may replace one of its
+  // documents, whatever names lead to them (a.psd's result a.png while a.png
+  // is a document too, a report named as a hard link of a document).
+  std::vector<std::string> documentPaths;
+  for (const auto& document : sources.documents) documentPaths.push_back(document.path.string());
+  const auto protectedDocuments = engine::protectInputFiles(documentPaths);
   std::unique_ptr<ReportFile> reportFile;
   if (!args.reportPath.empty()) {
     const std::string taken = fileOfTheRun(args.reportPath, sources.documents, plan);
@@ -219,11 +232,6 @@ int main(int argc, char** argv) {
       ++tally.failed;
     }
   }
-  // No result of this run may replace one of its documents, whatever names
-  // lead to them (a.psd's result a.png while a.png is a document too).
-  std::vector<std::string> documentPaths;
-  for (const auto& document : sources.documents) documentPaths.push_back(document.path.string());
-  const auto protectedDocuments = engine::protectInputFiles(documentPaths);
   std::vector<const PlannedDocument*> toConvert;
   std::vector<ConversionJob> jobs;
   for (const auto& entry : plan) {

@@ -3,9 +3,10 @@
 namespace convert_cli {
 
 std::string pngFileNameFor(const std::string& sourceFileName) {
+  // A leading dot hides a file; it begins a name, not an extension.
   const size_t dot = sourceFileName.rfind('.');
-  const std::string base = dot == std::string::npos ? std::string() : sourceFileName.substr(0, dot);
-  return base + ".png";
+  const bool hasExtension = dot != std::string::npos && dot != 0;
+  return (hasExtension ? sourceFileName.substr(0, dot) : sourceFileName) + ".png";
 }
 
 std::filesystem::path pngPathFor(const std::filesystem::path& source, const std::filesystem::path& outputFolder) {

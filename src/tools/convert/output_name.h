@@ -1,8 +1,10 @@
 #pragma once
 // Where a converted document goes and what it is called: the file name less
 // its last extension, plus ".png". "a.b.psd" gives "a.b.png", "name." gives
-// "name.png", and a name without a dot, or whose only dot is its first
-// character (".psd"), gives ".png".
+// "name.png". A name without an extension is kept whole: "photo" gives
+// "photo.png", and so does a hidden file's, whose only dot is its first
+// character (".psd" gives ".psd.png"), so no such document's result is the
+// nameless ".png" of every other.
 #include <filesystem>
 #include <string>
 

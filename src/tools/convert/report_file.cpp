@@ -1,9 +1,16 @@
 #include "tools/convert/report_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "engine/base/error.h"
+#include "engine/io/file_identity.h"
+#include "engine/io/replacing_file.h"
 
 namespace convert_cli {
 
@@ -25,8 +32,54 @@ std::string reportLine(const DocumentRecord& record) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-ReportFile::ReportFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w")) {
-  if (!file_) throw std::runtime_error("cannot write the report \"" + path + "\": " + std::strerror(errno));
+namespace {
+
+[[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
+  throw std::runtime_error("cannot write the report \"" + path + "\": " + why);
+}
+
+// A new, empty file renamed over `path` at once: whatever was there before
+// goes as a name only, so a file that is the same as another under a second
+// name (a hard link of a document) is never emptied through it. Written in
+// place from then on, so a run cut short keeps every line it finished.
+int createInPlace(const std::string& path) {
+  if (path.empty() || path.back() == '/') cannotWrite(path, "the name of the report file is missing.");
+  const auto there = engine::identityOf(path);
+  if (there && engine::isProtectedInput(*there))
+    cannotWrite(path, "it is one of the documents being converted; choose another name for the report.");
+  try {
+    engine::ReplacingFile replacing(path, 0, 0);  // refuses any document the run protects
+    const int fd = replacing.releaseDescriptor();
+    try {
+      replacing.commit();
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    return fd;
+  } catch (const engine::Error& e) {
+    throw std::runtime_error(e.what());
+  }
+}
+
+}  // namespace
+
+ReportFile::ReportFile(const std::string& path) : path_(path) {
+  const int fd = createInPlace(path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    cannotWrite(path, std::strerror(err));
+  }
+  // No result of the run may replace the report, under whatever name.
+  protected_ = engine::ProtectedInput({uint64_t(st.st_dev), uint64_t(st.st_ino)});
+  file_.reset(::fdopen(fd, "w"));
+  if (!file_) {
+    const int err = errno;
+    ::close(fd);
+    cannotWrite(path, std::strerror(err));
+  }
 }
 
 void ReportFile::write(const DocumentRecord& record) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/protected_inputs.h"
 #include "tools/convert/document_record.h"
 
 namespace convert_cli {
@@ -17,8 +18,11 @@ std::string reportLine(const DocumentRecord& record);
 
 class ReportFile {
  public:
-  // Creates or empties `path`; throws std::runtime_error with a message for
-  // the user when it cannot.
+  // Puts a new, empty file at `path` (through a temporary name renamed into
+  // place, so another name of the file that was there keeps its contents),
+  // refusing a document the process protects (protected_inputs.h), and
+  // protects the report in turn for as long as it is open. Throws
+  // std::runtime_error with a message for the user when it cannot.
   explicit ReportFile(const std::string& path);
 
   // Appends the record's line and hands it to the system at once. Not
@@ -30,6 +34,7 @@ class ReportFile {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::string path_;
+  engine::ProtectedInput protected_;
   std::unique_ptr<std::FILE, Closer> file_;
 };
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
+
+#include "engine/io/file_identity.h"
 
 namespace convert_cli {
 
@@ -39,6 +43,18 @@ std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan,
   return mine;
 }
 
+std::vector<fs::path> resultFolders(const std::vector<PlannedDocument>& plan, const fs::path& outputFolder) {
+  std::vector<fs::path> folders;
+  std::set<fs::path> seen;
+  auto add = [&](fs::path folder) {
+    if (folder.empty()) folder = ".";
+    if (seen.insert(folder.lexically_normal()).second) folders.push_back(std::move(folder));
+  };
+  if (!outputFolder.empty()) add(outputFolder);
+  for (const auto& entry : plan) add(entry.job.destination.parent_path());
+  return folders;
+}
+
 namespace {
 
 std::string resolved(const fs::path& p) {
@@ -52,8 +68,13 @@ std::string resolved(const fs::path& p) {
 std::string fileOfTheRun(const fs::path& file, const std::vector<FoundDocument>& documents,
                          const std::vector<PlannedDocument>& plan) {
   const std::string target = resolved(file);
-  for (const auto& document : documents)
+  // An existing file is also compared by identity: a hard link of a document
+  // is that document under another name.
+  const std::optional<engine::FileIdentity> identity = engine::identityOf(file.string());
+  for (const auto& document : documents) {
     if (resolved(document.path) == target) return document.path.string();
+    if (identity && engine::identityOf(document.path.string()) == identity) return document.path.string();
+  }
   for (const auto& entry : plan)
     if (resolved(entry.job.destination) == target) return entry.job.destination.string();
   return "";

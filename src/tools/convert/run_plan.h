@@ -40,9 +40,18 @@ std::vector<PlannedDocument> planResults(const std::vector<FoundDocument>& docum
 // whole plan first, so the halves of a pair agree whichever shards hold them.
 std::vector<PlannedDocument> takeShard(const std::vector<PlannedDocument>& plan, const Shard& shard);
 
+// The folders the run's results go into, each once, as the plan names them
+// ("." for a result beside a source named without a folder): the output
+// folder itself, even with no document, and the folder of every planned
+// result, converted or not.
+std::vector<std::filesystem::path> resultFolders(const std::vector<PlannedDocument>& plan,
+                                                 const std::filesystem::path& outputFolder);
+
 // The document or result that a file written beside the run (the report)
 // would replace, or "" when it is neither. Compared as the file system
-// resolves them, so "./a.psd" and "a.psd" are one file.
+// resolves them, so "./a.psd" and "a.psd" are one file, and a file that
+// exists by its device and inode, so a hard link of a document is that
+// document.
 std::string fileOfTheRun(const std::filesystem::path& file, const std::vector<FoundDocument>& documents,
                          const std::vector<PlannedDocument>& plan);
 

@@ -73,6 +73,21 @@ TEST(MappedFile, ReadsRegularFilesAndLinksToThemOnlyRefusingTheRestAtOnce) {
   ::close(sock);
 }
 
+// An RLE row of no bytes copies nothing into an empty buffer, which has no
+// address: no pointer may be handed on to the C library then (the undefined
+// behaviour sanitizer stops the build that checks for it).
+TEST(MappedFile, CopiesOfNothingTouchNoPointer) {
+  TempFolder folder;
+  const std::string path = folder.file("doc.psd");
+  writeBytes(path, 64, 'A');
+  const engine::MappedFile onDisk(path);
+  const engine::MappedFile inMemory(std::vector<uint8_t>{});
+  std::vector<uint8_t> none;
+  onDisk.copy(10, 0, none.data());
+  inMemory.copy(0, 0, none.data());
+  EXPECT_NO_THROW(onDisk.checkUnchanged());
+}
+
 TEST(MappedFile, ASourceThatShrinksReadsAsZerosAndIsReportedAsChanged) {
   TempFolder folder;
   const std::string path = folder.file("doc.psd");

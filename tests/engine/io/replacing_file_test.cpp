@@ -138,20 +138,6 @@ TEST(TemporaryNames, OnlyTheProgramsOwnNamesTellTheirWriter) {
       EXPECT_EQ(writer->pid, c.pid);
     }
   }
-  // The names earlier versions gave their temporary files.
-  const struct {
-    const char* name;
-    int64_t pid;  // 0: not such a name
-  } kEarlierCases[] = {
-      {".photo.png.4242-1-123456.part", 4242}, {".a.b.png.7-0-0.part", 7},      {"..4242-1-2.part", 0},
-      {".photo.png.4242-1.part", 0},           {".photo.png.42x2-1-2.part", 0}, {"photo.png.4242-1-2.part", 0},
-      {".photo.png.4242-1-2.part.png", 0},
-  };
-  for (const auto& c : kEarlierCases) {
-    SCOPED_TRACE(c.name);
-    const auto pid = engine::earlierTemporaryWriterOf(c.name);
-    EXPECT_EQ(pid.value_or(0), c.pid);
-  }
   EXPECT_NE(engine::nextTemporaryName(), engine::nextTemporaryName());
 }
 
@@ -178,19 +164,19 @@ TEST(StaleTemporaryFiles, OnlyThoseOfThisMachinesDeadWritersAreRemoved) {
   writeText(folder.file(stale), "x");
   for (const std::string& name : kept) writeText(folder.file(name), "x");
   ASSERT_EQ(::mkdir(folder.file(".tessavane-" + host + "-" + dead + "-1.part").c_str(), 0700), 0);
-  // Earlier versions' names: a day old and their writer gone, or not.
-  const std::string earlierStale = ".photo.png." + dead + "-0-123.part";
-  const std::string earlierRecent = ".other.png." + dead + "-1-456.part";
-  writeText(folder.file(earlierStale), "x");
-  writeText(folder.file(earlierRecent), "x");
-  const timespec dayAndMinuteAgo[2] = {{::time(nullptr) - 24 * 3600 - 60, 0}, {::time(nullptr) - 24 * 3600 - 60, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(earlierStale).c_str(), dayAndMinuteAgo, 0), 0);
+  // Names like those earlier versions gave their temporary files are an
+  // owner's now: kept however old, whatever process id they hold.
+  const std::string earlierStyle[] = {".notes.txt.999999-1-2.part", ".photo.png." + dead + "-0-123.part"};
+  const timespec threeDaysAgo[2] = {{::time(nullptr) - 3 * 24 * 3600, 0}, {::time(nullptr) - 3 * 24 * 3600, 0}};
+  for (const std::string& name : earlierStyle) {
+    writeText(folder.file(name), "an owner's notes");
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(name).c_str(), threeDaysAgo, 0), 0);
+  }
 
-  EXPECT_EQ(engine::removeStaleTemporaryFiles(folder.path().string()), 2);
+  EXPECT_EQ(engine::removeStaleTemporaryFiles(folder.path().string()), 1);
   EXPECT_FALSE(std::filesystem::exists(folder.file(stale)));
-  EXPECT_FALSE(std::filesystem::exists(folder.file(earlierStale)));
-  EXPECT_TRUE(std::filesystem::exists(folder.file(earlierRecent)));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.file(name))) << name;
+  for (const std::string& name : earlierStyle) EXPECT_EQ(readText(folder.file(name)), "an owner's notes") << name;
 
   // Writing a result into a folder sweeps it first.
   writeText(folder.file(stale), "x");

@@ -5,10 +5,14 @@
 #include <sys/xattr.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "engine/io/file_identity.h"
+#include "engine/io/protected_inputs.h"
 #include "temp_tree.h"
 #include "tools/convert/input_list.h"
 #include "tools/convert/parsed_arguments.h"
@@ -253,6 +257,43 @@ TEST(Report, OneValidJsonObjectALineWithNullsForWhatIsUnknown) {
   EXPECT_EQ(lines[2]["reason"], "no such file or folder");
 
   EXPECT_THROW(ReportFile((t.path / "no" / "such" / "folder.jsonl").string()), std::runtime_error);
+}
+
+// The report replaces what is at its name as a name only: another name of
+// that file keeps its contents, a document of the run is never replaced,
+// and no result may replace the report while it is written.
+TEST(ReportFile, ReplacesANameNeverTheFileBehindItNorADocument) {
+  TempFolder t("report_links");
+  auto readAll = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::ofstream(t.path / "notes.txt") << "an owner's notes";
+  fs::create_hard_link(t.path / "notes.txt", t.path / "r.jsonl");
+  {
+    ReportFile report((t.path / "r.jsonl").string());
+    report.write(problemRecord({"gone.psd", "no such file or folder"}));
+    const auto identity = engine::identityOf((t.path / "r.jsonl").string());
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_TRUE(engine::isProtectedInput(*identity));
+  }
+  EXPECT_EQ(readAll(t.path / "notes.txt"), "an owner's notes");
+  EXPECT_NE(readAll(t.path / "r.jsonl").find("gone.psd"), std::string::npos);
+  EXPECT_FALSE(engine::isProtectedInput(*engine::identityOf((t.path / "r.jsonl").string())));
+
+  std::ofstream(t.path / "a.psd") << "8BPS and the rest";
+  fs::create_hard_link(t.path / "a.psd", t.path / "a.jsonl");
+  const auto documents = engine::protectInputFiles({(t.path / "a.psd").string()});
+  try {
+    ReportFile report((t.path / "a.jsonl").string());
+    ADD_FAILURE() << "a document was taken for the report";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("one of the documents being converted"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(readAll(t.path / "a.psd"), "8BPS and the rest");
+  EXPECT_EQ(readAll(t.path / "a.jsonl"), "8BPS and the rest");
+  for (const auto& e : fs::directory_iterator(t.path))
+    EXPECT_NE(e.path().extension(), ".part") << "a temporary file was left: " << e.path();
 }
 
 TEST(RunSummary, CountsConvertedSkippedByReasonAndFailed) {

@@ -20,15 +20,25 @@ namespace fs = std::filesystem;
 
 TEST(OutputName, DropsTheLastExtensionAndAddsPng) {
   const std::pair<const char*, const char*> cases[] = {
-      {"photo.psd", "photo.png"}, {"photo.PSB", "photo.png"}, {"a.b.psd", "a.b.png"},
-      {"name.", "name.png"},      {"README", ".png"},         {".psd", ".png"},
-      {"..psd", "..png"},         {"photo.png", "photo.png"}, {"ünï cödé.psd", "ünï cödé.png"},
+      {"photo.psd", "photo.png"},     {"photo.PSB", "photo.png"},
+      {"a.b.psd", "a.b.png"},         {"name.", "name.png"},
+      {"photo", "photo.png"},         {".psd", ".psd.png"},
+      {".hidden.psd", ".hidden.png"}, {"..psd", "..png"},
+      {"photo.png", "photo.png"},     {"ünï cödé.psd", "ünï cödé.png"},
   };
   for (auto [source, expected] : cases) EXPECT_EQ(pngFileNameFor(source), expected) << source;
 
   EXPECT_EQ(pngPathFor("pics/holiday/a.b.psd", ""), fs::path("pics/holiday/a.b.png"));
   EXPECT_EQ(pngPathFor("pics/holiday/a.b.psd", "/out"), fs::path("/out/a.b.png"));
   EXPECT_EQ(pngPathFor("x.psd", ""), fs::path("x.png"));
+
+  // Documents without an extension each get a result of their own; a pair
+  // that gives one name collides.
+  const std::vector<FoundDocument> documents = {{"photo", ""}, {"README", ""}, {"photo.psd", ""}};
+  std::vector<Disposition> dispositions;
+  for (const auto& entry : planResults(documents, {"out", false})) dispositions.push_back(entry.disposition);
+  EXPECT_EQ(dispositions,
+            (std::vector<Disposition>{Disposition::Convert, Disposition::Convert, Disposition::Collision}));
 }
 
 TEST(ConvertArguments, AcceptsEveryDocumentedForm) {

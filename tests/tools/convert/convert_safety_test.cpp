@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/io/temporary_names.h"
 #include "tiny_psd.h"
 
 extern char** environ;
@@ -99,6 +101,22 @@ TEST_F(ConvertSafety, NoResultReplacesADocumentOfTheSameRun) {
   EXPECT_NE(run.err().find("one of the documents being converted"), std::string::npos) << run.err();
 }
 
+TEST_F(ConvertSafety, TheReportIsNeverADocumentOfTheRunUnderAnyName) {
+  testpsd::writeTinyRgbPsd(docs() / "a.psd", 6, 4, 1);
+  const std::string before = readText(docs() / "a.psd");
+  fs::create_hard_link(docs() / "a.psd", docs() / "hard.json");
+  fs::create_symlink("a.psd", docs() / "soft.json");
+  for (const char* report : {"hard.json", "soft.json", "./a.psd"}) {
+    SCOPED_TRACE(report);
+    ProgramRun run(docs(), {"--report", report, "-o", "out", "a.psd"});
+    const int status = run.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    EXPECT_NE(run.err().find("would replace \"a.psd\""), std::string::npos) << run.err();
+    EXPECT_EQ(readText(docs() / "a.psd"), before);
+    EXPECT_FALSE(fs::exists(docs() / "out"));
+  }
+}
+
 TEST_F(ConvertSafety, ResultNamesOfAnyLegalLengthAreWrittenAndSpecialFilesRefused) {
   std::string cjk;
   for (int i = 0; i < 78; ++i) cjk += "\xe5\x9b\xbe";
@@ -177,6 +195,47 @@ TEST_F(ConvertSafety, SignalsLeaveNoTemporaryFileAndTheNextRunSweepsUpAfterKill)
   ProgramRun next(docs(), {"-o", "out", "doc0.psd"});
   EXPECT_TRUE(WIFEXITED(next.wait()));
   EXPECT_EQ(temporaryFilesIn(docs() / "out"), std::vector<std::string>{});
+}
+
+pid_t deadProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What kill -9 leaves in a folder goes with the next run that names that
+// folder for its results, also when that run writes nothing there; an
+// owner's file that merely looks like a temporary one stays.
+TEST_F(ConvertSafety, RunsThatWriteNothingStillSweepUpAfterAKilledRun) {
+  testpsd::writeTinyRgbPsd(docs() / "a.psd", 6, 4, 1);
+  for (const std::vector<std::string>& first : {std::vector<std::string>{"-o", "out", "a.psd"}, {"a.psd"}})
+    ASSERT_EQ(ProgramRun(docs(), first).wait(), 0);
+  const std::string leftover =
+      ".tessavane-" + engine::thisHostTag() + "-" + std::to_string(deadProcessId()) + "-0.part";
+  const std::string owners = ".notes.txt.999999-1-2.part";
+  const struct {
+    std::vector<std::string> args;
+    const char* folder;
+  } kCases[] = {
+      {{"--dry-run", "-o", "out", "a.psd"}, "out"},
+      {{"--no-clobber", "-o", "out", "a.psd"}, "out"},
+      {{"--skip-up-to-date", "-o", "out", "a.psd"}, "out"},
+      {{"--no-clobber", "a.psd"}, "."},  // results beside their sources
+      {{"--dry-run", "a.psd"}, "."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const fs::path folder = docs() / c.folder;
+    const std::string result = readText(folder / "a.png");
+    std::ofstream(folder / leftover) << "the unfinished result of a killed run";
+    std::ofstream(folder / owners) << "an owner's notes";
+    const int status = ProgramRun(docs(), c.args).wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(folder / leftover));
+    EXPECT_EQ(readText(folder / owners), "an owner's notes");
+    EXPECT_EQ(readText(folder / "a.png"), result);
+  }
 }
 
 }  // namespace
