@@ -1,6 +1,7 @@
 // Tessavane: batch conversion of Photoshop documents to PNG files.
 #include "app/command_line_files.h"
 #include "app/main_window_controller.h"
+#include "app/program_information.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/seeded_random.h"
 #include "platform/qt/core/engine_server_host.h"
@@ -19,7 +20,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// --help and --version are answered before the window system is reached, so
+// they work on a machine without a display too.
+QStringList programArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+int printed(const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  switch (app::informationRequest(programArguments(argc, argv))) {
+    case app::InformationRequest::Help: return printed(app::usageText());
+    case app::InformationRequest::Version: return printed(app::versionText());
+    case app::InformationRequest::None: break;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessavane"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessavane/icon.png")));

@@ -13,8 +13,12 @@ class Desktop {
   // Shows a folder in the user's file manager; false when nothing opened it.
   virtual bool openFolder(const QString& path) = 0;
   // The user's desktop folder without a trailing separator; the empty text
-  // when the platform has none.
+  // when the platform has none or the folder does not exist (an account on a
+  // fresh or headless machine often has no desktop folder yet).
   virtual QString desktopFolder() = 0;
+  // The user's home folder without a trailing separator; the empty text when
+  // the platform has none.
+  virtual QString homeFolder() = 0;
   // The folder of the program's executable, without a trailing separator.
   virtual QString programFolder() = 0;
   // Where an installed program keeps the files that a build keeps beside the

@@ -2,7 +2,7 @@
 
 #include "shell/app_title.h"
 #include "shell/constants.h"
-#include "shell/desktop_folder.h"
+#include "shell/default_output_folder.h"
 #include "shell/file_exists.h"
 #include "shell/locations.h"
 #include "shell/stored_values.h"
@@ -55,7 +55,7 @@ void runStartup(AppContext& context, const StartupHooks& hooks) {
     // The default is worked out only when the key is missing, so a missing
     // desktop folder cannot fail a start whose folder is stored.
     const auto stored = context.services.settings->value(kSettingsApplication, kSettingsSection, kOutputFolderKey);
-    view.setFolderText(stored ? *stored : desktopFolder(*context.services.desktop, context.pathStyle()));
+    view.setFolderText(stored ? *stored : defaultOutputFolder(*context.services.desktop, context.pathStyle()));
   });
   trap.run(134, [&] {
     view.setOptionSelected(Control::SaveToFolderOption,

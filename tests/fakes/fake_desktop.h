@@ -17,6 +17,7 @@ class FakeDesktop final : public platform::Desktop {
     return opensFolders;
   }
   QString desktopFolder() override { return desktop; }
+  QString homeFolder() override { return home; }
   QString programFolder() override { return program; }
   QString sharedDataFolder() override { return sharedData; }
 
@@ -24,7 +25,11 @@ class FakeDesktop final : public platform::Desktop {
   QStringList openedFolders;
   // False: a desktop without a file manager, where opening a folder fails.
   bool opensFolders = true;
+  // Empty: the account has no desktop folder.
   QString desktop = QStringLiteral("C:\\Users\\ann\\Desktop");
+  // Empty by default: a platform that knows no home folder either, so a
+  // missing desktop folder leaves no folder to fall back on.
+  QString home;
   QString program = QStringLiteral("C:\\Program Files\\Tessavane");
   // Empty: the files are looked up beside the program only.
   QString sharedData;

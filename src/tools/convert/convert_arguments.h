@@ -26,6 +26,8 @@ struct ConvertArguments {
   uint64_t memoryBudgetMb = 0;  // working memory of each conversion; 0 = the engine's default
   bool help = false;
   bool version = false;
+  // Patterns of the paths to leave out (--exclude, given any number of times).
+  std::vector<std::string> excludes;
   std::vector<std::string> paths;
 
   bool operator==(const ConvertArguments&) const = default;

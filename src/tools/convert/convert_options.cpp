@@ -46,6 +46,15 @@ ConvertOption::Apply setWholeNumber(Number ConvertArguments::*field, uint64_t lo
   };
 }
 
+// A pattern added to a list; the option may be given many times.
+ConvertOption::Apply addPattern(std::vector<std::string> ConvertArguments::*field) {
+  return [field](ConvertArguments& a, const std::string& name, const std::string& value) {
+    if (value.empty()) return "the pattern given with '" + name + "' is empty";
+    (a.*field).push_back(value);
+    return std::string();
+  };
+}
+
 ConvertOption::Apply setShard() {
   return [](ConvertArguments& a, const std::string&, const std::string& value) {
     const auto shard = parseShard(value);
@@ -98,6 +107,15 @@ std::vector<ConvertOption> makeOptions() {
        .group = G::WhichDocuments,
        .help = "the names in LIST end with a NUL character instead (as \"find -print0\" writes them)",
        .apply = setFlag(&A::nullSeparated)},
+      {.longName = "--exclude",
+       .valueName = "GLOB",
+       .group = G::WhichDocuments,
+       .help = "leave out the paths that match GLOB, named or found in a folder (an excluded folder is not "
+               "searched); may be given many times. A GLOB with a \"/\" is matched against the whole path as "
+               "found (the folder argument and the names below it: --exclude '*/old/*'), one without against "
+               "the last name alone (--exclude '*.psb'); \"*\", \"?\" and \"[...]\" work as in the shell, "
+               "except that \"*\" also matches \"/\"",
+       .apply = addPattern(&A::excludes)},
       {.longName = "--shard",
        .valueName = "K/N",
        .group = G::WhichDocuments,

@@ -16,8 +16,10 @@ document did in the image editor: every colour mode and depth, embedded colour
 profiles, transparency.
 
 Each PATH is a document or a folder. Folders are searched, with all folders
-below them, for files ending in .psd or .psb (in any letter case). A document
-named on the command line is converted whatever its extension.
+below them, for files ending in .psd or .psb (in any letter case), leaving
+out what macOS writes beside documents: "__MACOSX" folders, and "._" files
+that hold no document (the last line counts them). A document named on the
+command line is converted whatever its extension.
 
 Each result is named after its source: the file name less its last extension,
 plus ".png" (photo.v2.psd gives photo.v2.png; a name without an extension is

@@ -24,7 +24,11 @@ void RunTally::countSkip(Disposition disposition) {
 
 std::string formatSummary(const RunTally& tally, double seconds, bool dryRun) {
   const size_t total = tally.documents();
-  if (total == 0) return "No Photoshop documents found.";
+  const std::string metadata = counted(tally.macMetadata, "macOS metadata file", "macOS metadata files");
+  if (total == 0) {
+    return tally.macMetadata == 0 ? "No Photoshop documents found."
+                                  : "No Photoshop documents found; skipped " + metadata + ".";
+  }
   std::string line = dryRun ? "Would convert " : "Converted ";
   line += std::to_string(tally.converted) + " of " + counted(total, "document", "documents");
   if (!dryRun) {
@@ -36,6 +40,7 @@ std::string formatSummary(const RunTally& tally, double seconds, bool dryRun) {
   if (tally.upToDate > 0) skips.push_back(std::to_string(tally.upToDate) + " up to date");
   if (tally.existingKept > 0) skips.push_back(counted(tally.existingKept, "existing file kept", "existing files kept"));
   if (tally.collisions > 0) skips.push_back(counted(tally.collisions, "name collision", "name collisions"));
+  if (tally.macMetadata > 0) skips.push_back(metadata);
   for (size_t i = 0; i < skips.size(); ++i) line += (i == 0 ? "; skipped " : ", ") + skips[i];
   if (tally.failed > 0) line += "; " + std::to_string(tally.failed) + " failed";
   return line + ".";

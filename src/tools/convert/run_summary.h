@@ -1,6 +1,7 @@
 #pragma once
 // The counts of a run and its last line:
-//   Converted 235 of 273 documents in 81.4 s; skipped 37 name collisions; 1 failed.
+//   Converted 235 of 273 documents in 81.4 s; skipped 37 name collisions,
+//   12 macOS metadata files; 1 failed.
 // and the lines --dry-run prints for the plan. Pure formatting.
 #include <cstddef>
 #include <string>
@@ -16,6 +17,9 @@ struct RunTally {
   size_t existingKept = 0;
   size_t collisions = 0;
   size_t failed = 0;  // failed conversions and paths that cannot be used
+  // Files that looked like documents but are macOS's metadata beside them;
+  // not documents, so not counted among them.
+  size_t macMetadata = 0;
 
   void countSkip(Disposition disposition);
   size_t documents() const { return converted + upToDate + existingKept + collisions + failed; }

@@ -19,7 +19,7 @@ namespace {
 // A value each option that takes one accepts, different from the base's.
 const std::map<std::string, std::string> kSampleValues = {
     {"--output", "out"},     {"--files-from", "list"}, {"--shard", "2/3"},        {"--jobs", "3"},
-    {"--report", "r.jsonl"}, {"--max-pixels", "1000"}, {"--memory-budget", "64"},
+    {"--report", "r.jsonl"}, {"--max-pixels", "1000"}, {"--memory-budget", "64"}, {"--exclude", "*.psb"},
 };
 
 // Arguments every option is added after, so that the options which need

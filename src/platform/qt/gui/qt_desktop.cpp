@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -19,11 +20,25 @@ bool QtDesktop::openUrl(const QString& address) {
 
 bool QtDesktop::openFolder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-QString QtDesktop::desktopFolder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+namespace {
+
+// The folder without trailing separators, in the platform's own form; the
+// empty text for a folder that is not there.
+QString existingFolder(QString folder) {
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return QString();
   while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   return QDir::toNativeSeparators(folder);
 }
+
+}  // namespace
+
+// Qt names the desktop folder the user's settings give, or "Desktop" in the
+// home folder, whether or not the folder was ever made.
+QString QtDesktop::desktopFolder() {
+  return existingFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+QString QtDesktop::homeFolder() { return existingFolder(QDir::homePath()); }
 
 QString QtDesktop::programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()); }
 

@@ -10,6 +10,7 @@ class QtDesktop final : public Desktop {
   bool openUrl(const QString& address) override;
   bool openFolder(const QString& path) override;
   QString desktopFolder() override;
+  QString homeFolder() override;
   QString programFolder() override;
   QString sharedDataFolder() override;
 };
