@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count(); };
   Console console(!args.dryRun && isatty(STDERR_FILENO) != 0);
 
-  CollectedSources sources = collectSources(paths);
+  CollectedSources sources = collectSources(paths, args.excludes);
   const std::vector<PlannedDocument> plan = planRun(args, sources);
   // A run killed outright (kill -9, a power cut) leaves its temporary files
   // behind. Any later run into the same folders takes them away, also one
@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
   // so the shards' reports add up to one run's.
   const bool reportsProblems = args.shard.index == 1;
   RunTally tally;
+  if (reportsProblems) tally.macMetadata = sources.macMetadataSkipped;
 
   if (args.dryRun) {
     if (reportsProblems) {
