@@ -82,8 +82,9 @@ std::vector<ConvertOption> makeOptions() {
        .apply = setFlag(&A::keepFolders)},
       {.longName = "--dry-run",
        .group = G::WhereResultsGo,
-       .help = "print every planned \"source -> result\" pair, collision and skip, write nothing, and exit as the "
-               "run would",
+       .help = "print every planned \"source -> result\" pair, collision and skip, write nothing (only this "
+               "program's temporary files left by killed runs are removed, as every run does), and exit as the run "
+               "would",
        .apply = setFlag(&A::dryRun)},
       {.longName = "--no-clobber",
        .group = G::WhereResultsGo,
