@@ -55,9 +55,13 @@ std::shared_ptr<const CmsTransform> CmsTransform::create(Source source, const st
   // of the test corpus spends five times as long in the transforms).
   key.flags = cmsFLAGS_BLACKPOINTCOMPENSATION;
 
-  // Transforms for the life of the run; a batch's documents mostly carry a
-  // handful of profiles, and each CMYK transform is a few hundred kilobytes.
-  static TransformCache<CmsTransform> cache(16);
+  // Transforms for the life of the run. A batch's documents mostly carry a
+  // handful of profiles, one folder's documents the same one; a CMYK
+  // transform holds about half a megabyte of tables, so only the last four
+  // used are kept (over the test corpus that makes each distinct transform
+  // once, as keeping every one would, and keeps the batch's peak memory
+  // within 2 MB of making each document its own).
+  static TransformCache<CmsTransform> cache(4);
   return cache.get(key, [&]() -> std::unique_ptr<CmsTransform> {
     ProfileHandle in{nullptr};
     if (source == Source::Lab) {
