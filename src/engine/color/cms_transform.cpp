@@ -2,6 +2,8 @@
 
 #include <lcms2.h>
 
+#include "engine/color/transform_cache.h"
+
 namespace engine {
 namespace {
 
@@ -26,39 +28,55 @@ void silence(cmsContext, cmsUInt32Number, const char*) {}
 
 }  // namespace
 
-std::unique_ptr<CmsTransform> CmsTransform::create(Source source, const std::vector<uint8_t>& profile,
-                                                   unsigned bytesPerSample) {
+std::shared_ptr<const CmsTransform> CmsTransform::create(Source source, const std::vector<uint8_t>& profile,
+                                                         unsigned bytesPerSample) {
   static const bool quiet = (cmsSetLogErrorHandler(silence), true);
   (void)quiet;
-  ProfileHandle in{nullptr};
-  cmsUInt32Number inFormat = 0;
+  TransformKey key;
   switch (source) {
-    case Source::Lab:
-      in.p = cmsCreateLab4Profile(nullptr);
-      inFormat = bytesPerSample == 1 ? TYPE_Lab_8 : TYPE_Lab_16;
-      break;
-    case Source::Cmyk:
-      if (profile.empty()) return nullptr;
-      in.p = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
-      if (!in.p || cmsGetColorSpace(in.p) != cmsSigCmykData) return nullptr;
-      inFormat = bytesPerSample == 1 ? TYPE_CMYK_8_REV : TYPE_CMYK_16_REV;
-      break;
+    case Source::Lab: key.inputFormat = bytesPerSample == 1 ? TYPE_Lab_8 : TYPE_Lab_16; break;
+    case Source::Cmyk: key.inputFormat = bytesPerSample == 1 ? TYPE_CMYK_8_REV : TYPE_CMYK_16_REV; break;
     case Source::Rgb:
-      if (profile.empty()) return nullptr;
-      in.p = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
-      if (!in.p || cmsGetColorSpace(in.p) != cmsSigRgbData) return nullptr;
-      inFormat = bytesPerSample == 4 ? TYPE_RGB_FLT : bytesPerSample == 2 ? TYPE_RGB_16 : TYPE_RGB_8;
+      key.inputFormat = bytesPerSample == 4 ? TYPE_RGB_FLT : bytesPerSample == 2 ? TYPE_RGB_16 : TYPE_RGB_8;
       break;
   }
-  if (!in.p) return nullptr;
-  ProfileHandle out{cmsCreate_sRGBProfile()};
-  const cmsUInt32Number outFormat = bytesPerSample == 1 ? TYPE_RGB_8 : TYPE_RGB_16;
+  if (source != Source::Lab) {
+    if (profile.empty()) return nullptr;
+    key.profile = profile;
+  }
+  key.outputFormat = bytesPerSample == 1 ? TYPE_RGB_8 : TYPE_RGB_16;
   // Relative colorimetric with black point compensation: the editor's own
   // default for converting between spaces.
-  cmsHTRANSFORM t = cmsCreateTransform(in.p, inFormat, out.p, outFormat, INTENT_RELATIVE_COLORIMETRIC,
-                                       cmsFLAGS_BLACKPOINTCOMPENSATION);
-  if (!t) return nullptr;
-  return std::unique_ptr<CmsTransform>(new CmsTransform(t));
+  key.intent = INTENT_RELATIVE_COLORIMETRIC;
+  // LittleCMS's one-pixel cache stays on: each cmsDoTransform call starts
+  // from its own copy of it (LittleCMS 2.3 and later), so one transform may
+  // be applied by several threads at once, and on the flat areas most
+  // documents have it saves most of the work (with cmsFLAGS_NOCACHE a batch
+  // of the test corpus spends five times as long in the transforms).
+  key.flags = cmsFLAGS_BLACKPOINTCOMPENSATION;
+
+  // Transforms for the life of the run. A batch's documents mostly carry a
+  // handful of profiles, one folder's documents the same one; a CMYK
+  // transform holds about half a megabyte of tables, so only the last four
+  // used are kept (over the test corpus that makes each distinct transform
+  // once, as keeping every one would, and keeps the batch's peak memory
+  // within 2 MB of making each document its own).
+  static TransformCache<CmsTransform> cache(4);
+  return cache.get(key, [&]() -> std::unique_ptr<CmsTransform> {
+    ProfileHandle in{nullptr};
+    if (source == Source::Lab) {
+      in.p = cmsCreateLab4Profile(nullptr);
+    } else {
+      in.p = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+      const cmsColorSpaceSignature wanted = source == Source::Cmyk ? cmsSigCmykData : cmsSigRgbData;
+      if (in.p && cmsGetColorSpace(in.p) != wanted) return nullptr;
+    }
+    if (!in.p) return nullptr;
+    ProfileHandle out{cmsCreate_sRGBProfile()};
+    cmsHTRANSFORM t = cmsCreateTransform(in.p, key.inputFormat, out.p, key.outputFormat, key.intent, key.flags);
+    if (!t) return nullptr;
+    return std::unique_ptr<CmsTransform>(new CmsTransform(t));
+  });
 }
 
 CmsTransform::~CmsTransform() { cmsDeleteTransform(static_cast<cmsHTRANSFORM>(handle_)); }

@@ -3,9 +3,10 @@
 // the other, big-endian samples) turned into rows of interleaved PNG pixels
 // without a detour through native integers.
 //
-// These run once per pixel of every flat conversion, so each loop has a
-// fixed channel count and sample size, no branches and no aliasing between
-// input and output: the form the compiler vectorises.
+// Each loop has a fixed channel count and sample size, no branches and no
+// aliasing between input and output. The compiler still interleaves byte by
+// byte, so conversions use the vector kernels of plane_interleave.h, which
+// these plain loops check in tests and finish each row for.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,7 +24,8 @@ void interleavePlanes(const uint8_t* __restrict source, size_t planeBytes, uint3
 }
 
 // The same for a channel count known only at run time (1 to 4 colour
-// channels, plus one for transparency).
+// channels, plus one for transparency): the reference the tests compare
+// the kernels with.
 template <size_t SampleBytes>
 void interleavePlanes(const uint8_t* source, size_t planeBytes, unsigned channels, uint32_t width, uint8_t* out) {
   switch (channels) {

@@ -7,6 +7,7 @@
 #include "engine/color/cms_transform.h"
 #include "engine/color/ink_overprint.h"
 #include "engine/color/planar_rows.h"
+#include "engine/color/plane_interleave.h"
 #include "engine/color/srgb_curve.h"
 #include "engine/color/unblend.h"
 #include "engine/io/mapped_file.h"
@@ -207,7 +208,7 @@ void RowConverter::convertInteger(const uint8_t* sourceRow, uint8_t* pngRow) con
   if (!alpha_) {
     const size_t plane = source_.channelRowBytes();
     if (plainCopy_) {
-      interleavePlanes<sizeof(T)>(sourceRow, plane, colorIn_, source_.width, pngRow);
+      interleavePlanesFast(sourceRow, plane, colorIn_, sizeof(T), source_.width, pngRow);
       return;
     }
     if (kind_ == Kind::Cmyk && !transform_) {

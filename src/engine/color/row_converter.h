@@ -88,8 +88,8 @@ class RowConverter : public RowPreparer {
   bool plainCopy_ = false;  // without transparency, rows only interleave
   std::vector<uint32_t> matte_;
   PngImageSpec spec_;
-  std::unique_ptr<CmsTransform> transform_;
-  std::vector<Ink> inks_;  // multichannel documents shown as overprinted inks
+  std::shared_ptr<const CmsTransform> transform_;  // shared with the run's other documents
+  std::vector<Ink> inks_;                          // multichannel documents shown as overprinted inks
   std::vector<std::string> warnings_;
   // Bytes of each working row (workingRows()).
   size_t colorBytes_ = 0, alphaBytes_ = 0, convertedBytes_ = 0;
