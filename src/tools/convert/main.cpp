@@ -155,7 +155,6 @@ int main(int argc, char** argv) {
   const ConvertArguments& args = parsed.arguments;
   if (args.help) {
     std::fputs(convertUsage().c_str(), stdout);
-    std::fputs(thumbnailUsage().c_str(), stdout);
     return 0;
   }
   if (args.version) {
