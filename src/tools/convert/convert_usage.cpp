@@ -41,8 +41,10 @@ constexpr const char* kClosing = R"(
 While converting on a terminal, a progress bar shows the number of files done,
 the current file and the time left. Each failure is reported on the error
 output with the file and the reason; warnings (the result was written, with a
-remark) likewise. The last line counts the documents converted, skipped (and
-why) and failed.
+remark) likewise. When a result's folder refuses new files (no permission, a
+read-only file system), the folder is reported once and the run's other
+documents with results there are skipped. The last line counts the documents
+converted, skipped (and why) and failed.
 )";
 
 // How the program ends. A signal is not turned into an exit code: the
