@@ -59,8 +59,35 @@ ConversionOutcome convertOne(const ConversionJob& job, const BatchOptions& optio
   return outcome;
 }
 
+namespace {
+
+// convertOne(), unless the run already knows that the result's folder cannot
+// be written; a failure in writing has that folder examined.
+ConversionOutcome convertInto(const ConversionJob& job, const BatchOptions& options, UnwritableFolders& folders) {
+  ConversionOutcome outcome;
+  outcome.skipped = folders.knownReason(job.destination);
+  if (!outcome.skipped.empty()) return outcome;
+  outcome = convertOne(job, options);
+  // A document that could not even be opened failed on its own account.
+  if (outcome.converted || !outcome.facts) return outcome;
+  outcome.foundUnwritable = folders.examineFailure(job.destination);
+  if (outcome.foundUnwritable) return outcome;
+  // Another document, converted at the same time, found it first.
+  outcome.skipped = folders.knownReason(job.destination);
+  if (!outcome.skipped.empty()) outcome.error.clear();
+  return outcome;
+}
+
+}  // namespace
+
 std::vector<ConversionOutcome> convertAll(const std::vector<ConversionJob>& jobs, const BatchOptions& options,
                                           const BatchObserver& observer) {
+  UnwritableFolders folders;
+  return convertAll(jobs, options, observer, folders);
+}
+
+std::vector<ConversionOutcome> convertAll(const std::vector<ConversionJob>& jobs, const BatchOptions& options,
+                                          const BatchObserver& observer, UnwritableFolders& folders) {
   std::vector<ConversionOutcome> outcomes(jobs.size());
   std::atomic<size_t> next{0};
   std::mutex report;
@@ -71,7 +98,7 @@ std::vector<ConversionOutcome> convertAll(const std::vector<ConversionJob>& jobs
         std::lock_guard<std::mutex> lock(report);
         observer.started(i);
       }
-      outcomes[i] = convertOne(jobs[i], options);
+      outcomes[i] = convertInto(jobs[i], options, folders);
       if (observer.finished) {
         std::lock_guard<std::mutex> lock(report);
         observer.finished(i, outcomes[i]);

@@ -6,15 +6,20 @@
 #include "tools/convert/batch_options.h"
 #include "tools/convert/conversion_job.h"
 #include "tools/convert/conversion_outcome.h"
+#include "tools/convert/unwritable_folders.h"
 
 #include <filesystem>
 #include <vector>
 
 namespace convert_cli {
 
-// Converts every job; returns the outcomes in job order.
+// Converts every job; returns the outcomes in job order. Once a failure
+// shows that a result's folder cannot be written (as `folders` judges it),
+// the folder's other documents are skipped.
 std::vector<ConversionOutcome> convertAll(const std::vector<ConversionJob>& jobs, const BatchOptions& options,
                                           const BatchObserver& observer);
+std::vector<ConversionOutcome> convertAll(const std::vector<ConversionJob>& jobs, const BatchOptions& options,
+                                          const BatchObserver& observer, UnwritableFolders& folders);
 
 // One conversion, exceptions turned into an outcome; the result's folder is
 // created when missing.

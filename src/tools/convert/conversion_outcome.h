@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/convert/unwritable_folders.h"
+
 namespace convert_cli {
 
 // What the document is, once it could be opened.
@@ -18,7 +20,13 @@ struct DocumentFacts {
 
 struct ConversionOutcome {
   bool converted = false;
-  std::string error;                  // why not, when !converted
+  std::string error;  // why it failed, when neither converted nor skipped
+  // Not tried, or its failure not counted, because the run found that its
+  // result's folder cannot be written; why, naming the folder.
+  std::string skipped;
+  // Set on the one outcome whose failure showed that its result's folder
+  // cannot be written: the folder, to be told once for all its documents.
+  std::optional<FolderProblem> foundUnwritable;
   std::vector<std::string> warnings;  // remarks on a written result
   std::optional<DocumentFacts> facts;
   double seconds = 0;         // opening and saving

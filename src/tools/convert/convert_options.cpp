@@ -82,9 +82,11 @@ std::vector<ConvertOption> makeOptions() {
        .apply = setFlag(&A::keepFolders)},
       {.longName = "--dry-run",
        .group = G::WhereResultsGo,
-       .help = "print every planned \"source -> result\" pair, collision and skip, write nothing (only this "
-               "program's temporary files left by killed runs are removed, as every run does), and exit as the run "
-               "would",
+       .help = "print every planned \"source -> result\" pair, collision and skip, and write nothing (only this "
+               "program's temporary files left by killed runs are removed, as every run does). Exits with 1 when a "
+               "path cannot be read; what only converting finds is not looked for: damaged or unreadable documents, "
+               "documents too large for --max-pixels or --memory-budget, a result folder that cannot be written, a "
+               "full disk",
        .apply = setFlag(&A::dryRun)},
       {.longName = "--no-clobber",
        .group = G::WhereResultsGo,

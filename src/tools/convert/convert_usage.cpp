@@ -1,8 +1,10 @@
 // The text --help prints: what the program does, then every option of
-// convertOptions() under its heading, then what it reports and how it exits.
+// convertOptions() under its heading, then what it reports, how it exits and
+// examples of common runs.
 #include "tools/convert/convert_arguments.h"
 #include "tools/convert/convert_options.h"
 #include "tools/convert/option_help.h"
+#include "tools/convert/thumbnail_command.h"
 
 namespace convert_cli {
 
@@ -39,14 +41,70 @@ constexpr const char* kClosing = R"(
 While converting on a terminal, a progress bar shows the number of files done,
 the current file and the time left. Each failure is reported on the error
 output with the file and the reason; warnings (the result was written, with a
-remark) likewise. The last line counts the documents converted, skipped (and
-why) and failed.
-
-Exit status: 0 when no document failed (documents skipped for a collision, as
-up to date or to keep an existing file do not fail a run), 1 when any failed
-or a path could not be read, 2 when the command line is wrong (nothing is then
-read or written).
+remark) likewise. When a result's folder refuses new files (no permission, a
+read-only file system), the folder is reported once and the run's other
+documents with results there are skipped. The last line counts the documents
+converted, skipped (and why) and failed.
 )";
+
+// How the program ends. A signal is not turned into an exit code: the
+// program removes its unfinished files and ends by the same signal, so the
+// shell shows 128 plus the signal's number, and a script that runs it stops
+// as it would for any program interrupted.
+struct ExitStatus {
+  const char* code;
+  const char* meaning;
+};
+
+constexpr ExitStatus kExitStatuses[] = {
+    {"0",
+     "no document failed: all were converted or skipped as asked (a name collision, up to date, an "
+     "existing file kept)"},
+    {"1",
+     "a document failed, a path could not be read, the output folder could not be created or the report "
+     "could not be written"},
+    {"2",
+     "the command line is wrong: an unknown option or a bad value, a --files-from list that cannot be read, "
+     "a --report file that cannot be created or would replace a document or result of the run; nothing is "
+     "then converted or written"},
+    {"130",
+     "interrupted by Ctrl-C (SIGINT); the shell shows 128 plus the signal's number, and every unfinished "
+     "result is removed first"},
+    {"143", "ended by SIGTERM (kill), likewise"},
+    {"129", "ended by SIGHUP (the terminal closed), likewise"},
+};
+
+// Each example: what it does, then the command (help2man shows lines that
+// start with "$ " as commands).
+struct Example {
+  const char* what;
+  const char* command;
+};
+
+constexpr Example kExamples[] = {
+    {"Convert every document below art/ into png/, keeping art's folders:",
+     "tessavane-convert -o png --keep-folders art"},
+    {"Show what that run would write, writing nothing:", "tessavane-convert --dry-run -o png --keep-folders art"},
+    {"Later, convert only the documents that are new or changed since:",
+     "tessavane-convert --skip-up-to-date -o png --keep-folders art"},
+    {"Convert two at a time, writing a JSON line for each document to run.jsonl:",
+     "tessavane-convert -j 2 --report run.jsonl -o png --keep-folders art"},
+};
+
+std::string exitStatusSection() {
+  // At the start of a line with the lines below indented, help2man reads a
+  // heading as its own part of the manual page.
+  std::string text = "\nExit status:\n";
+  for (const ExitStatus& status : kExitStatuses) text += optionEntry(std::string("  ") + status.code, status.meaning);
+  return text;
+}
+
+std::string examplesSection() {
+  std::string text = "\nExamples:\n";
+  for (const Example& example : kExamples)
+    text += std::string("  ") + example.what + "\n    $ " + example.command + "\n";
+  return text;
+}
 
 struct Heading {
   OptionGroup group;
@@ -70,7 +128,9 @@ std::string convertUsage() {
   }
   // The end of the options closes the last group.
   text += optionEntry(std::string("  ") + kEndOfOptions, "treat every later argument as a path");
-  return text + kClosing;
+  // The thumbnail command has its own arguments; it comes before the
+  // sections below so that help2man keeps it among the options.
+  return text + thumbnailUsage() + kClosing + exitStatusSection() + examplesSection();
 }
 
 }  // namespace convert_cli

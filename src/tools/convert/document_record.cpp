@@ -15,8 +15,10 @@ DocumentRecord conversionRecord(const PlannedDocument& entry, const ConversionOu
   DocumentRecord r;
   r.source = entry.job.source.string();
   r.result = entry.job.destination.string();
-  r.status = outcome.converted ? DocumentStatus::Converted : DocumentStatus::Failed;
-  r.reason = outcome.error;
+  r.status = outcome.converted         ? DocumentStatus::Converted
+             : outcome.skipped.empty() ? DocumentStatus::Failed
+                                       : DocumentStatus::Skipped;
+  r.reason = outcome.skipped.empty() ? outcome.error : outcome.skipped;
   r.warnings = outcome.warnings;
   r.facts = outcome.facts;
   r.seconds = outcome.seconds;

@@ -155,7 +155,6 @@ int main(int argc, char** argv) {
   const ConvertArguments& args = parsed.arguments;
   if (args.help) {
     std::fputs(convertUsage().c_str(), stdout);
-    std::fputs(thumbnailUsage().c_str(), stdout);
     return 0;
   }
   if (args.version) {
@@ -277,13 +276,17 @@ int main(int argc, char** argv) {
     if (outcome.converted) {
       stampResult(jobs[index].destination);
       for (const auto& w : outcome.warnings) console.warning(source, w);
-    } else {
+    } else if (outcome.skipped.empty()) {
       console.failure(source, outcome.error);
     }
+    // Once for the folder, not for each of its documents.
+    if (const auto& folder = outcome.foundUnwritable)
+      console.failure(folder->folder.string(), "results cannot be written into this folder (" + folder->reason +
+                                                   "); the run's other documents with results there are skipped");
     report.add(conversionRecord(*toConvert[index], outcome));
     std::lock_guard<std::mutex> lock(stateMutex);
     ++state.done;
-    ++(outcome.converted ? tally.converted : tally.failed);
+    tally.count(outcome);
     changed.notify_one();
   };
 

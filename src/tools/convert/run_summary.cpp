@@ -22,6 +22,15 @@ void RunTally::countSkip(Disposition disposition) {
   }
 }
 
+void RunTally::count(const ConversionOutcome& outcome) {
+  if (outcome.converted)
+    ++converted;
+  else if (!outcome.skipped.empty())
+    ++unwritableFolder;
+  else
+    ++failed;
+}
+
 std::string formatSummary(const RunTally& tally, double seconds, bool dryRun) {
   const size_t total = tally.documents();
   const std::string metadata = counted(tally.macMetadata, "macOS metadata file", "macOS metadata files");
@@ -40,6 +49,8 @@ std::string formatSummary(const RunTally& tally, double seconds, bool dryRun) {
   if (tally.upToDate > 0) skips.push_back(std::to_string(tally.upToDate) + " up to date");
   if (tally.existingKept > 0) skips.push_back(counted(tally.existingKept, "existing file kept", "existing files kept"));
   if (tally.collisions > 0) skips.push_back(counted(tally.collisions, "name collision", "name collisions"));
+  if (tally.unwritableFolder > 0)
+    skips.push_back(std::to_string(tally.unwritableFolder) + " whose folder cannot be written");
   if (tally.macMetadata > 0) skips.push_back(metadata);
   for (size_t i = 0; i < skips.size(); ++i) line += (i == 0 ? "; skipped " : ", ") + skips[i];
   if (tally.failed > 0) line += "; " + std::to_string(tally.failed) + " failed";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "tools/convert/conversion_outcome.h"
 #include "tools/convert/document_record.h"
 #include "tools/convert/run_plan.h"
 
@@ -17,12 +18,15 @@ struct RunTally {
   size_t existingKept = 0;
   size_t collisions = 0;
   size_t failed = 0;  // failed conversions and paths that cannot be used
+  // Skipped: the run found that the folder of their results cannot be written.
+  size_t unwritableFolder = 0;
   // Files that looked like documents but are macOS's metadata beside them;
   // not documents, so not counted among them.
   size_t macMetadata = 0;
 
   void countSkip(Disposition disposition);
-  size_t documents() const { return converted + upToDate + existingKept + collisions + failed; }
+  void count(const ConversionOutcome& outcome);
+  size_t documents() const { return converted + upToDate + existingKept + collisions + unwritableFolder + failed; }
   // Skipped documents do not fail a run: a re-run over an archive with
   // .psd/.psb pairs must be able to succeed. Each collision is still reported.
   bool succeeded() const { return failed == 0; }

@@ -3,6 +3,7 @@
 // a form help2man turns into one entry of the manual page.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <optional>
 #include <set>
@@ -129,4 +130,76 @@ TEST(ConvertUsage, ShowsEveryOptionAsOneEntryOfTheManualPage) {
     shows(names, description);
   }
   shows(std::string("  ") + kEndOfOptions, "treat every later argument as a path");
+}
+
+namespace {
+
+// The lines of `usage` below the heading `title` (at the start of a line),
+// up to the next blank line.
+std::vector<std::string> sectionLines(const std::string& usage, const std::string& title) {
+  std::istringstream in(usage);
+  std::vector<std::string> section;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (inside && line.empty()) break;
+    if (inside) section.push_back(line);
+    if (line == title) inside = true;
+  }
+  return section;
+}
+
+}  // namespace
+
+// help2man reads a heading at the start of a line, with indented lines below
+// it, as a part of the manual page of its own; "Examples:" as the EXAMPLES
+// section, whose lines starting with "$ " it shows as commands.
+TEST(ConvertUsage, TellsEveryWayTheProgramEndsAndGivesExamplesThatRun) {
+  const std::string usage = convertUsage();
+  const std::vector<std::string> exitStatus = sectionLines(usage, "Exit status:");
+  ASSERT_FALSE(exitStatus.empty()) << usage;
+  // What the program returns (main's exit codes) and what a shell shows when
+  // a signal ends it: its handlers remove unfinished files, then end the
+  // program by the same signal.
+  const struct {
+    int code;
+    const char* words;
+  } kEndings[] = {
+      {0, "no document failed"}, {1, "a document failed"},   {2, "the command line is wrong"},
+      {128 + SIGINT, "Ctrl-C"},  {128 + SIGTERM, "SIGTERM"}, {128 + SIGHUP, "SIGHUP"},
+  };
+  for (const auto& ending : kEndings) {
+    const std::string tag = "  " + std::to_string(ending.code) + "  ";
+    bool found = false;
+    for (size_t i = 0; i < exitStatus.size(); ++i) {
+      if (exitStatus[i].rfind(tag, 0) != 0) continue;
+      found = true;
+      std::string entry = exitStatus[i];
+      for (size_t j = i + 1; j < exitStatus.size() && exitStatus[j].rfind("   ", 0) == 0; ++j) entry += exitStatus[j];
+      EXPECT_NE(withSingleSpaces(entry).find(ending.words), std::string::npos) << entry;
+    }
+    EXPECT_TRUE(found) << "exit status " << ending.code << " is not told";
+  }
+  for (const std::string& line : exitStatus) EXPECT_EQ(line.rfind("  ", 0), 0u) << "help2man misreads: " << line;
+
+  // Every example is a command line the program accepts.
+  const std::vector<std::string> examples = sectionLines(usage, "Examples:");
+  ASSERT_FALSE(examples.empty()) << usage;
+  size_t commands = 0;
+  for (const std::string& line : examples) {
+    ASSERT_EQ(line.rfind("  ", 0), 0u) << "help2man misreads: " << line;
+    const size_t dollar = line.find("$ ");
+    if (dollar == std::string::npos) continue;
+    EXPECT_EQ(line.find_first_not_of(' '), dollar) << line;
+    const std::string program = "tessavane-convert ";
+    const size_t start = line.find(program);
+    ASSERT_NE(start, std::string::npos) << line;
+    std::istringstream words(line.substr(start + program.size()));
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+    EXPECT_EQ(parseConvertArguments(args).error, "") << line;
+    ++commands;
+  }
+  EXPECT_GE(commands, 3u) << usage;
+  // The examples are last: help2man puts everything after "Examples:" there.
+  EXPECT_EQ(usage.substr(usage.size() - examples.back().size() - 1), examples.back() + "\n");
 }

@@ -46,7 +46,8 @@ class ConvertProgram : public ::testing::Test {
   RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
     const std::filesystem::path inputFile = dir_ / "in.txt";
     std::ofstream(inputFile, std::ios::binary) << input;
-    std::string cmd = "cd " + quote((dir_ / "docs").string()) + " && " + quote(TESSAVANE_BIN_DIR "/tessavane-convert");
+    std::string cmd = "cd " + quote((dir_ / "docs").string()) + " && " + commandPrefix_ +
+                      quote(TESSAVANE_BIN_DIR "/tessavane-convert");
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " >" + quote((dir_ / "out.txt").string()) + " 2>" + quote((dir_ / "err.txt").string()) + " <" +
            quote(inputFile.string());
@@ -58,6 +59,9 @@ class ConvertProgram : public ::testing::Test {
     r.err = readText(dir_ / "err.txt");
     return r;
   }
+
+  // Words run before the program on its command line (another user's id).
+  void setCommandPrefix(const std::string& prefix) { commandPrefix_ = prefix + " "; }
 
   std::filesystem::path docs() const { return dir_ / "docs"; }
   std::filesystem::path dir() const { return dir_; }
@@ -72,6 +76,7 @@ class ConvertProgram : public ::testing::Test {
 
  private:
   std::filesystem::path dir_;
+  std::string commandPrefix_;
 };
 
 }  // namespace converttest
