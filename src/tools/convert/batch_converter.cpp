@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "engine/document.h"
+#include "engine/io/file_identity.h"
+#include "engine/io/png_destination.h"
+#include "engine/io/protected_inputs.h"
 
 namespace convert_cli {
 
@@ -35,6 +38,10 @@ ConversionOutcome convertOne(const ConversionJob& job, const BatchOptions& optio
   ConversionOutcome outcome;
   const auto start = std::chrono::steady_clock::now();
   try {
+    // Only an earlier PNG is ever replaced; any other file there is an owner's
+    // (a document of the run there is refused by the writer, which says so).
+    const auto there = engine::identityOf(job.destination.string());
+    if (!there || !engine::isProtectedInput(*there)) engine::refuseReplacingNonPng(job.destination.string());
     engine::OpenOptions open;
     open.forceComposite = options.composite;
     if (options.maxPixels) open.maxPixels = options.maxPixels;

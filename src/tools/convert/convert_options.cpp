@@ -94,9 +94,13 @@ std::vector<ConvertOption> makeOptions() {
        .apply = setFlag(&A::noClobber)},
       {.longName = "--skip-up-to-date",
        .group = G::WhereResultsGo,
-       .help = "skip a document whose result exists and is newer than it, so a re-run converts only new and "
-               "changed documents; a result another version of this program wrote (it stamps the extended "
-               "attribute user.tessavane.version where the file system keeps one) is converted again",
+       .help = "skip a document whose result is a PNG made from it as it is now, so a re-run converts only new "
+               "and changed documents. Each result records the version of this program and its document's size, "
+               "modification time and inode (extended attributes user.tessavane.version and "
+               "user.tessavane.source); a change to any of them, or another version, converts it again. Where "
+               "the file system keeps no extended attributes, a result newer than its document is up to date, "
+               "unless it is dated in the future (more than 5 seconds ahead of this machine's clock). A file "
+               "there that is not a PNG is never up to date and is never replaced: that document fails",
        .apply = setFlag(&A::skipUpToDate)},
 
       {.longName = "--files-from",

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/io/protected_inputs.h"
@@ -264,8 +265,12 @@ int main(int argc, char** argv) {
   state.total = jobs.size();
   bool allDone = jobs.empty();
 
+  // Each source as it was when its conversion began, stamped on its result:
+  // an edit made while it converts leaves the result out of date.
+  std::vector<std::optional<SourceIdentity>> sourcesRead(jobs.size());
   BatchObserver observer;
   observer.started = [&](size_t index) {
+    sourcesRead[index] = readSourceIdentity(jobs[index].source);
     std::lock_guard<std::mutex> lock(stateMutex);
     state.current = jobs[index].source.string();
     changed.notify_one();
@@ -274,7 +279,7 @@ int main(int argc, char** argv) {
   observer.finished = [&](size_t index, const ConversionOutcome& outcome) {
     const std::string source = jobs[index].source.string();
     if (outcome.converted) {
-      stampResult(jobs[index].destination);
+      stampResult(jobs[index].destination, sourcesRead[index]);
       for (const auto& w : outcome.warnings) console.warning(source, w);
     } else if (outcome.skipped.empty()) {
       console.failure(source, outcome.error);

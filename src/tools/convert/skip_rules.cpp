@@ -1,22 +1,42 @@
 #include "tools/convert/skip_rules.h"
 
+#include "engine/io/png_destination.h"
 #include "tools/convert/result_stamp.h"
 
 namespace convert_cli {
 
 namespace fs = std::filesystem;
 
-bool resultIsUpToDate(const fs::path& source, const fs::path& result) {
+namespace {
+
+bool newerAndNotInTheFuture(const fs::path& source, const fs::path& result) {
   std::error_code ec;
-  if (!fs::is_regular_file(result, ec)) return false;
   const auto resultTime = fs::last_write_time(result, ec);
   if (ec) return false;
   const auto sourceTime = fs::last_write_time(source, ec);
   if (ec || resultTime <= sourceTime) return false;
+  return resultTime <= fs::file_time_type::clock::now() + kClockSkewAllowed;
+}
+
+}  // namespace
+
+bool resultIsUpToDate(const fs::path& source, const fs::path& result) {
+  std::error_code ec;
+  if (!fs::is_regular_file(result, ec) || !engine::isPngFile(result.string())) return false;
   // Written by another version of the program: its engine may convert the
   // document differently now.
-  const auto stamp = resultStamp(result);
-  return !stamp || *stamp == programVersion();
+  const auto version = resultStamp(result);
+  if (version && *version != programVersion()) return false;
+  const SourceStamp stamp = resultSourceStamp(result);
+  switch (stamp.state) {
+    case SourceStamp::State::Recorded: {
+      const auto now = readSourceIdentity(source);
+      return version && now && *now == stamp.identity;
+    }
+    case SourceStamp::State::Malformed: return false;
+    case SourceStamp::State::Absent: break;
+  }
+  return newerAndNotInTheFuture(source, result);
 }
 
 void applySkipRules(std::vector<PlannedDocument>& plan, const SkipRules& rules) {

@@ -122,6 +122,7 @@ TEST(RunPlan, CollisionsAreDecidedOnTheWholeInputBeforeItIsSharded) {
 TEST(SkipRules, SkipUpToDateResultsAndKeepExistingFilesOnlyWhenAsked) {
   TempFolder t("skip_rules");
   for (const char* f : {"old.psd", "old.png", "new.psd", "new.png", "fresh.psd", "pair.psb", "pair.psd"}) t.touch(f);
+  for (const char* f : {"old.png", "new.png"}) std::ofstream(t.path / f, std::ios::binary) << "\x89PNG\r\n\x1a\n";
   const auto now = fs::file_time_type::clock::now();
   fs::last_write_time(t.path / "old.psd", now - std::chrono::hours(2));
   fs::last_write_time(t.path / "old.png", now - std::chrono::hours(1));  // newer than its source
@@ -157,7 +158,7 @@ TEST(SkipRules, SkipUpToDateResultsAndKeepExistingFilesOnlyWhenAsked) {
 TEST(SkipRules, AResultStampedByAnotherVersionIsOutOfDate) {
   TempFolder t("stamps");
   t.touch("doc.psd");
-  t.touch("doc.png");
+  std::ofstream(t.path / "doc.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
   const auto now = fs::file_time_type::clock::now();
   fs::last_write_time(t.path / "doc.psd", now - std::chrono::hours(1));
   const fs::path result = t.path / "doc.png";

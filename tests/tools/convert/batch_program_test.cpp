@@ -101,7 +101,7 @@ TEST_F(ConvertProgram, SkipUpToDateConvertsOnlyNewAndChangedDocuments) {
   EXPECT_NE(again.out.find("skipped 2 up to date"), std::string::npos) << again.out;
 
   // b.psd changed after its result was written; c.psd is new.
-  fs::last_write_time(dir() / "out" / "b.png", fs::last_write_time(docs() / "b.psd") - std::chrono::seconds(5));
+  testpsd::writeTinyRgbPsd(docs() / "b.psd", 5, 5, 7);
   testpsd::writeTinyRgbPsd(docs() / "c.psd", 4, 4);
   const RunResult changed = run(args);
   EXPECT_EQ(changed.exitCode, 0) << changed.err;

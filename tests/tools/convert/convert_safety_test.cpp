@@ -138,7 +138,7 @@ TEST_F(ConvertSafety, ResultNamesOfAnyLegalLengthAreWrittenAndSpecialFilesRefuse
 TEST_F(ConvertSafety, AResultIsFlushedBeforeItsRenameAndItsFolderAfter) {
   testpsd::writeTinyRgbPsd(docs() / "a.psd", 40, 30);
   fs::create_directory(docs() / "out");
-  std::ofstream(docs() / "out" / "a.png") << "old";
+  std::ofstream(docs() / "out" / "a.png", std::ios::binary) << "\x89PNG\r\n\x1a\nan earlier result";
   fs::permissions(docs() / "out" / "a.png", fs::perms(0640));
   const fs::path trace = docs().parent_path() / "trace.txt";
   const std::string command = "cd '" + docs().string() + "' && strace -f -y -e trace=fsync,rename -o '" +
