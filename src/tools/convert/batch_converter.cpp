@@ -38,15 +38,17 @@ ConversionOutcome convertOne(const ConversionJob& job, const BatchOptions& optio
   ConversionOutcome outcome;
   const auto start = std::chrono::steady_clock::now();
   try {
-    // Only an earlier PNG is ever replaced; any other file there is an owner's
-    // (a document of the run there is refused by the writer, which says so).
-    const auto there = engine::identityOf(job.destination.string());
-    if (!there || !engine::isProtectedInput(*there)) engine::refuseReplacingNonPng(job.destination.string());
     engine::OpenOptions open;
     open.forceComposite = options.composite;
     if (options.maxPixels) open.maxPixels = options.maxPixels;
     auto document = engine::Document::open(job.source.string(), open);
     outcome.facts = factsOf(*document);
+    // Only an earlier PNG is ever replaced; any other file there is an owner's
+    // (a document of the run there is refused by the writer, which says so).
+    // Refused as a failure to write, once the document opened, so the
+    // result's folder is judged as for any other.
+    const auto there = engine::identityOf(job.destination.string());
+    if (!there || !engine::isProtectedInput(*there)) engine::refuseReplacingNonPng(job.destination.string());
     createResultFolder(job.destination);
     engine::SaveOptions save;
     save.interlaced = options.interlaced;
