@@ -136,7 +136,6 @@ class PlanMaker {
 
   PlanNode makeNode(const LayerNode& node) {
     PlanNode step;
-    step.node = &node;
     step.layer = layerOf(node);
     if (!node.record || !visible(node)) return step;
     if (node.group) return makeGroup(node, std::move(step));

@@ -81,7 +81,6 @@ struct PlanEntry;
 struct PlanNode {
   DrawKind kind = DrawKind::Nothing;
   const LayerPlan* layer = nullptr;
-  const LayerNode* node = nullptr;
   BlendMode mode = BlendMode::Normal;  // a group's effective mode, a layer's own
   bool group = false;
   bool artboard = false;           // an artboard: its background below its content, clipped to its rect
@@ -142,8 +141,8 @@ struct RenderPlan {
 // Without `bandRows`, effects are drawn whatever their reach (the plan
 // then sizes the bands); with it, effects whose neighbourhood would not
 // fit beside bands of that many rows are left out and reported. `info`,
-// `tree` and the scope's nodes must outlive the plan. `mode` is the
-// document's (some adjustments apply in some colour modes only).
+// `tree` and the scope's nodes must outlive the plan. The canvas's colour
+// mode is the document's (some adjustments apply in some modes only).
 RenderPlan makeRenderPlan(const LayerInfo& info, const LayerNode& tree, const CanvasSpec& canvas,
                           const PlanScope& scope = {}, uint32_t bandRows = 0);
 
